@@ -100,7 +100,8 @@ export function invoke<T = unknown>(command: string, args: Record<string, unknow
     if (send) send(id, command, argsJson);
     else {
       queued.push([id, command, argsJson]);
-      connect();
+      installDragRegions();
+connect();
     }
   });
 }
@@ -126,6 +127,156 @@ export async function listen<T>(event: string, handler: EventHandler<T>): Promis
   };
 }
 
+// ---- Key-value store files ----
+
+/** One store file of the shell, opened by its file name. */
+export class KeyValueStore {
+  constructor(
+    readonly path: string,
+    private readonly rid: number,
+  ) {}
+
+  /** The value kept under `key`, or undefined when the key is absent. */
+  async get<T = unknown>(key: string): Promise<T | undefined> {
+    const answer = await invoke<unknown>('shell:store.get', { rid: this.rid, key });
+    if (!Array.isArray(answer) || answer[1] !== true) return undefined;
+    return answer[0] as T;
+  }
+
+  async set(key: string, value: unknown): Promise<void> {
+    await invoke('shell:store.set', { rid: this.rid, key, value });
+  }
+
+  async save(): Promise<void> {
+    await invoke('shell:store.save', { rid: this.rid });
+  }
+}
+
+const openStores = new Map<string, Promise<KeyValueStore>>();
+
+/**
+ * Opens a store file. Every caller of one file shares one handle, so their writes reach the
+ * shell in the order they were made. A failed open is not remembered: the next caller tries
+ * again (the file may have been repaired by then).
+ */
+export function loadStore(path: string, options: { autoSave?: boolean } = {}): Promise<KeyValueStore> {
+  const known = openStores.get(path);
+  if (known) return known;
+  const opening = invoke<unknown>('shell:store.load', { path, autoSave: options.autoSave ?? true }).then(
+    (rid) => {
+      if (typeof rid !== 'number') throw `store ${path} answered no id`;
+      return new KeyValueStore(path, rid);
+    },
+  );
+  openStores.set(path, opening);
+  opening.catch(() => {
+    if (openStores.get(path) === opening) openStores.delete(path);
+  });
+  return opening;
+}
+
+// ---- Desktop notifications ----
+
+export async function isPermissionGranted(): Promise<boolean> {
+  return (await invoke<unknown>('shell:notification.is_permission_granted')) === true;
+}
+
+/** The shell's answer: "granted", or another word when it refuses. */
+export async function requestPermission(): Promise<string> {
+  return String(await invoke<unknown>('shell:notification.request_permission'));
+}
+
+export async function sendNotification(options: { title: string; body: string }): Promise<void> {
+  await invoke('shell:notification.notify', { title: options.title, body: options.body });
+}
+
+// ---- Window drag-and-drop ----
+
+export interface DropPosition {
+  x: number;
+  y: number;
+}
+
+/** Files dragged over the window; positions are physical pixels of the window. */
+export type DragDropEvent =
+  | { type: 'enter'; paths: string[]; position: DropPosition }
+  | { type: 'over'; position: DropPosition }
+  | { type: 'drop'; paths: string[]; position: DropPosition }
+  | { type: 'leave' };
+
+function dropPaths(payload: any): string[] {
+  const paths = payload?.paths;
+  return Array.isArray(paths) ? paths.filter((p): p is string => typeof p === 'string') : [];
+}
+
+function dropPosition(payload: any): DropPosition {
+  const x = Number(payload?.position?.x);
+  const y = Number(payload?.position?.y);
+  return { x: Number.isFinite(x) ? x : 0, y: Number.isFinite(y) ? y : 0 };
+}
+
+/**
+ * Hears the window's file drags. Resolves once all four events are heard; when one of them
+ * is refused, the others are let go again and the promise fails.
+ */
+export async function onDragDropEvent(handler: (event: DragDropEvent) => void): Promise<UnlistenFn> {
+  const subscriptions = await Promise.allSettled([
+    listen<any>('shell://drag-enter', (e) =>
+      handler({ type: 'enter', paths: dropPaths(e.payload), position: dropPosition(e.payload) }),
+    ),
+    listen<any>('shell://drag-over', (e) => handler({ type: 'over', position: dropPosition(e.payload) })),
+    listen<any>('shell://drag-drop', (e) =>
+      handler({ type: 'drop', paths: dropPaths(e.payload), position: dropPosition(e.payload) }),
+    ),
+    listen<any>('shell://drag-leave', () => handler({ type: 'leave' })),
+  ]);
+  const stops: UnlistenFn[] = [];
+  let failure: unknown = null;
+  for (const s of subscriptions) {
+    if (s.status === 'fulfilled') stops.push(s.value);
+    else if (failure === null) failure = s.reason ?? 'drag-and-drop listening failed';
+  }
+  const stopAll = () => stops.splice(0).forEach((stop) => stop());
+  if (failure !== null) {
+    stopAll();
+    throw failure;
+  }
+  return stopAll;
+}
+
+// ---- Drag-region marker ----
+
+/**
+ * An element carrying this attribute is a handle for moving the window. The nearest marked
+ * element decides, so a button inside a handle opts out with the value "false".
+ */
+export const DRAG_REGION_ATTRIBUTE = 'data-shell-drag-region';
+
+/** The marked element that a press on `target` belongs to, or null when none applies. */
+export function findDragRegion(target: EventTarget | null): Element | null {
+  let node: Node | null = target instanceof Node ? target : null;
+  while (node && node.nodeType !== 1) node = node.parentNode;
+  const marked = node ? (node as Element).closest(`[${DRAG_REGION_ATTRIBUTE}]`) : null;
+  if (!marked || marked.getAttribute(DRAG_REGION_ATTRIBUTE) === 'false') return null;
+  return marked;
+}
+
+function onDragRegionPress(event: MouseEvent): void {
+  if (event.button !== 0 || !findDragRegion(event.target)) return;
+  // The grant refuses the move; the request still goes to the shell, which decides.
+  if (event.detail === 2) invoke('shell:window.internal_toggle_maximize').catch(() => {});
+  else if (event.detail <= 1) invoke('shell:window.start_dragging').catch(() => {});
+}
+
+let dragRegionsInstalled = false;
+
+/** Makes marked elements act as window handles; done once when the page loads. */
+export function installDragRegions(): void {
+  if (dragRegionsInstalled || typeof document === 'undefined') return;
+  dragRegionsInstalled = true;
+  document.addEventListener('mousedown', onDragRegionPress);
+}
+
 /** For tests: forget every call, listener and the bridge. */
 export function resetShellForTests(): void {
   pending.clear();
@@ -135,6 +286,7 @@ export function resetShellForTests(): void {
   connecting = false;
   nextCallId = 1;
   nextEventId = 1;
+  openStores.clear();
 }
 
 // Test builds of the shell (the DevTools port is open) ask for a page-global handle, so that
@@ -142,4 +294,5 @@ export function resetShellForTests(): void {
 if (typeof window !== 'undefined' && (window as any).__CORVEXA_DEVTOOLS__ === true) {
   (window as any).__corvexa = { invoke, listen };
 }
+installDragRegions();
 connect();

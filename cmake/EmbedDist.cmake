@@ -1,0 +1,12 @@
+# Lists every file of the built web UI as "/relative/path=absolute/path" and runs the generator.
+file(GLOB_RECURSE files RELATIVE ${DIST} ${DIST}/*)
+list(FILTER files EXCLUDE REGEX "^\\.built$")
+list(SORT files)
+set(args "")
+foreach(f ${files})
+  list(APPEND args "/${f}=${DIST}/${f}")
+endforeach()
+execute_process(COMMAND ${TOOL} ${OUT} ${args} "--window-icon=${ICON}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "embedding the web UI failed")
+endif()

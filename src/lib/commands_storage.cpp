@@ -1,0 +1,7 @@
+#include "lib/command_table.h"
+
+namespace corvexa {
+
+std::vector<CommandDef> storage_commands() { return {}; }
+
+}  // namespace corvexa

@@ -1,0 +1,119 @@
+#include "lib/run.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "context/app_context.h"
+#include "context/assets/asset_table.h"
+#include "lib/app_hooks.h"
+#include "lib/invoke_dispatcher.h"
+#include "lib/run_options.h"
+#include "shell/api/builder.h"
+#include "tracker/tracker_manager.h"
+
+namespace corvexa {
+
+namespace {
+
+[[noreturn]] void fatal(const char* where, const std::string& message) {
+    std::fprintf(stderr, "corvexa: fatal error on the main thread at %s: %s\n", where,
+                 message.c_str());
+    std::fflush(stderr);
+    _exit(101);
+}
+
+#define CORVEXA_HERE_STR2(l) #l
+#define CORVEXA_HERE_STR(l) CORVEXA_HERE_STR2(l)
+#define CORVEXA_HERE __FILE__ ":" CORVEXA_HERE_STR(__LINE__)
+
+struct ContextJob {
+    ContextFactory factory;
+    std::optional<context::AppContext> result;
+};
+
+void* build_context_thread(void* arg) {
+    auto* job = static_cast<ContextJob*>(arg);
+    try {
+        job->result = job->factory();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "corvexa: the application context could not be built: %s\n",
+                     e.what());
+    } catch (...) {
+        std::fprintf(stderr, "corvexa: the application context could not be built\n");
+    }
+    return nullptr;
+}
+
+// The context is one large constant-building function: it gets a thread with a roomy stack
+// of its own rather than the main thread's.
+context::AppContext build_context_on_startup_thread(ContextFactory factory) {
+    ContextJob job{std::move(factory), std::nullopt};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u);
+    pthread_t thread;
+    int rc = pthread_create(&thread, &attr, build_context_thread, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0)
+        fatal(CORVEXA_HERE, std::string("unable to create thread with 8MiB stack: ") +
+                                std::strerror(rc) + " (os error " + std::to_string(rc) + ")");
+    pthread_setname_np(thread, "app-context-gen");
+    pthread_join(thread, nullptr);
+    if (!job.result) {
+        std::fprintf(stderr,
+                     "corvexa: the generated application context failed during its creation\n");
+        std::fflush(stderr);
+        _exit(101);
+    }
+    return std::move(*job.result);
+}
+
+}  // namespace
+
+ContextFactory default_context_factory() {
+    return [] { return context::build_app_context(assets::embedded_assets(), assets::window_icon_png()); };
+}
+
+void run() { run_with(RunOptions{}); }
+
+void run_with(RunOptions options) {
+    // 1. The tracker first: it loads its store and writes it back at once.
+    auto tracker = tracker::TrackerManager::create();
+
+    // 2.-4. The shell with its two built-in features.
+    auto builder = shell::make_builder();
+    builder->add_feature(shell::Feature::KeyValueStore);
+    builder->add_feature(shell::Feature::Notification);
+
+    // 5. The tracker as shared state, reachable from every command by its type.
+    if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
+    if (options.register_state_twice) {
+        if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
+    }
+
+    // 6.-8. The hooks.
+    builder->setup([tracker](shell::AppHandle& app) { return setup_app(app, tracker); });
+    builder->on_window_event(handle_window_event);
+    builder->invoke_handler(invoke_dispatcher);
+
+    // 9. The context, on its own thread.
+    auto ctx = build_context_on_startup_thread(options.context_factory ? options.context_factory
+                                                                       : default_context_factory());
+
+    // 10. The application.
+    auto app = builder->build(std::move(ctx));
+    if (!app) fatal(CORVEXA_HERE, "error while building the application: " + app.error());
+
+    // 11. The event loop owns the thread from here on; run events are left to the shell.
+    (*app)->run([](int) {});
+    __builtin_unreachable();
+}
+
+
+}  // namespace corvexa

@@ -1,0 +1,57 @@
+// The program's entry: prepares the web view's environment, then hands over to the core.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "lib/run.h"
+
+namespace {
+
+constexpr const char* kBrowserArgs =
+    "--disable-background-timer-throttling --disable-renderer-backgrounding "
+    "--disable-backgrounding-occluded-windows";
+
+[[noreturn]] void fatal_env(const char* name, const std::string& value) {
+    std::fprintf(stderr, "corvexa: fatal error on the main thread: cannot set %s to \"%s\": %s\n",
+                 name, value.c_str(), std::strerror(errno));
+    _exit(101);
+}
+
+void set_env(const char* name, const std::string& value) {
+    if (setenv(name, value.c_str(), 1) != 0) fatal_env(name, value);
+}
+
+void entry_point() {
+    // Keeps the page's timers and rendering at full rate while the widget is hidden or covered.
+    set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", kBrowserArgs);
+    // Our web view is Qt's Chromium: the same switches, added to whatever the user set.
+    std::string flags;
+    if (const char* user = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"); user && *user) {
+        flags = user;
+        flags += ' ';
+    }
+    flags += kBrowserArgs;
+    // Chromium refuses to start its sandbox as root; a normal user keeps it.
+    if (geteuid() == 0) flags += " --no-sandbox";
+    set_env("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    corvexa::run();
+}
+
+}  // namespace
+
+int main() {
+    const char* display = std::getenv("DISPLAY");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if ((!display || !*display) && (!platform || !*platform)) {
+        std::fprintf(stderr,
+                     "corvexa: no X display (DISPLAY is not set).\n"
+                     "Start it from an X11 desktop session, or without one under a virtual "
+                     "display:\n  xvfb-run -a ./build/corvexa\n");
+        return 1;
+    }
+    entry_point();
+}

@@ -8,7 +8,7 @@
 
 namespace corvexa {
 
-Result<void> setup_app(shell::AppHandle& app, std::shared_ptr<tracker::TrackerManager> tracker);
+Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker);
 
 void handle_window_event(shell::Window& window, shell::AppHandle& app,
                          const shell::WindowEvent& event);

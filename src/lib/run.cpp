@@ -98,7 +98,7 @@ void run_with(RunOptions options) {
     }
 
     // 6.-8. The hooks.
-    builder->setup([tracker](shell::AppHandle& app) { return setup_app(app, tracker); });
+    builder->setup([tracker](shell::AppHandlePtr app) { return setup_app(std::move(app), tracker); });
     builder->on_window_event(handle_window_event);
     builder->invoke_handler(invoke_dispatcher);
 

@@ -2,9 +2,9 @@
 
 namespace corvexa {
 
-Result<void> setup_app(shell::AppHandle& app, std::shared_ptr<tracker::TrackerManager> tracker) {
+Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker) {
     (void)tracker;
-    if (auto w = app.get_window("main")) {
+    if (auto w = app->get_window("main")) {
         (void)w->show();
         (void)w->unminimize();
     }

@@ -21,7 +21,7 @@ struct WindowEvent {
     std::function<void()> prevent_close;  // for CloseRequested: keeps the window alive
 };
 
-using SetupHook = std::function<Result<void>(AppHandle& app)>;
+using SetupHook = std::function<Result<void>(AppHandlePtr app)>;
 using WindowEventListener = std::function<void(Window& window, AppHandle& app, const WindowEvent&)>;
 // Returns true when it took the call; false leaves the call to the shell.
 using CommandHandler = std::function<bool(InvokeCall& call)>;

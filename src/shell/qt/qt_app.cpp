@@ -355,7 +355,7 @@ void QtApp::run(std::function<void(int)> on_run_event) {
     create_main_window();
     QTimer::singleShot(0, qapp_, [this] {
         if (!parts_.setup) return;
-        auto r = parts_.setup(*handle_);
+        auto r = parts_.setup(handle_);
         if (!r) {
             std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
                          r.error().c_str());

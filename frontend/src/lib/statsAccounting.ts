@@ -1,0 +1,103 @@
+// The root component's day accounting: one counted second, the merge with the native
+// tracker's counters, and which stored records it takes back.
+
+import type { CategoryId, DailyStats, TopApp, TrackerState } from '../types';
+import { classifyActivity } from './classifier';
+import { buildCategories, createEmptyStats, localDateKey } from './dailyStats';
+
+const num = (v: unknown): number => (typeof v === 'number' ? v : 0);
+
+function isRecord(v: unknown): v is Record<string, unknown> {
+  return typeof v === 'object' && v !== null && !Array.isArray(v);
+}
+
+function counterFor(category: CategoryId): 'workSec' | 'gameSec' | 'chatSec' | 'webSec' {
+  if (category === 'work') return 'workSec';
+  if (category === 'leisure') return 'gameSec';
+  if (category === 'communication') return 'chatSec';
+  return 'webSec';
+}
+
+function withCounters(stats: DailyStats, workSec: number, gameSec: number, webSec: number, chatSec: number): DailyStats {
+  return { ...stats, workSec, gameSec, webSec, chatSec, categories: buildCategories(workSec, webSec, chatSec, gameSec) };
+}
+
+/** Credits one second of `appName` (its window labelled `title`) to the day of `now`. */
+export function creditSecond(stats: DailyStats, appName: string, title: string, now: Date = new Date()): DailyStats {
+  const today = localDateKey(now);
+  const base = !stats.date || stats.date === today ? stats : createEmptyStats(today);
+  const category = classifyActivity(appName, appName, title);
+
+  const apps: TopApp[] = Array.isArray(base.topApps) ? base.topApps.filter(Boolean) : [];
+  const wanted = appName.toLowerCase();
+  const at = apps.findIndex((a) => a.name?.toLowerCase() === wanted || a.exeName?.toLowerCase() === wanted);
+  if (at >= 0) {
+    apps[at] = { ...apps[at], category, timeSeconds: num(apps[at].timeSeconds) + 1 };
+  } else {
+    apps.unshift({
+      id: `app-${now.getTime()}`,
+      name: appName.replace('.exe', ''),
+      exeName: appName,
+      category,
+      source: 'ai',
+      timeSeconds: 1,
+    });
+  }
+  // Array sort is stable: applications with equal time keep their order.
+  apps.sort((a, b) => num(b.timeSeconds) - num(a.timeSeconds));
+
+  const counters = { workSec: num(base.workSec), gameSec: num(base.gameSec), webSec: num(base.webSec), chatSec: num(base.chatSec) };
+  counters[counterFor(category)] += 1;
+  return {
+    ...withCounters(base, counters.workSec, counters.gameSec, counters.webSec, counters.chatSec),
+    date: today,
+    activeTimeSeconds: num(base.activeTimeSeconds) + 1,
+    topApps: apps,
+  };
+}
+
+/**
+ * The day record after a tracker record arrives, or null when the record carries no count.
+ * The native tracker rolls the day and resets it; otherwise each side keeps its larger count.
+ */
+export function mergeWithTracker(stats: DailyStats, tracker: TrackerState, now: Date = new Date()): DailyStats | null {
+  if (typeof tracker.accumulatedSeconds !== 'number') return null;
+  const day = tracker.date || localDateKey(now);
+  if (stats.date && stats.date !== day) {
+    const fresh = { ...createEmptyStats(day), activeTimeSeconds: tracker.accumulatedSeconds };
+    return withCounters(fresh, num(tracker.workSeconds), num(tracker.gameSeconds), num(tracker.webSeconds), num(tracker.chatSeconds));
+  }
+  if (tracker.accumulatedSeconds === 0 && num(stats.activeTimeSeconds) > 0) {
+    return { ...withCounters(stats, 0, 0, 0, 0), date: day, activeTimeSeconds: 0 };
+  }
+  return {
+    ...withCounters(
+      stats,
+      Math.max(num(stats.workSec), num(tracker.workSeconds)),
+      Math.max(num(stats.gameSec), num(tracker.gameSeconds)),
+      Math.max(num(stats.webSec), num(tracker.webSeconds)),
+      Math.max(num(stats.chatSec), num(tracker.chatSeconds)),
+    ),
+    date: day,
+    activeTimeSeconds: Math.max(num(stats.activeTimeSeconds), tracker.accumulatedSeconds),
+  };
+}
+
+/** The record kept in local storage, when it is today's (or undated); else a fresh day. */
+export function restoreSavedStats(saved: unknown, now: Date = new Date()): DailyStats {
+  const today = localDateKey(now);
+  if (isRecord(saved) && (!saved.date || saved.date === today)) return { ...(saved as unknown as DailyStats), date: today };
+  return createEmptyStats(today);
+}
+
+/**
+ * The answer of the storage entry "stats" as today's record, when it is today's (or undated)
+ * and has counted at least as much as the page holds; else null.
+ */
+export function takeLoadedStats(answer: unknown, current: DailyStats, now: Date = new Date()): DailyStats | null {
+  const today = localDateKey(now);
+  if (!isRecord(answer) || typeof answer.activeTimeSeconds !== 'number') return null;
+  if (answer.date && answer.date !== today) return null;
+  if (answer.activeTimeSeconds < num(current.activeTimeSeconds)) return null;
+  return { ...(answer as unknown as DailyStats), date: today };
+}

@@ -1,0 +1,80 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "base/os_error.h"
+
+namespace corvexa::platform {
+
+namespace {
+
+constexpr const char* kMoveFailed = "Atomic file replacement failed: ";
+
+Error move_failed(int err) {
+    return make_error(kMoveFailed + os_error_text(err));
+}
+
+// Retries the calls a signal may interrupt.
+template <class F>
+auto retry_eintr(F f) {
+    decltype(f()) r;
+    do r = f();
+    while (r < 0 && errno == EINTR);
+    return r;
+}
+
+}  // namespace
+
+Result<void> atomic_replace_file(const std::filesystem::path& source,
+                                 const std::filesystem::path& target) {
+    // The data first: a rename that reaches the disk before the data would leave an empty
+    // or partial target after a crash.
+    int fd = retry_eintr([&] { return ::open(source.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) return move_failed(errno);
+    if (retry_eintr([&] { return ::fsync(fd); }) != 0) {
+        int err = errno;
+        ::close(fd);
+        return move_failed(err);
+    }
+    ::close(fd);
+
+    if (::rename(source.c_str(), target.c_str()) != 0) return move_failed(errno);
+
+    // Then the folder entry, so that the move itself is on disk when we return. The move has
+    // already happened: a failure here changes nothing a reader can see, and is not reported.
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    int dfd =
+        retry_eintr([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dfd >= 0) {
+        (void)retry_eintr([&] { return ::fsync(dfd); });
+        ::close(dfd);
+    }
+    return {};
+}
+
+Result<void> write_file_contents(const std::filesystem::path& path, std::string_view bytes) {
+    int fd = retry_eintr(
+        [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); });
+    if (fd < 0) return make_error(last_os_error_text());
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = retry_eintr([&] { return ::write(fd, p, left); });
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return make_error(os_error_text(err));
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && errno != EINTR) return make_error(last_os_error_text());
+    return {};
+}
+
+}  // namespace corvexa::platform

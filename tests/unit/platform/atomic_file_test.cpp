@@ -1,0 +1,116 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using corvexa::platform::atomic_replace_file;
+using corvexa::platform::write_file_contents;
+
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "corvexa-atomic-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void put(const fs::path& p, const std::string& s) {
+        std::ofstream(p, std::ios::binary) << s;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheTargetAndConsumesTheSource) {
+    put(dir_ / "a.tmp", "new");
+    put(dir_ / "a.json", "old content that is longer");
+    auto r = atomic_replace_file(dir_ / "a.tmp", dir_ / "a.json");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(read(dir_ / "a.json"), "new");
+    EXPECT_FALSE(fs::exists(dir_ / "a.tmp"));
+}
+
+TEST_F(AtomicFileTest, CreatesAMissingTarget) {
+    put(dir_ / "a.tmp", "x");
+    ASSERT_TRUE(atomic_replace_file(dir_ / "a.tmp", dir_ / "a.json"));
+    EXPECT_EQ(read(dir_ / "a.json"), "x");
+}
+
+TEST_F(AtomicFileTest, ATargetWithoutFolderPartLiesInTheCurrentDirectory) {
+    // The tracker's fallback store is a bare file name.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    put("b.tmp", "rel");
+    auto r = atomic_replace_file("b.tmp", "b.json");
+    fs::current_path(before);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(read(dir_ / "b.json"), "rel");
+}
+
+TEST_F(AtomicFileTest, FailuresNameTheSystemErrorAndLeaveTheFilesAlone) {
+    struct Case {
+        const char* what;
+        fs::path source, target;
+        std::string text;
+        bool source_exists;
+    };
+    fs::create_directories(dir_ / "busy" / "inside");
+    put(dir_ / "s.tmp", "payload");
+    const Case cases[] = {
+        {"missing source", dir_ / "none.tmp", dir_ / "t.json",
+         "Atomic file replacement failed: No such file or directory (os error 2)", false},
+        {"target folder missing", dir_ / "s.tmp", dir_ / "nofolder" / "t.json",
+         "Atomic file replacement failed: No such file or directory (os error 2)", true},
+        {"a folder in the way", dir_ / "s.tmp", dir_ / "busy",
+         "Atomic file replacement failed: Is a directory (os error 21)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = atomic_replace_file(c.source, c.target);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), c.text);
+        if (c.source_exists) {
+            EXPECT_EQ(read(c.source), "payload");
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "busy" / "inside"));
+}
+
+TEST_F(AtomicFileTest, WriteCreatesPrivateFilesAndTruncates) {
+    const fs::path p = dir_ / "w.tmp";
+    ASSERT_TRUE(write_file_contents(p, std::string(1000, 'a')));
+    ASSERT_TRUE(write_file_contents(p, "short"));
+    EXPECT_EQ(read(p), "short");
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(AtomicFileTest, WriteErrorIsTheBareSystemMessage) {
+    auto r = write_file_contents(dir_ / "missing" / "w.tmp", "x");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "No such file or directory (os error 2)");
+    fs::create_directories(dir_ / "d");
+    r = write_file_contents(dir_ / "d", "x");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Is a directory (os error 21)");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The row of seven round tab buttons under the drag strip, with their badges.
+import { Bell, CloudSun, FolderDown, Music, Settings, Timer } from 'lucide-preact';
+import type { ComponentType, JSX } from 'preact';
+import { useNotificationStore } from '../stores/useNotificationStore';
+import type { TabId } from '../types';
+import { TAB_ORDER, highlightedTab } from './tabs';
+import { clamp, roundHalfUp } from './viewSupport';
+
+export interface TabBarProps {
+  activeTab: TabId;
+  onTabChange: (tab: TabId) => void;
+  hasActiveTimer?: boolean;
+  isPlayingMusic?: boolean;
+  scale?: number;
+}
+
+interface IconProps {
+  size?: number | string;
+  strokeWidth?: number | string;
+  color?: string;
+}
+
+/** Four circles in a two-by-two grid, drawn like the other icons of the bar. */
+function FourCircles({ size = 24, strokeWidth = 2, color = 'currentColor' }: IconProps) {
+  return (
+    <svg
+      width={size}
+      height={size}
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke={color}
+      stroke-width={strokeWidth}
+      stroke-linecap="round"
+      stroke-linejoin="round"
+      aria-hidden="true"
+    >
+      <circle cx="7" cy="7" r="3.5" />
+      <circle cx="17" cy="7" r="3.5" />
+      <circle cx="7" cy="17" r="3.5" />
+      <circle cx="17" cy="17" r="3.5" />
+    </svg>
+  );
+}
+
+const TABS: Array<{ id: TabId; title: string; Icon: ComponentType<IconProps> }> = [
+  { id: 'home', title: 'Главная', Icon: FourCircles },
+  { id: 'shelf', title: 'Загрузки', Icon: FolderDown },
+  { id: 'player', title: 'Плеер', Icon: Music },
+  { id: 'reminders', title: 'Таймер', Icon: Timer },
+  { id: 'notifications', title: 'Уведомления', Icon: Bell },
+  { id: 'weather', title: 'Погода', Icon: CloudSun },
+  { id: 'ai', title: 'Настройки', Icon: Settings },
+];
+
+export function TabBar({ activeTab, onTabChange, hasActiveTimer = false, isPlayingMusic = false, scale = 100 }: TabBarProps) {
+  const notifications = useNotificationStore((s) => s.notifications);
+  const dnd = useNotificationStore((s) => s.dnd);
+  const unread = dnd ? 0 : notifications.filter((n) => !n.read).length;
+
+  const side = clamp(roundHalfUp((scale / 100) * 26), 20, 32);
+  const iconSize = clamp(roundHalfUp((scale / 100) * 13), 10.5, 16);
+  const lit = highlightedTab(activeTab);
+
+  return (
+    <div style={{ width: '100%', display: 'flex', justifyContent: 'space-between', alignItems: 'center', margin: '-4px 0 2px 0' }}>
+      {TAB_ORDER.map((id) => {
+        const tab = TABS.find((t) => t.id === id)!;
+        const highlighted = lit === id;
+        let badge: JSX.Element | null = null;
+        if (!highlighted) {
+          if (id === 'player' && isPlayingMusic) badge = <Dot color="#FA114F" />;
+          else if (id === 'reminders' && hasActiveTimer) badge = <Dot color="#A1FF00" />;
+          else if (id === 'notifications' && unread > 0) badge = <Count text={unread > 9 ? '9+' : String(unread)} />;
+        }
+        return (
+          <button
+            key={id}
+            type="button"
+            title={tab.title}
+            data-tab={id}
+            aria-pressed={highlighted}
+            onClick={(e) => {
+              e.stopPropagation();
+              onTabChange(id);
+            }}
+            style={{
+              position: 'relative',
+              width: `${side}px`,
+              height: `${side}px`,
+              borderRadius: '50%',
+              border: 'none',
+              padding: 0,
+              display: 'flex',
+              alignItems: 'center',
+              justifyContent: 'center',
+              cursor: 'pointer',
+              background: highlighted ? 'rgba(255, 255, 255, 0.22)' : 'transparent',
+              color: highlighted ? '#FFFFFF' : 'rgba(255, 255, 255, 0.45)',
+              transition: 'all 160ms cubic-bezier(0.16, 1, 0.3, 1)',
+            }}
+          >
+            <tab.Icon size={iconSize} strokeWidth={2} />
+            {badge}
+          </button>
+        );
+      })}
+    </div>
+  );
+}
+
+function Dot({ color }: { color: string }) {
+  return (
+    <span
+      data-testid="tab-dot"
+      style={{ position: 'absolute', top: '1px', right: '1px', width: '5px', height: '5px', borderRadius: '999px', background: color }}
+    />
+  );
+}
+
+function Count({ text }: { text: string }) {
+  return (
+    <span
+      data-testid="tab-count"
+      style={{
+        position: 'absolute',
+        top: '1px',
+        right: '1px',
+        height: '12px',
+        minWidth: '12px',
+        padding: '0 3px',
+        borderRadius: '999px',
+        background: '#FF9F0A',
+        color: '#000000',
+        fontSize: '8px',
+        fontWeight: 800,
+        lineHeight: '12px',
+        textAlign: 'center',
+      }}
+    >
+      {text}
+    </span>
+  );
+}

@@ -88,3 +88,37 @@ function(corvexa_unit_test name)
     endif()
   endforeach()
 endfunction()
+
+# corvexa_integration_test(NAME SOURCES file... [LINKS target...] [HARNESS option...]
+#                          [TIMEOUT seconds])
+# A GoogleTest binary run as one CTest test under tests/harness/with-services, with the
+# program's path in CORVEXA_BIN.
+function(corvexa_integration_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LINKS;HARNESS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${T_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_dependencies(${name} corvexa)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/with-services ${T_HARNESS} -- $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "CORVEXA_BIN=$<TARGET_FILE:corvexa>;CORVEXA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVEXA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# corvexa_node_test(NAME FILE [HARNESS option...] [TIMEOUT seconds])
+# A node:test file run as one CTest test under the harness (end-to-end tests of the program).
+function(corvexa_node_test name file)
+  cmake_parse_arguments(T "" "TIMEOUT" "HARNESS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  find_program(NODE node REQUIRED)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/with-services ${T_HARNESS} --
+            ${NODE} --test --test-reporter=spec ${file})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "CORVEXA_BIN=$<TARGET_FILE:corvexa>;CORVEXA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVEXA_BUILD_DIR=${CMAKE_BINARY_DIR};NODE_PATH=${CMAKE_SOURCE_DIR}/frontend/node_modules")
+endfunction()

@@ -1,8 +1,12 @@
 import { render } from 'preact';
+import { StrictMode } from 'preact/compat';
 import './lib/shell';
+import './styles.css';
+import { App } from './App';
 
-function Placeholder() {
-  return <div id="corvexa-placeholder">Corvexa</div>;
-}
-
-render(<Placeholder />, document.getElementById('root')!);
+render(
+  <StrictMode>
+    <App />
+  </StrictMode>,
+  document.getElementById('root')!,
+);

@@ -1,0 +1,425 @@
+// The frame of the live widget: the black square with the drag strip, the tab bar and the
+// shown view, its collapse to the pill and back, and the swipes between tabs.
+import { ChevronDown, Moon } from 'lucide-preact';
+import type { JSX } from 'preact';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { CollapseState, TabId, WidgetShellProps } from '../types';
+import { HomeView } from './HomeView';
+import { NotesTimerView } from './NotesTimerView';
+import { NotificationsPanel } from './NotificationsPanel';
+import { PlayerTab } from './PlayerView';
+import { ShelfView } from './ShelfView';
+import { TabBar } from './TabBar';
+import { TAB_ORDER } from './tabs';
+import { WeatherView } from './WeatherView';
+import { WidgetSettings } from './WidgetSettings';
+import { SCALE_EVENT, fire, readStoredScale, roundHalfUp, scaleFromDetail } from './viewSupport';
+
+export { TAB_ORDER };
+
+export const COLLAPSE_MS = 240;
+export const EXPAND_MS = 300;
+const TOUCH_SWIPE_PX = 35;
+const MOUSE_SWIPE_PX = 40;
+
+// A press on these never starts a swipe: controls, the player's bars and the drag strip.
+const NO_SWIPE = 'input, button, textarea, select, [role="slider"], [data-shell-drag-region]';
+
+const SHELL_KEYFRAMES = [
+  '@keyframes sL { from { opacity: 0; transform: translateX(24px) scale(0.98); } to { opacity: 1; transform: translateX(0) scale(1); } }',
+  '@keyframes sR { from { opacity: 0; transform: translateX(-24px) scale(0.98); } to { opacity: 1; transform: translateX(0) scale(1); } }',
+  '@keyframes fadeIn { from { opacity: 0; } to { opacity: 1; } }',
+  '@keyframes watchExpand { from { opacity: 0; transform: scale(0.35); } to { opacity: 1; transform: scale(1); } }',
+].join('\n');
+
+const PILL_KEYFRAMES =
+  '@keyframes pillPopIn { from { opacity: 0; transform: scale(0.65) translateY(4px); } to { opacity: 1; transform: scale(1) translateY(0); } }';
+
+function startsOnControl(target: EventTarget | null, selector: string): boolean {
+  let node = target instanceof Node ? target : null;
+  while (node && node.nodeType !== 1) node = node.parentNode;
+  return node instanceof Element && node.closest(selector) !== null;
+}
+
+function Pill({ onExpand }: { onExpand: () => void }) {
+  const [hover, setHover] = useState(false);
+  // The entry animation holds the bar's transform while it fills; once it has played it is
+  // dropped so that the hover stretch shows.
+  const [popped, setPopped] = useState(false);
+  return (
+    <div
+      data-testid="widget-pill"
+      title="Развернуть Corvexa"
+      onClick={onExpand}
+      style={{
+        position: 'fixed',
+        top: 0,
+        left: 0,
+        right: 0,
+        bottom: 0,
+        display: 'flex',
+        alignItems: 'flex-end',
+        justifyContent: 'center',
+        cursor: 'pointer',
+      }}
+    >
+      <style>{PILL_KEYFRAMES}</style>
+      <div
+        onMouseEnter={() => setHover(true)}
+        onMouseLeave={() => setHover(false)}
+        onAnimationEnd={() => setPopped(true)}
+        style={{
+          width: '88px',
+          height: '12px',
+          borderRadius: '999px',
+          background: hover ? '#1c1c1e' : '#000000',
+          border: `1.5px solid ${hover ? 'rgba(255, 255, 255, 0.45)' : 'rgba(255, 255, 255, 0.28)'}`,
+          boxShadow: '0 2px 8px rgba(0, 0, 0, 0.85)',
+          animation: popped ? 'none' : 'pillPopIn 200ms cubic-bezier(0.16, 1, 0.3, 1) both',
+          transition: 'transform 140ms ease, background-color 140ms ease, border-color 140ms ease',
+          transform: hover ? 'scaleY(1.15)' : 'none',
+        }}
+      />
+    </div>
+  );
+}
+
+export function WidgetShell(props: WidgetShellProps) {
+  const { activeTab, onTabChange, media, isTimerRunning, isDndActive, onToggleDnd } = props;
+  const [collapse, setCollapse] = useState<CollapseState>('expanded');
+  const [scale, setScale] = useState(readStoredScale);
+  const scaleRef = useRef(scale);
+  scaleRef.current = scale;
+  const swipeStart = useRef<number | null>(null);
+  const timers = useRef<number[]>([]);
+
+  // Tab changes are noticed while rendering, so the new view is built fresh in the same pass.
+  const tabs = useRef({ shown: activeTab, direction: 'left' as 'left' | 'right', key: 0 });
+  if (activeTab !== tabs.current.shown) {
+    const from = TAB_ORDER.indexOf(tabs.current.shown);
+    const to = TAB_ORDER.indexOf(activeTab);
+    tabs.current = { shown: activeTab, direction: to >= from ? 'left' : 'right', key: tabs.current.key + 1 };
+  }
+
+  useEffect(() => {
+    fire('set_widget_collapsed', { collapsed: false, scalePercent: scaleRef.current });
+    return () => timers.current.forEach((t) => window.clearTimeout(t));
+  }, []);
+
+  useEffect(() => {
+    const onScale = (e: Event) => {
+      const next = scaleFromDetail((e as CustomEvent).detail);
+      scaleRef.current = next;
+      setScale(next);
+      if (collapse === 'expanded') fire('update_widget_scale', { scalePercent: next });
+    };
+    window.addEventListener(SCALE_EVENT, onScale);
+    return () => window.removeEventListener(SCALE_EVENT, onScale);
+  }, [collapse]);
+
+  const later = (ms: number, fn: () => void) => {
+    timers.current.push(window.setTimeout(fn, ms));
+  };
+
+  const collapseWidget = () => {
+    if (collapse !== 'expanded') return;
+    setCollapse('collapsing');
+    later(COLLAPSE_MS, () => {
+      fire('set_widget_collapsed', { collapsed: true, scalePercent: scaleRef.current });
+      setCollapse('collapsed');
+    });
+  };
+
+  const expandWidget = () => {
+    if (collapse !== 'collapsed') return;
+    fire('set_widget_collapsed', { collapsed: false, scalePercent: scaleRef.current });
+    setCollapse('expanding');
+    later(EXPAND_MS, () => setCollapse('expanded'));
+  };
+
+  const step = (dx: number) => {
+    const i = TAB_ORDER.indexOf(activeTab);
+    if (dx < 0 && i < TAB_ORDER.length - 1) onTabChange(TAB_ORDER[i + 1]);
+    else if (dx > 0 && i > 0) onTabChange(TAB_ORDER[i - 1]);
+  };
+
+  const onTouchStart = (e: JSX.TargetedTouchEvent<HTMLDivElement>) => {
+    const touch = e.touches[0];
+    swipeStart.current = startsOnControl(e.target, '[role="slider"]') || !touch ? null : touch.clientX;
+  };
+  const onTouchEnd = (e: JSX.TargetedTouchEvent<HTMLDivElement>) => {
+    const touch = e.changedTouches[0];
+    if (swipeStart.current === null || !touch) return;
+    const dx = touch.clientX - swipeStart.current;
+    swipeStart.current = null;
+    if (Math.abs(dx) > TOUCH_SWIPE_PX) step(dx);
+  };
+  const onMouseDown = (e: JSX.TargetedMouseEvent<HTMLDivElement>) => {
+    swipeStart.current = startsOnControl(e.target, NO_SWIPE) ? null : e.clientX;
+  };
+  const onMouseUp = (e: JSX.TargetedMouseEvent<HTMLDivElement>) => {
+    if (swipeStart.current === null) return;
+    const dx = e.clientX - swipeStart.current;
+    swipeStart.current = null;
+    if (Math.abs(dx) > MOUSE_SWIPE_PX) step(dx);
+  };
+
+  if (collapse === 'collapsed') return <Pill onExpand={expandWidget} />;
+
+  const side = roundHalfUp((scale / 100) * 274);
+  const radius = roundHalfUp((scale / 100) * 36);
+  const collapsing = collapse === 'collapsing';
+  const expanding = collapse === 'expanding';
+  const fadeOut = collapsing ? { opacity: 0, transition: 'opacity 100ms' } : {};
+  const fadeIn = expanding ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms' } : { opacity: 1 };
+
+  const squareStyle: JSX.CSSProperties = {
+    position: 'relative',
+    width: `${side}px`,
+    height: `${side}px`,
+    borderRadius: `${radius}px`,
+    background: '#000000',
+    border: 'none',
+    boxShadow: 'none',
+    padding: '8px 10px',
+    display: 'flex',
+    flexDirection: 'column',
+    justifyContent: 'space-between',
+    margin: '0 auto 2px auto',
+    overflow: 'hidden',
+    transition: 'width 140ms ease, height 140ms ease, border-radius 140ms ease, background-color 240ms ease',
+    ...(collapsing
+      ? { transform: 'scale(0.12)', opacity: 0, transition: 'transform 240ms cubic-bezier(0.4, 0, 0.2, 1), opacity 200ms ease-in' }
+      : {}),
+    ...(expanding ? { animation: 'watchExpand 300ms cubic-bezier(0.16, 1, 0.3, 1) both' } : {}),
+  };
+
+  const contentStyle: JSX.CSSProperties = {
+    position: 'relative',
+    zIndex: 1,
+    flex: 1,
+    minHeight: 0,
+    margin: '6px 0',
+    cursor: 'grab',
+    animation: `${tabs.current.direction === 'left' ? 'sL' : 'sR'} 320ms cubic-bezier(0.25, 1, 0.4, 1) both`,
+    ...(collapsing ? { opacity: 0, transform: 'scale(0.92)', transition: 'opacity 100ms, transform 200ms' } : {}),
+    ...(expanding ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms, transform 300ms cubic-bezier(0.16, 1, 0.3, 1)' } : {}),
+  };
+
+  const showsHome = activeTab === 'home' || activeTab === 'today';
+
+  return (
+    <div data-testid="widget-shell" data-collapse={collapse} style={squareStyle}>
+      <style>{SHELL_KEYFRAMES}</style>
+      {activeTab === 'player' && <PlayerBackground cover={media?.cover} radius={radius} />}
+
+      <div
+        data-shell-drag-region="true"
+        data-testid="drag-strip"
+        style={{
+          position: 'relative',
+          zIndex: 1,
+          height: '24px',
+          width: '100%',
+          flexShrink: 0,
+          display: 'flex',
+          alignItems: 'center',
+          justifyContent: 'flex-end',
+          cursor: 'grab',
+          ...fadeOut,
+        }}
+      >
+        <button
+          type="button"
+          title="Свернуть"
+          data-shell-drag-region="false"
+          onClick={collapseWidget}
+          style={{
+            width: '24px',
+            height: '24px',
+            borderRadius: '50%',
+            border: 'none',
+            background: 'transparent',
+            color: '#FFFFFF',
+            padding: 0,
+            display: 'flex',
+            alignItems: 'center',
+            justifyContent: 'center',
+            cursor: 'pointer',
+          }}
+        >
+          <ChevronDown size={15} />
+        </button>
+      </div>
+
+      <div data-shell-drag-region="false" style={{ position: 'relative', zIndex: 1, width: '100%', flexShrink: 0, ...fadeIn, ...fadeOut }}>
+        <TabBar
+          activeTab={activeTab}
+          onTabChange={onTabChange}
+          hasActiveTimer={isTimerRunning}
+          isPlayingMusic={media?.isPlaying === true}
+          scale={scale}
+        />
+      </div>
+
+      <div
+        key={tabs.current.key}
+        data-testid="widget-content"
+        onTouchStart={onTouchStart}
+        onTouchEnd={onTouchEnd}
+        onMouseDown={onMouseDown}
+        onMouseUp={onMouseUp}
+        style={contentStyle}
+      >
+        {renderView(props)}
+      </div>
+
+      {showsHome && (
+        <button
+          type="button"
+          data-shell-drag-region="false"
+          title={isDndActive ? 'Режим «Не беспокоить» активен' : 'Включить «Не беспокоить»'}
+          onClick={() => onToggleDnd()}
+          style={{
+            position: 'absolute',
+            left: '10px',
+            bottom: '10px',
+            zIndex: 30,
+            width: '26px',
+            height: '26px',
+            borderRadius: '50%',
+            border: 'none',
+            padding: 0,
+            display: 'flex',
+            alignItems: 'center',
+            justifyContent: 'center',
+            cursor: 'pointer',
+            background: isDndActive ? '#AF52DE' : 'rgba(255, 255, 255, 0.1)',
+            color: isDndActive ? '#FFFFFF' : 'rgba(255, 255, 255, 0.65)',
+            ...fadeOut,
+          }}
+        >
+          <Moon size={13} fill={isDndActive ? '#FFFFFF' : 'none'} />
+        </button>
+      )}
+    </div>
+  );
+}
+
+function PlayerBackground({ cover, radius }: { cover?: string; radius: number }) {
+  const layer: JSX.CSSProperties = {
+    position: 'absolute',
+    top: 0,
+    left: 0,
+    right: 0,
+    bottom: 0,
+    borderRadius: `${radius}px`,
+    overflow: 'hidden',
+    pointerEvents: 'none',
+    zIndex: 0,
+    animation: 'fadeIn 280ms ease-out',
+  };
+  if (!cover) {
+    return (
+      <div
+        data-testid="player-background"
+        style={{ ...layer, background: 'linear-gradient(180deg, rgba(32,22,46,0.95) 0%, rgba(14,10,22,0.95) 100%)' }}
+      />
+    );
+  }
+  return (
+    <div data-testid="player-background" style={layer}>
+      <img
+        src={cover}
+        alt=""
+        style={{
+          position: 'absolute',
+          top: 0,
+          left: 0,
+          width: '100%',
+          height: '100%',
+          objectFit: 'cover',
+          transform: 'scale(1.35)',
+          filter: 'blur(30px) saturate(1.6) brightness(0.42)',
+          opacity: 0.95,
+        }}
+      />
+      <div
+        style={{
+          position: 'absolute',
+          top: 0,
+          left: 0,
+          right: 0,
+          bottom: 0,
+          background: 'linear-gradient(180deg, rgba(0,0,0,0.3) 0%, rgba(10,10,14,0.48) 50%, rgba(5,5,8,0.72) 100%)',
+        }}
+      />
+    </div>
+  );
+}
+
+function renderView(p: WidgetShellProps): JSX.Element | null {
+  const tab: TabId = p.activeTab;
+  switch (tab) {
+    case 'home':
+    case 'today':
+      return (
+        <HomeView
+          stats={p.stats}
+          media={p.media}
+          activeWindowTitle={p.activeWindowTitle}
+          isTrackingPaused={p.isTrackingPaused}
+          onTogglePauseTracking={p.onTogglePauseTracking}
+          onOpenPlayer={() => p.onTabChange('player')}
+          onTogglePlayPause={p.onTogglePlayPause}
+          onNextTrack={p.onNextTrack}
+        />
+      );
+    case 'player':
+      return (
+        <PlayerTab
+          media={p.media}
+          onTogglePlayPause={p.onTogglePlayPause}
+          onNext={p.onNextTrack}
+          onPrev={p.onPrevTrack}
+          onSeek={p.onSeekMedia}
+          onToggleMute={p.onToggleMute}
+          onVolumeChange={p.onVolumeChange}
+        />
+      );
+    case 'reminders':
+    case 'focus':
+      return (
+        <NotesTimerView
+          reminders={p.reminders}
+          activeTimerSeconds={p.activeTimerSeconds}
+          isTimerRunning={p.isTimerRunning}
+          onToggleTimer={p.onToggleTimer}
+          onResetTimer={p.onResetTimer}
+          onSetTimerSeconds={p.onSetTimerSeconds}
+          onToggleComplete={p.onToggleReminder}
+          onAddReminder={p.onAddReminder}
+          onDeleteReminder={p.onDeleteReminder}
+        />
+      );
+    case 'shelf':
+      return <ShelfView items={p.shelfItems} onAddItem={p.onAddShelfItem} onRemoveItem={p.onRemoveItem} onLaunchItem={p.onLaunchItem} />;
+    case 'weather':
+      return <WeatherView weather={p.weather} onSelectCity={p.onSelectCity} />;
+    case 'ai':
+    case 'chat':
+      return <WidgetSettings stats={p.stats} onResetTrackerStats={p.onResetTrackerStats} />;
+    case 'notifications':
+      return (
+        <NotificationsPanel
+          notifications={p.notifications}
+          isDndActive={p.isDndActive}
+          onToggleDnd={p.onToggleDnd}
+          onDismiss={p.onDismissNotification}
+          onClearAll={p.onClearNotifications}
+        />
+      );
+    default:
+      return null;
+  }
+}

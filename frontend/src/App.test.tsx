@@ -11,7 +11,7 @@ const shell = vi.hoisted(() => ({ props: null as WidgetShellProps | null, beeps:
 
 vi.mock('./lib/shell', async () => (await import('./test/fakeShell')).shellModule);
 vi.mock('./lib/beep', () => ({ playBeep: () => void shell.beeps++ }));
-vi.mock('./AppShellFallback', () => ({
+vi.mock('./views/WidgetShell', () => ({
   WidgetShell: (p: WidgetShellProps) => {
     shell.props = p;
     return <div data-testid="widget-shell" />;

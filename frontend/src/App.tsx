@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { WidgetShell } from './AppShellFallback';
+import { WidgetShell } from './views/WidgetShell';
 import { GalleryPlaceholder } from './GalleryPlaceholder';
 import { useKeptState } from './hooks/useKeptState';
 import { useLiveState } from './hooks/useLiveState';

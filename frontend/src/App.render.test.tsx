@@ -1,0 +1,35 @@
+import { act, cleanup, render } from '@testing-library/preact';
+import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { App } from './App';
+import { resetMediaStoreForTests } from './stores/useMediaStore';
+import { resetNotificationStoreForTests } from './stores/useNotificationStore';
+import { fake } from './test/fakeShell';
+
+vi.mock('./lib/shell', async () => (await import('./test/fakeShell')).shellModule);
+vi.mock('./lib/beep', () => ({ playBeep: () => {} }));
+
+beforeEach(() => {
+  fake.reset();
+  localStorage.clear();
+  resetNotificationStoreForTests();
+  resetMediaStoreForTests();
+  vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new Error('offline'))));
+  window.history.replaceState(null, '', '/');
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+it('drives the real widget shell: the tab bar, and a tab change kept for the next start', async () => {
+  const r = render(<App />);
+  for (let round = 0; round < 3; round++) {
+    await act(async () => {
+      for (let i = 0; i < 30; i++) await Promise.resolve();
+    });
+  }
+  const weather = r.getByTitle('Погода');
+  await act(async () => weather.click());
+  expect(localStorage.getItem('brindlecove_tab')).toBe('weather');
+  expect(fake.callsOf('set_widget_collapsed')).not.toHaveLength(0);
+});

@@ -62,6 +62,7 @@ const panelField = {
   color: '#FFFFFF',
   padding: '4px 6px',
   outline: 'none',
+  fontFamily: 'inherit',
 };
 
 export function NotesTimerView(props: NotesTimerViewProps) {
@@ -210,7 +211,7 @@ export function NotesTimerView(props: NotesTimerViewProps) {
               value={desc}
               placeholder="Описание (подробности)..."
               onInput={(e) => setDesc((e.currentTarget as HTMLTextAreaElement).value)}
-              style={{ ...panelField, fontSize: '10px', resize: 'none', fontFamily: 'inherit' }}
+              style={{ ...panelField, fontSize: '10px', resize: 'none' }}
             />
             <input
               type="text"
@@ -475,6 +476,7 @@ export function NotesTimerView(props: NotesTimerViewProps) {
                         fontWeight: 700,
                         textAlign: 'center',
                         padding: '3px 0',
+                        fontFamily: 'inherit',
                         outline: 'none',
                       }}
                     />

@@ -53,6 +53,7 @@ const fieldStyle = {
   fontSize: '9.5px',
   padding: '4px 6px',
   outline: 'none',
+  fontFamily: 'inherit',
 };
 
 function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => void; onRemove: () => void }) {

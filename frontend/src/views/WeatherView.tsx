@@ -185,7 +185,7 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
                 void runSearch(search);
               }
             }}
-            style={{ flex: 1, minWidth: 0, background: 'transparent', border: 'none', outline: 'none', color: '#FFFFFF', fontSize: '9.5px' }}
+            style={{ flex: 1, minWidth: 0, background: 'transparent', border: 'none', outline: 'none', color: '#FFFFFF', fontSize: '9.5px', fontFamily: 'inherit' }}
           />
           {search !== '' && (
             <button

@@ -1,0 +1,129 @@
+#include "media/listener_task.h"
+
+#include <thread>
+
+#include "media/media_log.h"
+#include "media/media_snapshot.h"
+#include "media/session_picker.h"
+#include "media/volume_commands.h"
+#include "runtime/interval.h"
+
+namespace corvexa::media {
+
+void SessionSubscription::clear() {
+    platform::MediaSessionPtr s = std::move(session);
+    session.reset();
+    if (!s) return;
+    struct Slot {
+        std::optional<platform::EventToken>& token;
+        platform::MediaSession::Event event;
+        const char* warning;
+    };
+    Slot slots[] = {
+        {media_properties_registration, platform::MediaSession::Event::MediaProperties,
+         "SMTC RemoveMediaPropertiesChanged failed: {}"},
+        {playback_info_registration, platform::MediaSession::Event::PlaybackInfo,
+         "SMTC RemovePlaybackInfoChanged failed: {}"},
+        {timeline_registration, platform::MediaSession::Event::Timeline,
+         "SMTC RemoveTimelinePropertiesChanged failed: {}"},
+    };
+    for (auto& slot : slots) {
+        if (!slot.token) continue;
+        if (auto r = s->remove_event_handler(slot.event, *slot.token); !r)
+            media_log()->warn(fmt::runtime(slot.warning), r.error());
+        slot.token.reset();
+    }
+}
+
+void subscribe_session_events(platform::MediaSessionPtr session, SessionSubscription& subscription,
+                              const std::shared_ptr<runtime::Notifier>& wakeup) {
+    subscription.clear();
+    auto register_one = [&](platform::MediaSession::Event event,
+                            std::optional<platform::EventToken>& slot) {
+        auto token = session->add_event_handler(event, [wakeup] { wakeup->notify_one(); });
+        if (token) slot = *token;
+    };
+    register_one(platform::MediaSession::Event::MediaProperties,
+                 subscription.media_properties_registration);
+    register_one(platform::MediaSession::Event::PlaybackInfo,
+                 subscription.playback_info_registration);
+    register_one(platform::MediaSession::Event::Timeline, subscription.timeline_registration);
+    subscription.session = std::move(session);
+}
+
+void manager_event_handler(const platform::MediaSessionManagerPtr& sender,
+                           const std::shared_ptr<SessionSubscription>& subscription,
+                           const std::shared_ptr<runtime::Notifier>& wakeup,
+                           const std::shared_ptr<platform::AudioSessionSource>& audio) {
+    if (sender) {
+        subscription->locked([&](SessionSubscription& sub) {
+            if (auto session = pick_media_session(*sender, *audio))
+                subscribe_session_events(std::move(session), sub, wakeup);
+            else
+                sub.clear();
+        });
+    }
+    wakeup->notify_one();
+}
+
+void media_listener_task(shell::AppHandlePtr app, MediaPorts ports, ListenerTiming timing,
+                         std::function<bool()> keep_running) {
+    auto wakeup = std::make_shared<runtime::Notifier>();
+    auto subscription = std::make_shared<SessionSubscription>();
+
+    auto request = ports.sessions->request();
+    if (auto* failed = std::get_if<platform::ManagerRequestFailure>(&request)) {
+        if (failed->stage == platform::ManagerRequestFailure::Stage::Start)
+            media_log()->warn("SMTC listener RequestAsync failed: {}", failed->detail);
+        else
+            media_log()->warn("SMTC listener init failed: {}", failed->detail);
+        return;
+    }
+    platform::MediaSessionManagerPtr manager = std::get<platform::MediaSessionManagerPtr>(request);
+    if (!manager) return;
+
+    if (auto session = pick_media_session(*manager, *ports.audio)) {
+        subscription->locked([&](SessionSubscription& sub) {
+            subscribe_session_events(std::move(session), sub, wakeup);
+        });
+    }
+
+    auto audio = ports.audio;
+    auto on_manager_event = [subscription, wakeup,
+                             audio](const platform::MediaSessionManagerPtr& sender) {
+        manager_event_handler(sender, subscription, wakeup, audio);
+    };
+    (void)manager->add_current_session_changed(on_manager_event);
+    (void)manager->add_sessions_changed(on_manager_event);
+
+    runtime::Interval interval(timing.period);
+    std::optional<MediaInfo> previous;
+    std::optional<VolumeInfo> previous_volume;
+    bool force = false;
+    while (!keep_running || keep_running()) {
+        if (interval.tick_or(*wakeup)) {
+            force = true;
+            std::this_thread::sleep_for(timing.wake_delay);
+        }
+        if (keep_running && !keep_running()) break;
+
+        MediaInfo snapshot = build_media_info(ports);
+        bool unchanged =
+            !force && snapshot.status != "playing" && previous && *previous == snapshot;
+        if (!unchanged) {
+            previous = snapshot;
+            if (auto r = app->emit("media://update", to_json(snapshot)); !r)
+                media_log()->warn("Failed to emit media://update: {}", r.error());
+        }
+
+        if (auto volume = read_current_volume(ports); volume) {
+            if (!previous_volume || *previous_volume != *volume) {
+                previous_volume = *volume;
+                (void)app->emit("media://volume", to_json(*volume));
+            }
+        }
+        force = false;
+    }
+}
+
+}  // namespace corvexa::media

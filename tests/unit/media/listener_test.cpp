@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "fakes/fake_app.h"
+#include "fakes/fake_audio_sessions.h"
+#include "fakes/fake_media_sessions.h"
+#include "media/listener_task.h"
+#include "media/media_info.h"
+#include "media/media_memory.h"
+
+using namespace corvexa;
+using namespace std::chrono_literals;
+using fakes::FakeMediaSession;
+using platform::PlaybackStatus;
+
+namespace {
+
+// Runs the listener on a thread of its own with a short period, and stops it at the end.
+struct Listener : ::testing::Test {
+    std::shared_ptr<fakes::FakeMediaSessionService> service =
+        std::make_shared<fakes::FakeMediaSessionService>();
+    std::shared_ptr<fakes::FakeAudioSessionSource> audio =
+        std::make_shared<fakes::FakeAudioSessionSource>();
+    std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
+    std::atomic<bool> running{true};
+    std::thread thread;
+    media::ListenerTiming timing{300ms, 30ms};
+
+    void SetUp() override { media::reset_media_memory_for_tests(); }
+    void start() {
+        thread = std::thread([this] {
+            media::media_listener_task(app, media::MediaPorts{service, audio}, timing,
+                                       [this] { return running.load(); });
+        });
+    }
+    void TearDown() override {
+        running = false;
+        service->manager->fire();  // wakes it at once
+        if (thread.joinable()) thread.join();
+    }
+    std::size_t count(const std::string& event) {
+        std::size_t n = 0;
+        for (const auto& e : app->emitted()) n += e.event == event;
+        return n;
+    }
+    bool wait_for(const std::string& event, std::size_t n,
+                  std::chrono::milliseconds limit = 2000ms) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (count(event) >= n) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Listener, FirstTickAtOnceThenSilenceWhileNothingChanges) {
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1, 200ms));
+    ASSERT_TRUE(wait_for("media://volume", 1, 200ms));
+    EXPECT_EQ(app->emitted()[0].payload, media::to_json(media::MediaInfo::default_info()));
+    EXPECT_EQ(app->emitted()[1].payload, R"({"volume":100,"muted":false})");
+    std::this_thread::sleep_for(700ms);  // two more ticks
+    EXPECT_EQ(count("media://update"), 1u);
+    EXPECT_EQ(count("media://volume"), 1u);
+}
+
+TEST_F(Listener, PausedChangesAndPlayingEveryTick) {
+    auto s = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    s->properties_ = platform::MediaProperties{"One", "", "", nullptr};
+    service->manager->set_sessions({s});
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(count("media://update"), 1u);
+    s->properties_ = platform::MediaProperties{"Two", "", "", nullptr};
+    ASSERT_TRUE(wait_for("media://update", 2, 600ms));
+    s->playback_->status = static_cast<int>(PlaybackStatus::Playing);
+    ASSERT_TRUE(wait_for("media://update", 3, 600ms));
+    // While playing, every tick emits even with nothing new.
+    ASSERT_TRUE(wait_for("media://update", 5, 1000ms));
+}
+
+TEST_F(Listener, SessionEventWakesItSoonAndBurstsMerge) {
+    auto s = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    service->manager->set_sessions({s});
+    timing = {5s, 80ms};
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1));
+    // The watched session has its three registrations.
+    auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (s->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(s->handler_count(), 3u);
+
+    auto t0 = std::chrono::steady_clock::now();
+    s->fire(platform::MediaSession::Event::MediaProperties);
+    ASSERT_TRUE(wait_for("media://update", 2, 1000ms));
+    auto latency = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(latency, 75ms);  // the wake-up delay comes first
+    // A forced refresh emits although nothing changed.
+
+    // Ten events in a burst: one refresh for the first, one for the merged rest.
+    for (int i = 0; i < 10; ++i) {
+        s->fire(platform::MediaSession::Event::PlaybackInfo);
+        std::this_thread::sleep_for(3ms);
+    }
+    ASSERT_TRUE(wait_for("media://update", 4, 1000ms));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(count("media://update"), 4u);
+}
+
+TEST_F(Listener, SessionsChangedMovesTheSubscription) {
+    auto a = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    auto b = std::make_shared<FakeMediaSession>("vlc", PlaybackStatus::Playing);
+    a->failing_remove = {platform::MediaSession::Event::Timeline};
+    service->manager->set_sessions({a});
+    timing = {5s, 10ms};
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1));
+    auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (a->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(service->manager->handler_count(), 2u);
+
+    service->manager->set_sessions({a, b});
+    service->manager->fire();
+    EXPECT_EQ(a->handler_count(), 0u);  // removed even where the removal reported a failure
+    EXPECT_EQ(b->handler_count(), 3u);
+    ASSERT_TRUE(wait_for("media://update", 2, 1000ms));
+
+    service->manager->set_sessions({});
+    service->manager->fire();
+    EXPECT_EQ(b->handler_count(), 0u);
+}
+
+TEST_F(Listener, FailedRegistrationsStillRefreshEverySecond) {
+    auto s = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    s->failing_add = {platform::MediaSession::Event::MediaProperties,
+                      platform::MediaSession::Event::PlaybackInfo,
+                      platform::MediaSession::Event::Timeline};
+    service->manager->fail_add_handlers = true;
+    service->manager->set_sessions({s});
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1));
+    s->properties_ = platform::MediaProperties{"New", "", "", nullptr};
+    ASSERT_TRUE(wait_for("media://update", 2, 600ms));
+}
+
+TEST_F(Listener, VolumeChangesAreReported) {
+    auto s = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    service->manager->set_sessions({s});
+    auto stream = audio->add(
+        std::make_shared<fakes::FakeAudioSession>("mpv", platform::AudioSessionState::Active));
+    stream->level = 0.5f;
+    start();
+    ASSERT_TRUE(wait_for("media://volume", 1));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(count("media://volume"), 1u);
+    stream->level = 0.25f;
+    ASSERT_TRUE(wait_for("media://volume", 2, 600ms));
+    EXPECT_EQ(app->emitted().back().payload, R"({"volume":25,"muted":false})");
+    // A failed reading is dropped silently.
+    stream->fail_get_volume = true;
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(count("media://volume"), 2u);
+}
+
+TEST_F(Listener, NoManagerAtStartEndsTheTask) {
+    service->failure =
+        platform::ManagerRequestFailure{platform::ManagerRequestFailure::Stage::Wait, "no bus"};
+    start();
+    thread.join();  // ends on its own
+    EXPECT_TRUE(app->emitted().empty());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The desktop entry file that registers the program for the desktop's autostart.
+#include <string>
+#include <string_view>
+
+namespace corvexa::platform::linux_desktop {
+
+inline constexpr const char* kAutostartFileName = "Corvexa.desktop";
+
+// `program` as the whole value of an Exec key: one quoted argument (double quote, backquote,
+// dollar sign and backslash escaped inside the quotes), "%" written "%%" so that no field code
+// is read into it, then the escapes every string value takes (backslash, line breaks, tab).
+std::string desktop_exec_value(std::string_view program);
+
+// The autostart entry that starts `program` with no arguments.
+std::string autostart_entry_text(std::string_view program);
+
+// Whether the entry's [Desktop Entry] group says Hidden=true: the desktop then treats the
+// entry as deleted.
+bool desktop_entry_hidden(std::string_view text);
+
+}  // namespace corvexa::platform::linux_desktop

@@ -1,0 +1,23 @@
+#include "platform/linux/launcher_linux.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/os_error.h"
+#include "platform/linux/spawn.h"
+
+namespace corvexa::platform::linux_desktop {
+
+std::vector<std::string> launcher_command(const std::string& path) {
+    std::string arg = path.starts_with('-') ? "./" + path : path;
+    if (path.ends_with(".desktop")) return {"gio", "launch", std::move(arg)};
+    return {"xdg-open", std::move(arg)};
+}
+
+Result<void> DesktopLauncher::open(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return make_error(os_error_text(EINVAL));
+    return spawn_detached(launcher_command(path), child_environment(environ));
+}
+
+}  // namespace corvexa::platform::linux_desktop

@@ -1,0 +1,40 @@
+#pragma once
+// Desktop notifications through the session bus's notification service
+// (org.freedesktop.Notifications). `show` only queues: a worker thread of its own talks to
+// the bus, so a slow or missing service never holds up the caller.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "platform/desktop_notifications.h"
+
+namespace corvexa::platform::linux_desktop {
+
+// `&`, `<` and `>` as entities, for a service that reads the body as markup, so the text
+// shows as typed.
+std::string escape_body_markup(std::string_view text);
+
+class DbusNotifications final : public DesktopNotifications {
+  public:
+    DbusNotifications() = default;
+    ~DbusNotifications() override;
+    DbusNotifications(const DbusNotifications&) = delete;
+    DbusNotifications& operator=(const DbusNotifications&) = delete;
+
+    void show(std::string title, std::string body) override;
+
+  private:
+    void run();
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::deque<std::pair<std::string, std::string>> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace corvexa::platform::linux_desktop

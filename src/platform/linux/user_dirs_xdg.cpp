@@ -1,0 +1,81 @@
+#include "platform/linux/user_dirs_xdg.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace corvexa::platform::linux_desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A quoted value with its backslash escapes undone and a leading $HOME replaced.
+std::optional<fs::path> folder_value(std::string_view v, const fs::path& home) {
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::nullopt;
+    v = v.substr(1, v.size() - 2);
+    std::string raw;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\' && i + 1 < v.size()) ++i;
+        raw += v[i];
+    }
+    constexpr std::string_view kHome = "$HOME";
+    std::string_view r(raw);
+    if (r.starts_with(kHome) && (r.size() == kHome.size() || r[kHome.size()] == '/')) {
+        r.remove_prefix(kHome.size());
+        while (r.starts_with('/')) r.remove_prefix(1);
+        return r.empty() ? home : home / r;
+    }
+    if (r.starts_with('/')) return fs::path(r);
+    return std::nullopt;
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+UserFolders parse_user_dirs(std::string_view text, const fs::path& home) {
+    UserFolders out;
+    while (!text.empty()) {
+        auto eol = text.find('\n');
+        std::string_view line = trim_blanks(text.substr(0, eol));
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        if (line.empty() || line.front() == '#') continue;
+        auto eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string_view key = trim_blanks(line.substr(0, eq));
+        auto value = folder_value(trim_blanks(line.substr(eq + 1)), home);
+        if (!value) continue;
+        if (key == "XDG_DOWNLOAD_DIR") out.downloads = value;
+        if (key == "XDG_DESKTOP_DIR") out.desktop = value;
+    }
+    return out;
+}
+
+UserFolders XdgUserDirectories::folders() {
+    const char* home_var = std::getenv("HOME");
+    if (!home_var || !*home_var) return {};
+    fs::path home(home_var);
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    fs::path config_dir = config && *config == '/' ? fs::path(config) : home / ".config";
+    UserFolders named = parse_user_dirs(read_text(config_dir / "user-dirs.dirs"), home);
+    if (!named.downloads) named.downloads = home / "Downloads";
+    if (!named.desktop) named.desktop = home / "Desktop";
+    return named;
+}
+
+}  // namespace corvexa::platform::linux_desktop

@@ -1,0 +1,91 @@
+// The XDG autostart entry on disk: where it goes, what a failure answers, and the path of
+// the running program.
+#include "platform/linux/autostart_xdg.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/linux/desktop_entry.h"
+
+namespace corvexa::platform::linux_desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+class XdgAutostartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_home =
+            std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+        std::string templ = (fs::temp_directory_path() / "corvexa-autostart-XXXXXX").native();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        root = templ;
+        ::setenv("HOME", (root / "home").c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        if (saved_home)
+            ::setenv("HOME", saved_home->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path entry() const { return root / "home" / ".config" / "autostart" / kAutostartFileName; }
+    fs::path root;
+    std::optional<std::string> saved_home;
+    XdgAutostart autostart;
+};
+
+TEST_F(XdgAutostartTest, TheFolderFollowsTheConfigurationHome) {
+    EXPECT_EQ(autostart_dir(), root / "home" / ".config" / "autostart");
+    ::setenv("XDG_CONFIG_HOME", (root / "cfg").c_str(), 1);
+    EXPECT_EQ(autostart_dir(), root / "cfg" / "autostart");
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as the XDG rules say
+    EXPECT_EQ(autostart_dir(), root / "home" / ".config" / "autostart");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(autostart_dir(), std::nullopt);
+    EXPECT_EQ(autostart.write("/x").error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(autostart.remove().error(), "No such file or directory (os error 2)");
+    EXPECT_FALSE(*autostart.registered());
+}
+
+TEST_F(XdgAutostartTest, WritesTheEntryIntoMissingFoldersAndLeavesNoTemporaryFile) {
+    auto w = autostart.write("/opt/My Apps/corvexa");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(*w);
+    std::ifstream in(entry());
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), autostart_entry_text("/opt/My Apps/corvexa"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(entry().parent_path()), {}), 1);
+    EXPECT_TRUE(*autostart.registered());
+}
+
+TEST_F(XdgAutostartTest, AFolderInTheWayIsAFailedWriteAndAQueryError) {
+    fs::create_directories(entry());
+    EXPECT_FALSE(*autostart.write("/x"));
+    EXPECT_FALSE(*autostart.remove());
+    auto q = autostart.registered();
+    ASSERT_FALSE(q);
+    EXPECT_EQ(q.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(std::distance(fs::directory_iterator(entry().parent_path()), {}), 1);
+}
+
+TEST_F(XdgAutostartTest, TheExecutablePathIsTheRunningProgram) {
+    auto p = autostart.executable_path();
+    ASSERT_TRUE(p) << p.error();
+    EXPECT_EQ(fs::path(*p), fs::read_symlink("/proc/self/exe"));
+    EXPECT_TRUE(fs::path(*p).is_absolute());
+}
+
+}  // namespace
+}  // namespace corvexa::platform::linux_desktop

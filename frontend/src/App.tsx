@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { WidgetShell } from './views/WidgetShell';
-import { GalleryPlaceholder } from './GalleryPlaceholder';
+import { DesignGallery } from './gallery/DesignGallery';
 import { useKeptState } from './hooks/useKeptState';
 import { useLiveState } from './hooks/useLiveState';
 import { useSideState } from './hooks/useSideState';
@@ -330,7 +330,7 @@ export function App() {
   if (viewMode === 'gallery') {
     return (
       <div style={{ position: 'fixed', inset: 0, width: '100vw', height: '100vh', background: '#000000', overflow: 'auto' }}>
-        <GalleryPlaceholder />
+        <DesignGallery />
         <button
           type="button"
           onClick={() => {

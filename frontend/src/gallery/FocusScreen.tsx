@@ -1,0 +1,279 @@
+// The prototype panel's focus tab: choosing a task and a length, the running ring, the break
+// and the end of a session.
+import { Check } from 'lucide-preact';
+import { useEffect, useState } from 'preact/hooks';
+import { boundedNumber, clockText } from './format';
+import { ConfirmVeil, GalleryButton, GalleryCard, GalleryChip, MUTED_TEXT } from './pieces';
+import type { FocusSession, RecentFocusSession } from './types';
+
+export interface FocusScreenProps {
+  session: FocusSession;
+  recentSessions?: RecentFocusSession[];
+  onStart?: (title: string, minutes: number, remind: boolean) => void;
+  onPause?: () => void;
+  onResume?: () => void;
+  onStop?: () => void;
+  onConfirmEarlyStop?: (minutes: number) => void;
+  onStartBreak?: (minutes: number) => void;
+  onReset?: () => void;
+}
+
+const RING_RADIUS = 107;
+export const RING_CIRCUMFERENCE = 2 * Math.PI * RING_RADIUS;
+const PRESET_MINUTES = [25, 50, 90];
+const EARLY_STOP_ASK_MINUTES = 5;
+const DEFAULT_TITLE = 'Фокус-сессия';
+
+const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
+
+/** Share of the target done, 0 to 1; 0 for a session without a target. */
+export function focusProgress(elapsedSeconds: number, targetMinutes: number): number {
+  const target = targetMinutes * 60;
+  return target > 0 ? Math.min(1, elapsedSeconds / target) : 0;
+}
+
+export function FocusScreen({
+  session,
+  recentSessions = [],
+  onStart,
+  onPause,
+  onResume,
+  onStop,
+  onConfirmEarlyStop,
+  onStartBreak,
+  onReset,
+}: FocusScreenProps) {
+  const [title, setTitle] = useState(session?.taskTitle ?? '');
+  const [preset, setPreset] = useState<number | 'custom'>(25);
+  const [customMinutes, setCustomMinutes] = useState(30);
+  const [remind, setRemind] = useState(true);
+  const [askingEarlyStop, setAskingEarlyStop] = useState(false);
+
+  const status = session?.status ?? 'idle';
+  useEffect(() => {
+    if (status !== 'idle') setTitle(session?.taskTitle ?? '');
+  }, [status, session?.taskTitle]);
+
+  const target = num(session?.targetMinutes);
+  const elapsed = num(session?.elapsedSeconds);
+  const remaining = Math.max(0, target * 60 - elapsed);
+  const progress = focusProgress(elapsed, target);
+  const elapsedMinutes = Math.floor(elapsed / 60);
+
+  if (status === 'idle') {
+    const minutes = preset === 'custom' ? customMinutes : preset;
+    return (
+      <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-12)' }}>
+        <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Фокус</div>
+        <label style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-6)', fontSize: 'var(--font-13)' }}>
+          Над чем работаем?
+          <input
+            type="text"
+            maxLength={60}
+            placeholder="Название задачи (необязательно)"
+            value={title}
+            onInput={(e) => setTitle(e.currentTarget.value)}
+            style={{
+              height: '36px',
+              padding: '0 var(--space-12)',
+              background: 'var(--fg-08)',
+              color: 'var(--fg)',
+              border: '1px solid var(--fg-15)',
+              borderRadius: 'var(--radius-8)',
+              fontFamily: 'inherit',
+              fontSize: 'var(--font-13)',
+            }}
+          />
+        </label>
+        <div style={{ fontSize: 'var(--font-13)' }}>Длительность:</div>
+        <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-6)' }}>
+          {PRESET_MINUTES.map((m) => (
+            <GalleryChip key={m} active={preset === m} onClick={() => setPreset(m)}>
+              {`${m} мин`}
+            </GalleryChip>
+          ))}
+          <GalleryChip active={preset === 'custom'} onClick={() => setPreset('custom')}>
+            Своё
+          </GalleryChip>
+        </div>
+        {preset === 'custom' && (
+          <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-8)' }}>
+            <input
+              type="number"
+              aria-label="Своя длительность"
+              min={1}
+              max={240}
+              value={customMinutes}
+              onInput={(e) => {
+                const n = boundedNumber(e.currentTarget.value, 1, 240);
+                e.currentTarget.value = String(n);
+                setCustomMinutes(n);
+              }}
+              style={{
+                width: '72px',
+                height: '32px',
+                padding: '0 var(--space-8)',
+                background: 'var(--fg-08)',
+                color: 'var(--fg)',
+                border: '1px solid var(--fg-15)',
+                borderRadius: 'var(--radius-8)',
+                fontFamily: 'inherit',
+              }}
+            />
+            <span style={MUTED_TEXT}>минут (1–240)</span>
+          </div>
+        )}
+        <label style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-8)', fontSize: 'var(--font-13)', cursor: 'pointer' }}>
+          <input type="checkbox" checked={remind} onChange={(e) => setRemind(e.currentTarget.checked)} />
+          Напоминать, если ушёл в отдых
+        </label>
+        <GalleryButton
+          variant="primary"
+          style={{ height: '48px', width: '100%' }}
+          onClick={() => onStart?.(title.trim() || DEFAULT_TITLE, minutes, remind)}
+        >
+          Начать фокус
+        </GalleryButton>
+        <GalleryCard style={{ fontSize: 'var(--font-13)' }}>
+          {`Сегодня: ${num(session?.completedSessionsToday)} сессий, ${num(session?.totalFocusedMinutesToday)} мин`}
+        </GalleryCard>
+        {recentSessions.length > 0 && (
+          <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-6)' }}>
+            <div style={MUTED_TEXT}>Последние сессии:</div>
+            {recentSessions.map((r) => (
+              <div key={r.id} data-testid="recent-session" style={{ display: 'flex', justifyContent: 'space-between', gap: 'var(--space-8)', fontSize: 'var(--font-12)' }}>
+                <span style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{r.taskTitle}</span>
+                <span style={{ color: 'var(--fg-40)', flexShrink: 0 }}>{`${r.timeStarted} (${r.durationMinutes} мин)`}</span>
+              </div>
+            ))}
+          </div>
+        )}
+      </div>
+    );
+  }
+
+  if (status === 'completed') {
+    return (
+      <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 'var(--space-12)', padding: 'var(--space-24) 0' }}>
+        <div style={{ width: '56px', height: '56px', borderRadius: '50%', background: 'var(--fg)', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+          <Check size={28} color="#000000" />
+        </div>
+        <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Фокус завершён</div>
+        <div style={MUTED_TEXT}>{`${target} мин, отвлечений: ${num(session?.distractionsCount)}`}</div>
+        <div style={{ display: 'flex', flexWrap: 'wrap', justifyContent: 'center', gap: 'var(--space-8)' }}>
+          <GalleryButton onClick={() => onStartBreak?.(5)}>Перерыв 5 мин</GalleryButton>
+          <GalleryButton onClick={() => onStart?.(session?.taskTitle ?? '', target, remind)}>Ещё раз</GalleryButton>
+          <GalleryButton variant="primary" onClick={() => onReset?.()}>
+            Готово
+          </GalleryButton>
+        </div>
+      </div>
+    );
+  }
+
+  const onBreak = status === 'break';
+  const dimmed = onBreak || status === 'paused';
+  const stop = () => {
+    if (elapsedMinutes >= EARLY_STOP_ASK_MINUTES) setAskingEarlyStop(true);
+    else onStop?.();
+  };
+
+  return (
+    <div style={{ position: 'relative', display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 'var(--space-16)' }}>
+      <div style={{ position: 'relative', width: '220px', height: '220px' }}>
+        <svg width="220" height="220" viewBox="0 0 220 220" style={{ transform: 'rotate(-90deg)' }}>
+          <circle cx="110" cy="110" r={RING_RADIUS} fill="none" stroke="var(--fg-15)" stroke-width="6" />
+          <circle
+            data-testid="focus-arc"
+            cx="110"
+            cy="110"
+            r={RING_RADIUS}
+            fill="none"
+            stroke="#FFFFFF"
+            stroke-width="6"
+            stroke-linecap="round"
+            stroke-dasharray={String(RING_CIRCUMFERENCE)}
+            stroke-dashoffset={String(RING_CIRCUMFERENCE * (1 - progress))}
+            opacity={dimmed ? 0.5 : 1}
+          />
+        </svg>
+        <div
+          style={{
+            position: 'absolute',
+            inset: 0,
+            display: 'flex',
+            flexDirection: 'column',
+            alignItems: 'center',
+            justifyContent: 'center',
+            gap: 'var(--space-4)',
+            textAlign: 'center',
+            padding: '0 var(--space-24)',
+          }}
+        >
+          {onBreak && <div style={{ fontSize: 'var(--font-11)', letterSpacing: '1px', textTransform: 'uppercase', color: 'var(--fg-60)' }}>Перерыв</div>}
+          <div data-testid="focus-remaining" className="tabular-nums" style={{ fontSize: 'var(--font-48)', fontWeight: 600, lineHeight: 1 }}>
+            {clockText(remaining)}
+          </div>
+          <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-60)', maxWidth: '100%', overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+            {session?.taskTitle || (onBreak ? 'Отдых' : 'Фокус')}
+          </div>
+        </div>
+      </div>
+
+      {onBreak ? (
+        <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 'var(--space-12)' }}>
+          <div style={{ display: 'flex', gap: 'var(--space-6)' }}>
+            <GalleryChip active={target === 5} onClick={() => onStartBreak?.(5)}>
+              5 мин
+            </GalleryChip>
+            <GalleryChip active={target === 10} onClick={() => onStartBreak?.(10)}>
+              10 мин
+            </GalleryChip>
+          </div>
+          <GalleryButton onClick={() => onReset?.()}>Закончить перерыв</GalleryButton>
+        </div>
+      ) : (
+        <>
+          <div style={{ display: 'flex', gap: 'var(--space-8)' }}>
+            {status === 'paused' ? (
+              <GalleryButton variant="primary" onClick={() => onResume?.()}>
+                Продолжить
+              </GalleryButton>
+            ) : (
+              <GalleryButton variant="primary" onClick={() => onPause?.()}>
+                Пауза
+              </GalleryButton>
+            )}
+            <GalleryButton onClick={stop}>Стоп</GalleryButton>
+          </div>
+          <div style={{ display: 'flex', gap: 'var(--space-12)', ...MUTED_TEXT }}>
+            <span>{`Отвлечений: ${num(session?.distractionsCount)}`}</span>
+            <span>{`Сегодня: ${num(session?.completedSessionsToday)} сессии`}</span>
+          </div>
+        </>
+      )}
+
+      {askingEarlyStop && (
+        <ConfirmVeil alpha={0.8}>
+          <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>Завершить досрочно?</div>
+          <div style={MUTED_TEXT}>{`Прошло больше 5 минут. Засчитаем ${elapsedMinutes} мин в статистику дня?`}</div>
+          <div style={{ display: 'flex', gap: 'var(--space-8)' }}>
+            <GalleryButton
+              variant="primary"
+              style={{ flex: 1 }}
+              onClick={() => {
+                setAskingEarlyStop(false);
+                onConfirmEarlyStop?.(elapsedMinutes);
+              }}
+            >
+              Завершить
+            </GalleryButton>
+            <GalleryButton style={{ flex: 1 }} onClick={() => setAskingEarlyStop(false)}>
+              Продолжить
+            </GalleryButton>
+          </div>
+        </ConfirmVeil>
+      )}
+    </div>
+  );
+}

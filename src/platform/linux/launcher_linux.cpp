@@ -11,7 +11,10 @@ namespace corvexa::platform::linux_desktop {
 
 std::vector<std::string> launcher_command(const std::string& path) {
     std::string arg = path.starts_with('-') ? "./" + path : path;
-    if (path.ends_with(".desktop")) return {"gio", "launch", std::move(arg)};
+    // Only a local desktop entry file is launched; a web address that happens to end in
+    // ".desktop" is opened like any other address.
+    bool entry_file = path.ends_with(".desktop") && path.find("://") == std::string::npos;
+    if (entry_file) return {"gio", "launch", std::move(arg)};
     return {"xdg-open", std::move(arg)};
 }
 

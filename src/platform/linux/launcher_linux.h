@@ -1,5 +1,5 @@
 #pragma once
-// Opening paths with the desktop's own openers: `gio launch` for a desktop entry file,
+// Opening paths with the desktop's own openers: `gio launch` for a local desktop entry file,
 // `xdg-open` for everything else (a web address, a document, a folder).
 #include <string>
 #include <vector>

@@ -35,6 +35,8 @@ TEST(LauncherCommand, PicksTheOpenerAndKeepsThePathFromReadingAsAnOption) {
          {"gio", "launch", "/usr/share/applications/x.desktop"}},
         {"-x.desktop", {"gio", "launch", "./-x.desktop"}},
         {"x.desktop.txt", {"xdg-open", "x.desktop.txt"}},
+        {"https://example.org/get/app.desktop",
+         {"xdg-open", "https://example.org/get/app.desktop"}},
     };
     for (const auto& c : cases) EXPECT_EQ(launcher_command(c.path), c.argv) << c.path;
 }

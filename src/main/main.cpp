@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lib/run.h"
+#include "platform/linux/install_platform.h"
 
 namespace {
 
@@ -53,5 +54,6 @@ int main() {
                      "display:\n  xvfb-run -a ./build/corvexa\n");
         return 1;
     }
+    corvexa::platform::linux_impl::install_platform();
     entry_point();
 }

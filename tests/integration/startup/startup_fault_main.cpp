@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "lib/run_options.h"
+#include "platform/linux/install_platform.h"
 
 int main(int argc, char** argv) {
     corvexa::RunOptions opts;
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: corvexa_startup_fault context|state\n");
         return 2;
     }
+    corvexa::platform::linux_impl::install_platform();
     corvexa::run_with(std::move(opts));
 }

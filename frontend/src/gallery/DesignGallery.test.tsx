@@ -210,7 +210,7 @@ describe('the interactive panel', () => {
     expect(panel().getByTitle('Открепить панель')).toBeTruthy();
     fireEvent.click(panel().getByText('Пауза учёта'));
     expect(panel().getByText('учёт на паузе')).toBeTruthy();
-    expect(view.getByTestId('edge-line').style.background).toContain('repeating-linear-gradient');
+    expect(view.getByTestId('edge-line').dataset.paused).toBe('true');
     fireEvent.click(panel().getByTitle('Свернуть'));
     fireEvent.click(panel().getByTitle('Отложить на 15 минут'));
     expect(panel().queryByTestId('reminder-toast')).toBeNull();

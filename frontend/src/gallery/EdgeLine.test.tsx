@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { EdgeLine, PAUSED_DASHES, lineColour, type EdgeLineState } from './EdgeLine';
+import { EdgeLine, PAUSED_DASHES, lineColour, pausedLook, type EdgeLineState } from './EdgeLine';
 
 const STATE: EdgeLineState = {
   isTrackingPaused: false,
@@ -53,7 +53,10 @@ describe('the line', () => {
 
   it('is drawn dashed while tracking is paused', () => {
     const view = render(<EdgeLine state={{ ...STATE, isTrackingPaused: true }} />);
-    expect(view.getByTestId('edge-line').style.background).toBe(PAUSED_DASHES);
+    const line = view.getByTestId('edge-line');
+    expect(line.dataset.paused).toBe('true');
+    expect(pausedLook(true)).toEqual({ WebkitMaskImage: PAUSED_DASHES, maskImage: PAUSED_DASHES });
+    expect(pausedLook(false)).toEqual({});
   });
 });
 

@@ -1,5 +1,6 @@
 // The prototype's thin status line at the screen's right edge, with its hover zone and its
 // right-click menu.
+import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 
 export interface EdgeLineState {
@@ -31,8 +32,15 @@ export function lineColour(continuousWorkMinutes: number): string {
   return 'var(--status-green)';
 }
 
-/** Black for 6 px, clear for 6 px, repeating downwards: the line while tracking is paused. */
+/**
+ * The line while tracking is paused: drawn for 6 px, clear for 6 px, repeating downwards. It is
+ * a mask, so that the coloured border is dashed as well and the gaps show what lies behind.
+ */
 export const PAUSED_DASHES = 'repeating-linear-gradient(to bottom, #000000 0px, #000000 6px, transparent 6px, transparent 12px)';
+
+export function pausedLook(paused: boolean): JSX.CSSProperties {
+  return paused ? { WebkitMaskImage: PAUSED_DASHES, maskImage: PAUSED_DASHES } : {};
+}
 
 export function EdgeLine({ state, onExpand, onStartFocus, onTogglePauseTracking, onOpenSettings, onQuit }: EdgeLineProps) {
   const [hovered, setHovered] = useState(false);
@@ -112,12 +120,14 @@ export function EdgeLine({ state, onExpand, onStartFocus, onTogglePauseTracking,
         <div
           data-testid="edge-line"
           data-hovered={hovered ? 'true' : 'false'}
+          data-paused={state.isTrackingPaused ? 'true' : 'false'}
           style={{
             position: 'relative',
             width: '4px',
             height: '100%',
             borderRadius: '2px',
-            background: state.isTrackingPaused ? PAUSED_DASHES : '#000000',
+            background: '#000000',
+            ...pausedLook(state.isTrackingPaused),
             borderWidth: '1px',
             borderStyle: 'solid',
             borderColor: lineColour(state.continuousWorkMinutes ?? 0),

@@ -5,7 +5,7 @@ import { SAMPLE_AI_CONFIG, SAMPLE_CHAT } from '../lib/sideSamples';
 import { SAMPLE_STATS } from '../lib/dailyStats';
 import { PlayerTab } from '../views/PlayerView';
 import { ChatScreen } from './ChatScreen';
-import { PAUSED_DASHES } from './EdgeLine';
+import { pausedLook } from './EdgeLine';
 import { FocusScreen } from './FocusScreen';
 import { showAlert } from './format';
 import { HistoryScreen } from './HistoryScreen';
@@ -169,7 +169,8 @@ function LineSample({ caption, border, children, dashed = false }: { caption: st
             borderRadius: '2px',
             overflow: 'hidden',
             border: `1px solid ${border}`,
-            background: dashed ? PAUSED_DASHES : '#000000',
+            background: '#000000',
+            ...pausedLook(dashed),
           }}
         >
           {children}

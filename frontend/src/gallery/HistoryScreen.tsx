@@ -23,7 +23,7 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
         <GalleryButton variant="icon" title="Назад" aria-label="Назад" icon={<ChevronLeft size={18} />} onClick={() => onBack?.()} />
         <span style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>История активности</span>
       </div>
-      <div style={{ flex: 1, overflowY: 'auto', padding: 'var(--space-16)', display: 'flex', flexDirection: 'column', gap: 'var(--space-16)' }}>
+      <div style={{ flex: 1, minHeight: 0, overflowY: 'auto', padding: 'var(--space-16)', display: 'grid', alignContent: 'start', gap: 'var(--space-16)' }}>
         <TwoWaySwitch
           options={[
             ['week', 'Неделя'],

@@ -25,12 +25,10 @@ export function ReminderToast({ reminder, onDismiss, onSnooze15Min }: ReminderTo
       data-testid="reminder-toast"
       role="status"
       style={{
-        position: 'absolute',
-        top: '52px',
-        left: 0,
-        right: 0,
+        position: 'relative',
         zIndex: 40,
         height: '64px',
+        flexShrink: 0,
         display: 'flex',
         alignItems: 'center',
         gap: 'var(--space-10)',

@@ -198,7 +198,7 @@ export function SettingsScreen({
         <span style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>Настройки</span>
       </div>
 
-      <div style={{ flex: 1, overflowY: 'auto', padding: 'var(--space-16)', display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}>
+      <div style={{ flex: 1, minHeight: 0, overflowY: 'auto', padding: 'var(--space-16)', display: 'grid', alignContent: 'start', gap: 'var(--space-8)' }}>
         <GalleryButton style={{ width: '100%', justifyContent: 'space-between' }} onClick={() => onOpenHistory?.()}>
           История активности
           <ChevronRight size={16} />

@@ -1,0 +1,302 @@
+#include "platform/linux/mpris_bus.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+
+#include "platform/error_detail.h"
+
+namespace corvexa::platform::mpris {
+
+namespace {
+
+constexpr const char* kDbusName = "org.freedesktop.DBus";
+constexpr const char* kDbusPath = "/org/freedesktop/DBus";
+
+// ":1.42" -> (1, 42); names that do not parse sort last.
+std::pair<std::uint64_t, std::uint64_t> serial_of(const std::string& unique) {
+    std::uint64_t a = UINT64_MAX, b = UINT64_MAX;
+    if (unique.size() > 1 && unique[0] == ':') {
+        auto dot = unique.find('.');
+        try {
+            a = std::stoull(unique.substr(1, dot - 1));
+            if (dot != std::string::npos) b = std::stoull(unique.substr(dot + 1));
+        } catch (...) {
+        }
+    }
+    return {a, b};
+}
+
+bool is_player_name(const std::string& name) {
+    return name.rfind(kPlayerPrefix, 0) == 0 &&
+           name.size() > std::char_traits<char>::length(kPlayerPrefix);
+}
+
+std::mutex& bus_mu() {
+    static std::mutex mu;
+    return mu;
+}
+
+}  // namespace
+
+std::string detail_of(const sdbus::Error& e) {
+    return system_error_detail(e.getName(), e.getMessage());
+}
+
+Result<std::shared_ptr<Bus>> Bus::get() {
+    static std::shared_ptr<Bus>* bus = new std::shared_ptr<Bus>();  // lives to the end
+    std::lock_guard lock(bus_mu());
+    if (*bus) return *bus;
+    std::shared_ptr<Bus> fresh(new Bus());
+    if (auto r = fresh->connect(); !r) return r.take_error();
+    *bus = fresh;
+    return fresh;
+}
+
+Bus::~Bus() = default;
+
+Result<void> Bus::connect() {
+    try {
+        calls_ = sdbus::createSessionBusConnection();
+        calls_->setMethodCallTimeout(kCallTimeout);
+        // Calls from other threads are answered through the connection's own loop.
+        calls_->enterEventLoopAsync();
+        signals_ = sdbus::createSessionBusConnection();
+        signals_->addMatch(
+            std::string("type='signal',sender='") + kDbusName +
+                "',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                "arg0namespace='org.mpris.MediaPlayer2'",
+            [this](sdbus::Message& m) { on_name_owner_changed(m); }, sdbus::floating_slot);
+        signals_->addMatch(
+            std::string("type='signal',interface='") + kPropertiesInterface +
+                "',member='PropertiesChanged',path='" + kObjectPath + "',arg0='" +
+                kPlayerInterface + "'",
+            [this](sdbus::Message& m) { on_properties_changed(m); }, sdbus::floating_slot);
+        signals_->addMatch(
+            std::string("type='signal',interface='") + kPlayerInterface +
+                "',member='Seeked',path='" + kObjectPath + "'",
+            [this](sdbus::Message& m) { on_seeked(m); }, sdbus::floating_slot);
+        signals_->enterEventLoopAsync();
+    } catch (const sdbus::Error& e) {
+        calls_.reset();
+        signals_.reset();
+        return make_error(detail_of(e));
+    }
+    std::thread([this] { dispatch_loop(); }).detach();
+    seed_current();
+    return {};
+}
+
+Result<sdbus::MethodReply> Bus::call(const std::string& destination, const std::string& interface,
+                                     const std::string& method,
+                                     const std::function<void(sdbus::MethodCall&)>& arguments) {
+    try {
+        auto proxy = sdbus::createProxy(*calls_, destination,
+                                        destination == kDbusName ? kDbusPath : kObjectPath);
+        auto msg = proxy->createMethodCall(interface, method);
+        if (arguments) arguments(msg);
+        return proxy->callMethod(msg, static_cast<std::uint64_t>(kCallTimeout.count()));
+    } catch (const sdbus::Error& e) {
+        return make_error(detail_of(e));
+    }
+}
+
+Result<std::vector<PlayerName>> Bus::list_players() {
+    auto listed = call(kDbusName, "org.freedesktop.DBus", "ListNames", nullptr);
+    if (!listed) return listed.take_error();
+    std::vector<std::string> names;
+    try {
+        *listed >> names;
+    } catch (const sdbus::Error& e) {
+        return make_error(detail_of(e));
+    }
+    std::map<std::string, std::string> by_owner;  // owner -> smallest bus name
+    for (const auto& name : names) {
+        if (!is_player_name(name)) continue;
+        auto owner = call(kDbusName, "org.freedesktop.DBus", "GetNameOwner",
+                          [&](sdbus::MethodCall& m) { m << name; });
+        if (!owner) continue;  // gone meanwhile
+        std::string unique;
+        try {
+            *owner >> unique;
+        } catch (const sdbus::Error&) {
+            continue;
+        }
+        auto [it, inserted] = by_owner.emplace(unique, name);
+        if (!inserted && name < it->second) it->second = name;
+    }
+    std::vector<PlayerName> out;
+    for (auto& [owner, name] : by_owner) out.push_back({name, owner});
+    std::sort(out.begin(), out.end(), [](const PlayerName& a, const PlayerName& b) {
+        return serial_of(a.owner) < serial_of(b.owner);
+    });
+    return out;
+}
+
+void Bus::seed_current() {
+    auto players = list_players();
+    if (!players) return;
+    std::string last_playing;
+    std::map<std::string, std::string> statuses;
+    for (const auto& p : *players) {
+        auto reply = call(p.owner, kPropertiesInterface, "Get", [&](sdbus::MethodCall& m) {
+            m << std::string(kPlayerInterface) << std::string("PlaybackStatus");
+        });
+        if (!reply) continue;
+        try {
+            sdbus::Variant v;
+            *reply >> v;
+            auto status = v.get<std::string>();
+            statuses[p.owner] = status;
+            if (status == "Playing") last_playing = p.owner;  // the newest connection wins
+        } catch (const sdbus::Error&) {
+        }
+    }
+    std::lock_guard lock(state_mu_);
+    for (auto& [o, s] : statuses) status_by_owner_.emplace(o, s);
+    if (current_owner_.empty()) current_owner_ = last_playing;
+}
+
+std::string Bus::current_owner() {
+    std::lock_guard lock(state_mu_);
+    return current_owner_;
+}
+
+EventToken Bus::add_current_changed(std::function<void()> handler) {
+    std::lock_guard lock(state_mu_);
+    current_handlers_[++next_token_] = std::move(handler);
+    return next_token_;
+}
+
+EventToken Bus::add_players_changed(std::function<void()> handler) {
+    std::lock_guard lock(state_mu_);
+    players_handlers_[++next_token_] = std::move(handler);
+    return next_token_;
+}
+
+EventToken Bus::add_player_handler(const std::string& owner, MediaSession::Event event,
+                                   std::function<void()> handler) {
+    std::lock_guard lock(state_mu_);
+    player_handlers_[++next_token_] = {owner, event, std::move(handler)};
+    return next_token_;
+}
+
+bool Bus::remove_player_handler(EventToken token) {
+    std::lock_guard lock(state_mu_);
+    return player_handlers_.erase(token) > 0;
+}
+
+void Bus::on_name_owner_changed(sdbus::Message& msg) {
+    std::string name, old_owner, new_owner;
+    try {
+        msg >> name >> old_owner >> new_owner;
+    } catch (const sdbus::Error&) {
+        return;
+    }
+    if (!is_player_name(name)) return;
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(state_mu_);
+        if (!old_owner.empty()) {
+            status_by_owner_.erase(old_owner);
+            if (current_owner_ == old_owner) {
+                current_owner_.clear();
+                for (auto& [t, h] : current_handlers_) calls.push_back(h);
+            }
+        }
+        for (auto& [t, h] : players_handlers_) calls.push_back(h);
+    }
+    post(std::move(calls));
+}
+
+void Bus::on_properties_changed(sdbus::Message& msg) {
+    std::string interface;
+    std::map<std::string, sdbus::Variant> changed;
+    std::vector<std::string> invalidated;
+    try {
+        msg >> interface >> changed >> invalidated;
+    } catch (const sdbus::Error&) {
+        return;
+    }
+    if (interface != kPlayerInterface) return;
+    const std::string sender = msg.getSender();
+    auto touched = [&](const char* key) {
+        return changed.count(key) > 0 ||
+               std::find(invalidated.begin(), invalidated.end(), key) != invalidated.end();
+    };
+
+    bool properties = touched("Metadata");
+    bool playback = false;
+    for (const char* key : {"PlaybackStatus", "CanGoNext", "CanGoPrevious", "CanPlay", "CanPause",
+                            "CanSeek", "CanControl", "Shuffle", "LoopStatus", "Rate"})
+        playback = playback || touched(key);
+    bool timeline =
+        properties || touched("Position") || touched("Rate") || touched("PlaybackStatus");
+
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(state_mu_);
+        if (auto it = changed.find("PlaybackStatus"); it != changed.end()) {
+            std::string status;
+            try {
+                status = it->second.get<std::string>();
+            } catch (const sdbus::Error&) {
+            }
+            std::string& previous = status_by_owner_[sender];
+            if (status == "Playing" && previous != "Playing" && current_owner_ != sender) {
+                current_owner_ = sender;
+                for (auto& [t, h] : current_handlers_) calls.push_back(h);
+            }
+            previous = status;
+        }
+        for (auto& [t, h] : player_handlers_) {
+            if (h.owner != sender) continue;
+            if ((h.event == MediaSession::Event::MediaProperties && properties) ||
+                (h.event == MediaSession::Event::PlaybackInfo && playback) ||
+                (h.event == MediaSession::Event::Timeline && timeline))
+                calls.push_back(h.handler);
+        }
+    }
+    post(std::move(calls));
+}
+
+void Bus::on_seeked(sdbus::Message& msg) {
+    const std::string sender = msg.getSender();
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(state_mu_);
+        for (auto& [t, h] : player_handlers_)
+            if (h.owner == sender && h.event == MediaSession::Event::Timeline)
+                calls.push_back(h.handler);
+    }
+    post(std::move(calls));
+}
+
+void Bus::post(std::vector<std::function<void()>> calls) {
+    if (calls.empty()) return;
+    {
+        std::lock_guard lock(queue_mu_);
+        for (auto& c : calls) queue_.push_back(std::move(c));
+    }
+    queue_cv_.notify_one();
+}
+
+void Bus::dispatch_loop() {
+    for (;;) {
+        std::vector<std::function<void()>> batch;
+        {
+            std::unique_lock lock(queue_mu_);
+            queue_cv_.wait(lock, [&] { return !queue_.empty(); });
+            batch.swap(queue_);
+        }
+        for (auto& call : batch) {
+            try {
+                call();
+            } catch (...) {
+                // A handler's failure must not end the dispatching of everyone else's.
+            }
+        }
+    }
+}
+
+}  // namespace corvexa::platform::mpris

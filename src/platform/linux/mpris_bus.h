@@ -1,0 +1,97 @@
+#pragma once
+// The session bus as the media layer uses it: one connection for calls (never the signal
+// thread's, so a slow player never stalls the signal handling), one connection whose own
+// thread watches players come and go and what they report, and a dispatch thread that runs
+// the program's event handlers so they may make calls themselves.
+#include <sdbus-c++/sdbus-c++.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/media_sessions.h"
+
+namespace corvexa::platform::mpris {
+
+inline constexpr const char* kPlayerPrefix = "org.mpris.MediaPlayer2.";
+inline constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+inline constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+inline constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
+inline constexpr std::chrono::microseconds kCallTimeout{500'000};
+
+// A player as listed: its chosen bus name and the unique name of the connection owning it.
+struct PlayerName {
+    std::string bus_name;
+    std::string owner;
+};
+
+std::string detail_of(const sdbus::Error& e);
+
+class Bus {
+  public:
+    // The process's bus, connected on first success; an error when no session bus can be
+    // reached (tried again on the next call).
+    static Result<std::shared_ptr<Bus>> get();
+
+    ~Bus();
+
+    // One method call on the call connection, within the call time-out.
+    Result<sdbus::MethodReply> call(const std::string& destination, const std::string& interface,
+                                    const std::string& method,
+                                    const std::function<void(sdbus::MethodCall&)>& arguments);
+
+    // Players on the bus, one per owning connection, ordered by the owner's serial.
+    Result<std::vector<PlayerName>> list_players();
+
+    // The owner of the player that most recently entered "Playing"; empty when none.
+    std::string current_owner();
+
+    // Handlers of the manager's two events; they run on the dispatch thread.
+    EventToken add_current_changed(std::function<void()> handler);
+    EventToken add_players_changed(std::function<void()> handler);
+    // A handler for one player's changes of one kind.
+    EventToken add_player_handler(const std::string& owner, MediaSession::Event event,
+                                  std::function<void()> handler);
+    bool remove_player_handler(EventToken token);
+
+  private:
+    Bus() = default;
+    Result<void> connect();
+    void on_name_owner_changed(sdbus::Message& msg);
+    void on_properties_changed(sdbus::Message& msg);
+    void on_seeked(sdbus::Message& msg);
+    void seed_current();
+    void post(std::vector<std::function<void()>> calls);
+    void notify_player(const std::string& owner, std::initializer_list<MediaSession::Event> kinds);
+    void dispatch_loop();
+
+    std::unique_ptr<sdbus::IConnection> calls_;
+    std::unique_ptr<sdbus::IConnection> signals_;
+
+    struct PlayerHandler {
+        std::string owner;
+        MediaSession::Event event;
+        std::function<void()> handler;
+    };
+    std::mutex state_mu_;
+    std::string current_owner_;
+    std::map<std::string, std::string> status_by_owner_;
+    EventToken next_token_ = 0;
+    std::map<EventToken, std::function<void()>> current_handlers_;
+    std::map<EventToken, std::function<void()>> players_handlers_;
+    std::map<EventToken, PlayerHandler> player_handlers_;
+
+    std::mutex queue_mu_;
+    std::condition_variable queue_cv_;
+    std::vector<std::function<void()>> queue_;
+};
+
+}  // namespace corvexa::platform::mpris

@@ -1,0 +1,342 @@
+// The media controller over the real Linux layer: mpv with its MPRIS script is the media
+// session and the audio session at once; playerctl and pactl say what really happened.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+
+#include "integration/media/media_services.h"
+#include "integration/media/test_player.h"
+#include "media/media_actions.h"
+#include "media/media_memory.h"
+#include "media/media_snapshot.h"
+#include "media/name_tokens.h"
+#include "media/session_picker.h"
+#include "media/thumbnail.h"
+#include "media/volume_commands.h"
+#include "platform/linux/mpris_sessions.h"
+#include "platform/linux/pulse_sessions.h"
+
+using namespace corvexa;
+using namespace std::chrono_literals;
+using media_it::Child;
+using media_it::eventually;
+using media_it::output_of;
+
+namespace {
+
+class RecordingApp : public shell::AppHandle {
+  public:
+    std::shared_ptr<shell::Window> get_window(const std::string&) override { return nullptr; }
+    Result<void> emit(const std::string& event, std::string payload) override {
+        std::lock_guard lock(mu);
+        events.emplace_back(event, std::move(payload));
+        return {};
+    }
+    shell::StateRegistry& state() override { return registry; }
+    std::optional<Image> default_window_icon() override { return std::nullopt; }
+    Result<void> create_tray_icon(shell::TrayIconSpec) override { return {}; }
+    void on_exit(std::function<void()>) override {}
+    [[noreturn]] void exit(int) override { std::abort(); }
+
+    std::mutex mu;
+    std::vector<std::pair<std::string, std::string>> events;
+    shell::StateRegistry registry;
+};
+
+const media::MediaPorts& ports() {
+    static const media::MediaPorts p{platform::mpris::make_mpris_session_service(),
+                                     platform::pulse::make_pulse_session_source()};
+    return p;
+}
+
+std::string dir() {
+    return media_it::tmp_dir() + "/music";
+}
+
+std::vector<std::string> mpv(std::vector<std::string> files, bool paused = false) {
+    std::vector<std::string> argv = {"mpv",
+                                     "--no-config",
+                                     "--no-video",
+                                     "--ao=pulse",
+                                     "--script=/usr/lib/mpv-mpris/mpris.so",
+                                     "--loop-playlist=inf",
+                                     "--really-quiet"};
+    if (paused) argv.push_back("--pause");
+    for (auto& f : files) argv.push_back(dir() + "/" + f);
+    return argv;
+}
+
+std::string status_of(const std::string& player) {
+    return output_of("playerctl -p " + player + " status 2>/dev/null");
+}
+
+double position_of(const std::string& player) {
+    auto text = output_of("playerctl -p " + player + " position 2>/dev/null");
+    return text.empty() ? -1 : std::atof(text.c_str());
+}
+
+// The pactl block of the sink input that belongs to `pid`.
+std::string sink_input_of(pid_t pid) {
+    std::string all = output_of("pactl list sink-inputs");
+    std::string needle = "application.process.id = \"" + std::to_string(pid) + "\"";
+    auto at = all.find(needle);
+    if (at == std::string::npos) return {};
+    auto start = all.rfind("Sink Input #", at);
+    auto end = all.find("Sink Input #", at);
+    return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+class MediaLinux : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        (void)std::system(("mkdir -p '" + dir() + "'").c_str());
+        media_it::write_tone(dir() + "/a.flac", "Song One", "The Band", 440);
+        media_it::write_tone(dir() + "/b.flac", "Song Two", "The Band", 660);
+        media_it::write_cover_png(dir() + "/cover.png");
+    }
+    void SetUp() override { media::reset_media_memory_for_tests(); }
+
+    // Waits until the player has appeared on the bus and reports `status`.
+    static void ready(const std::string& player, const std::string& status) {
+        ASSERT_TRUE(eventually([&] { return status_of(player) == status; }, 10s))
+            << player << " never " << status;
+    }
+};
+
+TEST_F(MediaLinux, SnapshotOfAPlayingMpv) {
+    Child player(mpv({"a.flac"}));
+    ready("mpv", "Playing");
+    media::MediaInfo m;
+    ASSERT_TRUE(eventually([&] {
+        m = media::build_media_info(ports());
+        return m.title == "Song One" && m.thumbnail.has_value();
+    }));
+    EXPECT_EQ(m.artist, "The Band");
+    EXPECT_EQ(m.sourceApp, "mpv");
+    EXPECT_EQ(m.status, "playing");
+    EXPECT_EQ(m.durationMs, 30000u);
+    double reference = position_of("mpv") * 1000;
+    EXPECT_NEAR(static_cast<double>(m.positionMs), reference, 1500);
+    auto cover = media_it::read_file(dir() + "/cover.png");
+    EXPECT_EQ(*m.thumbnail,
+              "data:image/png;base64," +
+                  media::base64_encode(std::vector<std::uint8_t>(cover.begin(), cover.end())));
+    EXPECT_TRUE(m.canNext && m.canPrev && m.canPlayPause && m.canSeek);
+    EXPECT_EQ(media::last_media_app_id(), "mpv");
+}
+
+TEST_F(MediaLinux, ActionsChangeWhatPlayerctlReports) {
+    Child player(mpv({"a.flac", "b.flac"}));
+    ready("mpv", "Playing");
+    RecordingApp app;
+
+    auto paused = media::handle_play_pause(app, ports());
+    ASSERT_TRUE(paused) << paused.error();
+    EXPECT_TRUE(*paused);
+    EXPECT_TRUE(eventually([] { return status_of("mpv") == "Paused"; }));
+    ASSERT_TRUE(media::handle_play_pause(app, ports()));
+    EXPECT_TRUE(eventually([] { return status_of("mpv") == "Playing"; }));
+
+    auto seek = media::handle_seek(app, ports(), 12'000);
+    ASSERT_TRUE(seek) << seek.error();
+    EXPECT_TRUE(*seek);
+    EXPECT_TRUE(eventually([] { return std::fabs(position_of("mpv") - 12.0) < 1.5; }))
+        << position_of("mpv");
+
+    ASSERT_TRUE(media::handle_next(app, ports()));
+    EXPECT_TRUE(
+        eventually([] { return output_of("playerctl -p mpv metadata title") == "Song Two"; }));
+    ASSERT_TRUE(media::handle_prev(app, ports()));
+    EXPECT_TRUE(
+        eventually([] { return output_of("playerctl -p mpv metadata title") == "Song One"; }));
+
+    // Each action pushed one snapshot.
+    std::lock_guard lock(app.mu);
+    ASSERT_EQ(app.events.size(), 5u);
+    for (auto& [event, payload] : app.events) EXPECT_EQ(event, "media://update");
+}
+
+TEST_F(MediaLinux, RepeatReachesMpv) {
+    Child player(mpv({"a.flac", "b.flac"}));
+    ready("mpv", "Playing");
+    auto r = media::run_media_action(ports(), "set_repeat", std::nullopt, "track");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(*r);
+    EXPECT_TRUE(eventually([] { return output_of("playerctl -p mpv loop") == "Track"; }));
+    ASSERT_TRUE(media::run_media_action(ports(), "set_repeat", std::nullopt, "list"));
+    EXPECT_TRUE(eventually([] { return output_of("playerctl -p mpv loop") == "Playlist"; }));
+    EXPECT_TRUE(eventually([] { return media::build_media_info(ports()).repeat == "list"; }));
+}
+
+// mpv's script does not report shuffle changes; our own player does.
+TEST_F(MediaLinux, ShuffleToggleOnAPlayerThatHasIt) {
+    media_it::TestPlayer player({.name = "corvexashuffle",
+                                 .status = "Playing",
+                                 .title = "Mix",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = true});
+    ASSERT_TRUE(eventually([] { return media::build_media_info(ports()).title == "Mix"; }));
+    auto m = media::build_media_info(ports());
+    EXPECT_TRUE(m.canShuffle && m.canRepeat);
+    EXPECT_FALSE(m.shuffle);
+    auto r = media::run_media_action(ports(), "toggle_shuffle", std::nullopt, std::nullopt);
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_TRUE(*r);
+    EXPECT_TRUE(player.shuffle);
+    EXPECT_TRUE(media::build_media_info(ports()).shuffle);
+    ASSERT_TRUE(media::run_media_action(ports(), "toggle_shuffle", std::nullopt, std::nullopt));
+    EXPECT_FALSE(player.shuffle);
+    ASSERT_TRUE(media::run_media_action(ports(), "set_repeat", std::nullopt, "Track"));
+    EXPECT_EQ(player.loop_status(), "None");
+    ASSERT_TRUE(media::run_media_action(ports(), "set_repeat", std::nullopt, "track"));
+    EXPECT_EQ(player.loop_status(), "Track");
+    EXPECT_EQ(media::build_media_info(ports()).repeat, "track");
+}
+
+TEST_F(MediaLinux, PlayingBeatsPausedAndThePickFollows) {
+    Child paused(mpv({"b.flac"}, true));
+    ready("mpv", "Paused");
+    std::string second;
+    Child playing(mpv({"a.flac"}));
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (auto& line : {output_of("playerctl -l")})
+                for (std::size_t at = 0; (at = line.find("mpv.instance", at)) != std::string::npos;
+                     ++at)
+                    second = line.substr(at, line.find('\n', at) - at);
+            return !second.empty() && status_of(second) == "Playing";
+        },
+        10s));
+    EXPECT_TRUE(eventually([&] {
+        auto m = media::build_media_info(ports());
+        return m.title == "Song One" && m.status == "playing" && m.sourceApp == second;
+    }));
+    // Swap them: the pick follows the one that plays.
+    (void)output_of("playerctl -p " + second + " pause; playerctl -p mpv play");
+    EXPECT_TRUE(eventually([&] {
+        auto m = media::build_media_info(ports());
+        return m.title == "Song Two" && m.status == "playing" && m.sourceApp == "mpv";
+    }));
+}
+
+TEST_F(MediaLinux, VolumeAndMuteOfThePlayersStream) {
+    Child player(mpv({"a.flac"}));
+    ready("mpv", "Playing");
+    ASSERT_TRUE(eventually([&] { return !sink_input_of(player.pid()).empty(); }));
+    RecordingApp app;
+
+    auto set = media::handle_set_volume(app, ports(), 40);
+    ASSERT_TRUE(set) << set.error();
+    EXPECT_EQ(*set, (media::VolumeInfo{40, false}));
+    EXPECT_NE(sink_input_of(player.pid()).find("/  40% /"), std::string::npos)
+        << sink_input_of(player.pid());
+
+    auto muted = media::handle_toggle_mute(app, ports());
+    ASSERT_TRUE(muted) << muted.error();
+    EXPECT_EQ(*muted, (media::VolumeInfo{40, true}));
+    EXPECT_NE(sink_input_of(player.pid()).find("Mute: yes"), std::string::npos);
+    EXPECT_EQ(*media::read_current_volume(ports()), (media::VolumeInfo{40, true}));
+
+    // Changed outside: the next reading sees it.
+    (void)output_of("pactl set-sink-input-mute " +
+                    output_of("pactl list short sink-inputs | awk '{print $1}' | head -n1") + " 0");
+    EXPECT_EQ(*media::read_current_volume(ports()), (media::VolumeInfo{40, false}));
+    std::lock_guard lock(app.mu);
+    ASSERT_EQ(app.events.size(), 2u);
+    EXPECT_EQ(app.events[0].second, R"({"volume":40,"muted":false})");
+    EXPECT_EQ(app.events[1].second, R"({"volume":40,"muted":true})");
+}
+
+TEST_F(MediaLinux, PeakShowsSoundAndItsAbsence) {
+    Child player(mpv({"a.flac"}));
+    ready("mpv", "Playing");
+    auto peak_of_mpv = [] {
+        auto listed = ports().audio->sessions();
+        auto* list = std::get_if<std::vector<platform::AudioSessionPtr>>(&listed);
+        if (!list) return -1.0f;
+        for (auto& s : *list)
+            if (s && s->image_name() == "mpv") {
+                auto p = s->peak();
+                return p ? *p : -1.0f;
+            }
+        return -1.0f;
+    };
+    EXPECT_TRUE(eventually([&] { return peak_of_mpv() > media::PEAK_AUDIBLE_THRESHOLD; }));
+    auto lists = media::build_audio_name_lists(*ports().audio);
+    EXPECT_EQ(lists.audible, (std::vector<std::string>{"mpv"}));
+    (void)output_of("playerctl -p mpv pause");
+    EXPECT_TRUE(
+        eventually([&] { return media::build_audio_name_lists(*ports().audio).active.empty(); }));
+    EXPECT_TRUE(eventually([&] { return peak_of_mpv() <= media::PEAK_AUDIBLE_THRESHOLD; }));
+}
+
+TEST_F(MediaLinux, OwnPlayerWithoutShuffleThatDeclinesToSkip) {
+    media_it::TestPlayer player({.status = "Paused",
+                                 .title = "Quiet",
+                                 .art_url = "",
+                                 .can_next = false,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    RecordingApp app;
+    media::MediaInfo m;
+    ASSERT_TRUE(eventually([&] {
+        m = media::build_media_info(ports());
+        return m.title == "Quiet";
+    }));
+    EXPECT_EQ(m.sourceApp, "corvexatest");
+    EXPECT_EQ(m.artist, "One, Two");
+    EXPECT_EQ(m.durationMs, 90000u);
+    EXPECT_EQ(m.positionMs, 10000u);
+    EXPECT_EQ(m.thumbnail, std::nullopt);
+    EXPECT_FALSE(m.canNext || m.canShuffle || m.canRepeat);
+    EXPECT_TRUE(m.canPrev && m.canSeek && m.canPlayPause);
+
+    auto next = media::handle_next(app, ports());
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_FALSE(*next);
+    EXPECT_EQ(player.nexts, 0);
+    EXPECT_EQ(app.events.size(), 1u);  // the event still comes
+    auto shuffle = media::run_media_action(ports(), "toggle_shuffle", std::nullopt, std::nullopt);
+    ASSERT_TRUE(shuffle);
+    EXPECT_FALSE(*shuffle);
+}
+
+TEST_F(MediaLinux, CoverFromADataAddress) {
+    media_it::TestPlayer player({.name = "corvexadata",
+                                 .status = "Paused",
+                                 .title = "Data",
+                                 .art_url = "data:image/x-icon;base64,AAABAA==",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    EXPECT_TRUE(eventually([&] {
+        return media::build_media_info(ports()).thumbnail ==
+               std::optional<std::string>("data:image/x-icon;base64,AAABAA==");
+    }));
+}
+
+TEST_F(MediaLinux, ASlowPlayerCannotHoldUpASnapshot) {
+    media_it::TestPlayer player({.name = "corvexaslow",
+                                 .status = "Playing",
+                                 .title = "Slow",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 3s,
+                                 .has_shuffle = false});
+    auto started = std::chrono::steady_clock::now();
+    auto m = std::async(std::launch::async, [] { return media::build_media_info(ports()); });
+    ASSERT_EQ(m.wait_for(5s), std::future_status::ready);
+    auto info = m.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
+    EXPECT_EQ(info.title, "");  // its answers came too late to count
+    auto action = media::run_media_action(ports(), "next", std::nullopt, std::nullopt);
+    ASSERT_FALSE(action);
+    EXPECT_NE(action.error().find("Error { code: "), std::string::npos) << action.error();
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// Helpers of the media integration tests: child processes stopped by their ids, command
+// output, generated tagged sound files with a side-car cover, and polling.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace media_it {
+
+inline std::string tmp_dir() {
+    const char* t = std::getenv("CORVEXA_TEST_TMP");
+    return t ? t : "/tmp";
+}
+
+// A child process, killed and reaped when the object goes.
+class Child {
+  public:
+    explicit Child(const std::vector<std::string>& argv) {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~Child() { stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    pid_t pid() const { return pid_; }
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The standard output of a shell command.
+inline std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+inline bool eventually(const std::function<bool()>& ok,
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (ok()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ok();
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A small red PNG, our own bytes.
+inline void write_cover_png(const std::string& path) {
+    std::string cmd =
+        "python3 -c \"import zlib,struct,sys\n"
+        "def c(t,d): return "
+        "struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d)&0xffffffff)\n"
+        "raw=b''.join(b'\\x00'+b'\\xff\\x00\\x00'*4 for _ in range(4))\n"
+        "open(sys.argv[1],'wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',4,"
+        "4,8,2,0,0,0))"
+        "+c(b'IDAT',zlib.compress(raw))+c(b'IEND',b''))\" '" +
+        path + "'";
+    (void)std::system(cmd.c_str());
+}
+
+// A tagged sine of `seconds` as FLAC.
+inline void write_tone(const std::string& path, const std::string& title, const std::string& artist,
+                       int hz, int seconds = 30) {
+    std::string cmd = "sox -n -r 44100 -c 2 --comment 'TITLE=" + title +
+                      "' --add-comment 'ARTIST=" + artist + "' --add-comment 'ALBUM=Record' '" +
+                      path + "' synth " + std::to_string(seconds) + " sine " + std::to_string(hz) +
+                      " vol 0.5 2>/dev/null";
+    (void)std::system(cmd.c_str());
+}
+
+}  // namespace media_it

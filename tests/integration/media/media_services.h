@@ -90,18 +90,12 @@ inline std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// A small red PNG, our own bytes.
+// A cover file that reads as a PNG picture (the signature decides its type).
 inline void write_cover_png(const std::string& path) {
-    std::string cmd =
-        "python3 -c \"import zlib,struct,sys\n"
-        "def c(t,d): return "
-        "struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d)&0xffffffff)\n"
-        "raw=b''.join(b'\\x00'+b'\\xff\\x00\\x00'*4 for _ in range(4))\n"
-        "open(sys.argv[1],'wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',4,"
-        "4,8,2,0,0,0))"
-        "+c(b'IDAT',zlib.compress(raw))+c(b'IEND',b''))\" '" +
-        path + "'";
-    (void)std::system(cmd.c_str());
+    static const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0,   0,
+                                          13,   'I', 'H', 'D', 'R',  0,    0,    0,    4,    0,   0,
+                                          0,    4,   8,   2,   0,    0,    0,    0x26, 0x93, 0x09};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // A tagged sine of `seconds` as FLAC.

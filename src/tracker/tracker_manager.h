@@ -1,12 +1,104 @@
 #pragma once
+// The activity tracker's one shared object: the store (today's record and the history)
+// behind one lock, loaded from the store file at construction and written back after every
+// change that matters. Every operation reads the clock once and holds the lock from its
+// first read to its last write, the save included.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/foreground_window.h"
+#include "platform/resume_listener.h"
+#include "shell/api/app_handle.h"
+#include "tracker/calendar.h"
+#include "tracker/local_zone.h"
+#include "tracker/tracker_clock.h"
+#include "tracker/tracker_records.h"
 
 namespace corvexa::tracker {
 
-// The activity tracker's shared state (filled in by the tracker).
-class TrackerManager {
-public:
-    static std::shared_ptr<TrackerManager> create() { return std::make_shared<TrackerManager>(); }
+// What the tracker reads of the machine.
+struct TrackerServices {
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<LocalZone> zone;
+    std::shared_ptr<platform::ForegroundProbe> foreground;
+    std::shared_ptr<platform::ResumeSource> resume;  // for the resume listener; may be null
 };
 
+class TrackerManager {
+    struct Private {};
+
+  public:
+    // The program's manager: the wall clock, the machine's time zone, the desktop's
+    // foreground window and resume signal, and the store file in the data folder.
+    static std::shared_ptr<TrackerManager> create();
+
+    // A manager on the given services and store file (loads it and saves it back at once).
+    static std::shared_ptr<TrackerManager> create_with(TrackerServices services,
+                                                       std::filesystem::path store_path);
+
+    TrackerManager(Private, TrackerServices services, std::filesystem::path store_path);
+
+    TrackerState get_state();
+    std::vector<TrackerHistoryEntry> get_history();
+    TrackerState start(shell::AppHandle& app);
+    TrackerState stop(shell::AppHandle& app, bool pauseOnly);
+    TrackerRollover force_midnight(shell::AppHandle& app);
+    TrackerState reset(shell::AppHandle& app);
+
+    // Once a second: the day check, then the count of the foreground window's second.
+    void tick(shell::AppHandle& app);
+    // The day check alone, for every moment a day may have ended (midnight, resume, focus).
+    void check_midnight(shell::AppHandle& app);
+
+    // Saves the store as it is (the quit path); nothing when the lock is unusable.
+    void save_now();
+
+    // The foreground snapshot, through the tracker's own desktop connection.
+    platform::ActiveWindowInfo query_active_window(std::uint64_t idle_threshold_secs);
+
+    const std::filesystem::path& store_path() const { return store_path_; }
+    Clock& clock() const { return *services_.clock; }
+    const LocalZone& zone() const { return *services_.zone; }
+    std::shared_ptr<platform::ResumeSource> resume_source() const { return services_.resume; }
+
+  private:
+    TrackerNow read_now() const;
+    void save_locked();  // with mu_ held
+    // Runs `body` under the lock; an exception from it leaves the lock unusable for good.
+    // None when the lock is (or just became) unusable.
+    template <class F>
+    auto locked(F&& body) -> std::optional<decltype(body())>;
+    void log_poisoned(const char* what) const;
+    TrackerState fresh_for_today() const;
+
+    const TrackerServices services_;
+    const std::filesystem::path store_path_;
+
+    std::mutex mu_;
+    bool poisoned_ = false;
+    TrackerStore store_;
+    // The total at the last successful save: the tick saves at a multiple of ten only when
+    // the total moved since, so an idle user does not cause a write every second.
+    std::optional<std::uint64_t> last_saved_total_;
+};
+
+template <class F>
+auto TrackerManager::locked(F&& body) -> std::optional<decltype(body())> {
+    std::lock_guard lock(mu_);
+    if (poisoned_) return std::nullopt;
+    try {
+        return body();
+    } catch (...) {
+        // The store may be half-changed: from now on no operation trusts it.
+        poisoned_ = true;
+        return std::nullopt;
+    }
+}
+
 }  // namespace corvexa::tracker
+
+#include "tracker/desktop_tracker.h"

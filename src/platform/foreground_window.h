@@ -1,0 +1,78 @@
+#pragma once
+// What the user is doing right now: the foreground window's title, the file name of the
+// process that owns it, that process's id, and the whole seconds since the last keyboard or
+// mouse input, judged against an idle threshold the caller gives.
+//
+// The desktop answers a few raw questions (ForegroundProbe); the rules that turn the answers
+// into a snapshot live here, so that they hold whichever desktop answers.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvexa::platform {
+
+struct ActiveWindowInfo {
+    std::string title;
+    std::string appName;
+    std::uint32_t pid = 0;
+    bool hasData = false;
+    bool isIdle = false;
+    std::uint64_t idleSeconds = 0;
+};
+
+// The compact JSON object of a snapshot, keys in field order.
+std::string active_window_info_json(const ActiveWindowInfo& info);
+
+// Two readings of a 32-bit millisecond counter: now and at the last user input.
+struct InputTicks {
+    std::uint32_t now = 0;
+    std::uint32_t last_input = 0;
+};
+
+// A window of the desktop, as the probe names it.
+using WindowRef = std::uint32_t;
+
+class ForegroundProbe {
+  public:
+    virtual ~ForegroundProbe() = default;
+
+    // The input counter, or none when the desktop cannot tell.
+    virtual std::optional<InputTicks> input_ticks() = 0;
+    // The window that has the user's focus, or none.
+    virtual std::optional<WindowRef> foreground_window() = 0;
+    // Appends the window's title, already cut and converted (see append_window_title);
+    // appends nothing when it has none or it cannot be read.
+    virtual void window_title(WindowRef window, std::string& out) = 0;
+    // The id of the process that owns the window, 0 when unknown.
+    virtual std::uint32_t window_pid(WindowRef window) = 0;
+    // The executable's file name for a process id (see process_image_name.h).
+    virtual std::optional<std::string> process_image_name(std::uint32_t pid) = 0;
+};
+
+// Whole seconds between the two readings, in the counter's own wrapping arithmetic, so a
+// wrap between the last input and now still gives the true difference.
+std::uint64_t idle_seconds_between(InputTicks ticks);
+
+// The snapshot. Never fails: whatever the probe cannot answer stays at its empty value.
+ActiveWindowInfo query_active_window(ForegroundProbe& probe, std::uint64_t idle_threshold_secs);
+
+// Titles are kept to what a 512-unit UTF-16 buffer with its terminator holds.
+inline constexpr std::size_t kTitleMaxUtf16Units = 511;
+
+enum class TitleEncoding {
+    Utf8,    // invalid sequences become U+FFFD
+    Latin1,  // ISO 8859-1; the C1 control bytes, which it does not define, become U+FFFD
+};
+
+// Appends `bytes` as UTF-8, cut after kTitleMaxUtf16Units UTF-16 units; a character that
+// needs two units but finds only one left is cut in half and shows as U+FFFD.
+void append_window_title(std::string& out, std::string_view bytes, TitleEncoding encoding);
+
+// The desktop's probe; defined by the desktop backend the program is linked with. It opens
+// its connection to the desktop on first use and keeps it.
+std::shared_ptr<ForegroundProbe> open_desktop_foreground_probe();
+
+}  // namespace corvexa::platform

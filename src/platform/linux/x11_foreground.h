@@ -1,0 +1,43 @@
+#pragma once
+// The foreground-window probe on an X11 desktop: the root window's _NET_ACTIVE_WINDOW, the
+// window's _NET_WM_NAME (else WM_NAME), its owner's pid from the X-Resource extension (else
+// the window's own _NET_WM_PID claim), and the MIT-SCREEN-SAVER idle time. One connection of
+// its own, opened on first use and shared by every thread (xcb is thread-safe).
+#include <xcb/xcb.h>
+
+#include <mutex>
+
+#include "platform/foreground_window.h"
+
+namespace corvexa::platform::linux_desktop {
+
+class X11ForegroundProbe : public ForegroundProbe {
+  public:
+    X11ForegroundProbe() = default;
+    ~X11ForegroundProbe() override;
+    X11ForegroundProbe(const X11ForegroundProbe&) = delete;
+    X11ForegroundProbe& operator=(const X11ForegroundProbe&) = delete;
+
+    std::optional<InputTicks> input_ticks() override;
+    std::optional<WindowRef> foreground_window() override;
+    void window_title(WindowRef window, std::string& out) override;
+    std::uint32_t window_pid(WindowRef window) override;
+    std::optional<std::string> process_image_name(std::uint32_t pid) override;
+
+  private:
+    // The connection, or null when there is no usable display.
+    xcb_connection_t* connection();
+    void connect();
+
+    std::once_flag once_;
+    xcb_connection_t* conn_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t net_active_window_ = 0;
+    xcb_atom_t net_wm_name_ = 0;
+    xcb_atom_t utf8_string_ = 0;
+    xcb_atom_t net_wm_pid_ = 0;
+    bool has_screensaver_ = false;
+    bool has_res_ = false;
+};
+
+}  // namespace corvexa::platform::linux_desktop

@@ -1,0 +1,64 @@
+#include "tracker/categorizer.h"
+
+#include <string>
+
+#include "tracker/app_keywords.h"
+#include "tracker/lower_case.h"
+
+namespace corvexa::tracker {
+
+namespace {
+
+template <std::size_t N>
+bool contains_any(std::string_view text, const std::array<std::string_view, N>& keys) {
+    for (std::string_view k : keys)
+        if (text.find(k) != std::string_view::npos) return true;
+    return false;
+}
+
+template <std::size_t N>
+bool equals_any(std::string_view text, const std::array<std::string_view, N>& names) {
+    for (std::string_view n : names)
+        if (n.size() == text.size() && n == text) return true;
+    return false;
+}
+
+// An entry left empty (a list shorter than its declared size) would match every text.
+template <std::size_t N>
+constexpr bool all_filled(const std::array<std::string_view, N>& keys) {
+    for (std::string_view k : keys)
+        if (k.empty()) return false;
+    return true;
+}
+static_assert(all_filled(BROWSER_APP_NAMES) && all_filled(CHAT_APP_KEYS) &&
+              all_filled(GAME_APP_KEYS) && all_filled(WORK_APP_KEYS) &&
+              all_filled(CHAT_TITLE_KEYS) && all_filled(GAME_TITLE_KEYS) &&
+              all_filled(WORK_TITLE_KEYS));
+
+}  // namespace
+
+AppCategory categorize_app(std::string_view appName, std::string_view title) {
+    std::string name = to_lower_full(appName);
+    // "x.exe.exe" loses both; ".exe" inside the name stays.
+    constexpr std::string_view kExe = ".exe";
+    std::string_view stem = name;
+    while (stem.size() >= kExe.size() && stem.substr(stem.size() - kExe.size()) == kExe)
+        stem.remove_suffix(kExe.size());
+    const std::string lower_title = to_lower_full(title);
+
+    AppCategory fallback;
+    if (stem.empty() || equals_any(stem, BROWSER_APP_NAMES)) {
+        fallback = AppCategory::Web;
+    } else {
+        if (contains_any(stem, CHAT_APP_KEYS)) return AppCategory::Chat;
+        if (contains_any(stem, GAME_APP_KEYS)) return AppCategory::Game;
+        if (contains_any(stem, WORK_APP_KEYS)) return AppCategory::Work;
+        fallback = AppCategory::Work;
+    }
+    if (contains_any(lower_title, CHAT_TITLE_KEYS)) return AppCategory::Chat;
+    if (contains_any(lower_title, GAME_TITLE_KEYS)) return AppCategory::Game;
+    if (contains_any(lower_title, WORK_TITLE_KEYS)) return AppCategory::Work;
+    return fallback;
+}
+
+}  // namespace corvexa::tracker

@@ -1,0 +1,217 @@
+#include "tracker/tracker_manager.h"
+
+#include "base/log.h"
+#include "tracker/categorizer.h"
+#include "tracker/category_counter.h"
+#include "tracker/rollover.h"
+#include "tracker/saturating.h"
+#include "tracker/store_file.h"
+#include "tracker/tracker_events.h"
+
+namespace corvexa::tracker {
+
+namespace {
+
+constexpr const char* kLogTarget = "brindlecove_lib::tracker";
+constexpr const char* kPoisonDetail = "PoisonError { .. }";
+
+// A store of an older version has a total but no category counters: split it 70/30 between
+// work and web so that the day's rings show something plausible.
+void migrate(TrackerState& s) {
+    if (s.accumulatedSeconds == 0 || s.workSeconds != 0 || s.gameSeconds != 0 ||
+        s.webSeconds != 0 || s.chatSeconds != 0)
+        return;
+    // total × 7 / 10 without the product overflowing: 7q + 7r/10 for total = 10q + r.
+    const std::uint64_t q = s.accumulatedSeconds / 10, r = s.accumulatedSeconds % 10;
+    s.workSeconds = 7 * q + (7 * r) / 10;
+    s.webSeconds = s.accumulatedSeconds - s.workSeconds;
+}
+
+}  // namespace
+
+std::shared_ptr<TrackerManager> TrackerManager::create_with(TrackerServices services,
+                                                            std::filesystem::path store_path) {
+    return std::make_shared<TrackerManager>(Private{}, std::move(services), std::move(store_path));
+}
+
+TrackerManager::TrackerManager(Private, TrackerServices services, std::filesystem::path store_path)
+    : services_(std::move(services)), store_path_(std::move(store_path)) {
+    try {
+        const TrackerNow now = read_now();
+        LoadedStore loaded = load_store(store_path_, now.today_text, now.seconds);
+        store_ = std::move(loaded.store);
+        if (loaded.parsed) migrate(store_.state);
+        // A missing file is created, a migrated one written back, a damaged one replaced (its
+        // content was set aside by the load).
+        save_locked();
+    } catch (...) {
+        // Construction never fails; a clock that cannot be read leaves nothing to trust.
+        poisoned_ = true;
+    }
+}
+
+TrackerNow TrackerManager::read_now() const {
+    return tracker_now(services_.clock->now(), *services_.zone);
+}
+
+void TrackerManager::save_locked() {
+    if (save_store(store_path_, store_)) last_saved_total_ = store_.state.accumulatedSeconds;
+}
+
+void TrackerManager::log_poisoned(const char* what) const {
+    logger(kLogTarget)->error("{}{}", what, kPoisonDetail);
+}
+
+TrackerState TrackerManager::fresh_for_today() const {
+    try {
+        return TrackerState::fresh(read_now().today_text);
+    } catch (...) {
+        return TrackerState::fresh("");
+    }
+}
+
+TrackerState TrackerManager::get_state() {
+    if (auto s = locked([&] { return store_.state; })) return std::move(*s);
+    log_poisoned("Tracker mutex poisoned: ");
+    return fresh_for_today();
+}
+
+std::vector<TrackerHistoryEntry> TrackerManager::get_history() {
+    if (auto h = locked([&] { return store_.history; })) return std::move(*h);
+    log_poisoned("Tracker mutex poisoned: ");
+    return {};
+}
+
+TrackerState TrackerManager::start(shell::AppHandle& app) {
+    auto result = locked([&] {
+        const TrackerNow now = read_now();
+        TrackerState& s = store_.state;
+        // The rollover is saved by the save below, or by the next save of any operation.
+        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone))
+            emit_rollover(app, *r, s);
+        const bool counting = s.isRunning && !s.isPaused;
+        if (!counting) {
+            if (!s.isRunning) s.sessionCount = saturating_add(s.sessionCount, std::uint64_t{1});
+            s.isRunning = true;
+            s.isPaused = false;
+            s.currentSessionStartedAt = now.seconds;
+            save_locked();
+        }
+        return s;
+    });
+    if (!result) {
+        log_poisoned("Tracker mutex poisoned: ");
+        return fresh_for_today();
+    }
+    emit_tick(app, *result);
+    return std::move(*result);
+}
+
+TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
+    auto result = locked([&] {
+        const TrackerNow now = read_now();
+        TrackerState& s = store_.state;
+        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone))
+            emit_rollover(app, *r, s);
+        if (s.isRunning && !s.isPaused) {
+            const auto mark = s.currentSessionStartedAt;
+            s.currentSessionStartedAt.reset();
+            // The closing segment goes to the window in front now, idle or not; a segment
+            // longer than the idle threshold was not watched and counts nothing.
+            if (const std::int64_t d = watched_seconds(mark, now.seconds); d > 0) {
+                s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
+                const auto snap =
+                    platform::query_active_window(*services_.foreground, IDLE_THRESHOLD_SECS);
+                std::uint64_t& counter =
+                    category_counter(s, categorize_app(snap.appName, snap.title));
+                counter = saturating_add(counter, d);
+            }
+        }
+        if (pauseOnly) {
+            s.isPaused = true;
+        } else {
+            s.isRunning = false;
+            s.isPaused = false;
+            s.currentSessionStartedAt.reset();
+        }
+        save_locked();
+        return s;
+    });
+    if (!result) {
+        log_poisoned("Tracker mutex poisoned: ");
+        return fresh_for_today();
+    }
+    emit_tick(app, *result);
+    return std::move(*result);
+}
+
+namespace {
+
+struct ClosedDay {
+    TrackerRollover rollover;
+    TrackerState state;
+};
+
+}  // namespace
+
+TrackerRollover TrackerManager::force_midnight(shell::AppHandle& app) {
+    auto result = locked([&] {
+        const TrackerNow now = read_now();
+        TrackerState& s = store_.state;
+        if (s.isRunning && !s.isPaused) {
+            if (const std::int64_t d = watched_seconds(s.currentSessionStartedAt, now.seconds);
+                d > 0)
+                s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
+        }
+        upsert_history(store_.history, s.date, s.accumulatedSeconds, s.sessionCount);
+        TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
+                          format_hours_minutes(s.accumulatedSeconds)};
+        new_day_reset(s, now, 0);
+        save_locked();
+        return ClosedDay{std::move(r), s};
+    });
+    if (!result) {
+        log_poisoned("Tracker mutex poisoned: ");
+        return TrackerRollover{"", 0, "", format_hours_minutes(0)};
+    }
+    emit_rollover(app, result->rollover, result->state);
+    return std::move(result->rollover);
+}
+
+TrackerState TrackerManager::reset(shell::AppHandle& app) {
+    auto result = locked([&] {
+        const TrackerNow now = read_now();
+        TrackerState& s = store_.state;
+        if (s.isRunning && !s.isPaused) {
+            if (const std::int64_t d = watched_seconds(s.currentSessionStartedAt, now.seconds);
+                d > 0)
+                s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
+        }
+        if (s.accumulatedSeconds != 0)
+            upsert_history(store_.history, s.date, s.accumulatedSeconds, s.sessionCount);
+        TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
+                          format_hours_minutes(s.accumulatedSeconds)};
+        new_day_reset(s, now, 0);
+        save_locked();
+        return ClosedDay{std::move(r), s};
+    });
+    if (!result) {
+        log_poisoned("Tracker mutex poisoned in reset: ");
+        return fresh_for_today();
+    }
+    emit_rollover(app, result->rollover, result->state);
+    return std::move(result->state);
+}
+
+void TrackerManager::save_now() {
+    (void)locked([&] {
+        save_locked();
+        return true;
+    });
+}
+
+platform::ActiveWindowInfo TrackerManager::query_active_window(std::uint64_t idle_threshold_secs) {
+    return platform::query_active_window(*services_.foreground, idle_threshold_secs);
+}
+
+}  // namespace corvexa::tracker

@@ -1,0 +1,96 @@
+// The once-a-second count and the day check.
+#include "tracker/categorizer.h"
+#include "tracker/category_counter.h"
+#include "tracker/rollover.h"
+#include "tracker/saturating.h"
+#include "tracker/tracker_events.h"
+#include "tracker/tracker_manager.h"
+
+namespace corvexa::tracker {
+
+namespace {
+
+struct TickOutcome {
+    enum class Kind { Nothing, Counted, RolledOver } kind = Kind::Nothing;
+    TrackerState state;
+    TrackerRollover rollover;
+};
+
+}  // namespace
+
+void TrackerManager::tick(shell::AppHandle& app) {
+    auto outcome = locked([&] {
+        TickOutcome out;
+        const TrackerNow now = read_now();
+        TrackerState& s = store_.state;
+        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone)) {
+            // The day's first second is settled by the split; nothing else counts now.
+            out.kind = TickOutcome::Kind::RolledOver;
+            out.rollover = std::move(*r);
+            out.state = s;
+            save_locked();
+            return out;
+        }
+        if (!s.isRunning || s.isPaused) return out;
+
+        const auto snap = platform::query_active_window(*services_.foreground, IDLE_THRESHOLD_SECS);
+        const std::int64_t n = now.seconds;
+        if (snap.isIdle) {
+            // The idle time is skipped: the next counted tick measures from here.
+            s.currentSessionStartedAt = n;
+        } else {
+            std::int64_t delta = 1;  // no mark, a mark in this second or in the future
+            if (s.currentSessionStartedAt) {
+                const std::int64_t gap = saturating_sub(n, *s.currentSessionStartedAt);
+                if (gap > static_cast<std::int64_t>(IDLE_THRESHOLD_SECS))
+                    delta = 0;  // nobody watched that long: the machine slept, or we did not run
+                else if (gap > 0)
+                    delta = gap;
+            }
+            s.currentSessionStartedAt = n;
+            if (delta > 0) {
+                s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, delta);
+                std::uint64_t& counter =
+                    category_counter(s, categorize_app(snap.appName, snap.title));
+                counter = saturating_add(counter, delta);
+                if (!snap.appName.empty()) s.currentApp = snap.appName;
+                if (!snap.title.empty()) s.currentTitle = snap.title;
+            }
+        }
+        if (s.accumulatedSeconds % SAVE_EVERY_SECS == 0 &&
+            last_saved_total_ != s.accumulatedSeconds)
+            save_locked();
+        out.kind = TickOutcome::Kind::Counted;
+        out.state = s;
+        return out;
+    });
+    if (!outcome) return;
+    switch (outcome->kind) {
+        case TickOutcome::Kind::RolledOver:
+            emit_rollover(app, outcome->rollover, outcome->state);
+            break;
+        case TickOutcome::Kind::Counted:
+            emit_tick(app, outcome->state);
+            break;
+        case TickOutcome::Kind::Nothing:
+            break;
+    }
+}
+
+void TrackerManager::check_midnight(shell::AppHandle& app) {
+    struct Rolled {
+        TrackerRollover rollover;
+        TrackerState state;
+    };
+    auto rolled = locked([&]() -> std::optional<Rolled> {
+        const TrackerNow now = read_now();
+        auto r = roll_over_if_new_day(store_.state, store_.history, now, *services_.zone);
+        if (!r) return std::nullopt;
+        save_locked();
+        return Rolled{std::move(*r), store_.state};
+    });
+    if (!rolled || !*rolled) return;
+    emit_rollover(app, (*rolled)->rollover, (*rolled)->state);
+}
+
+}  // namespace corvexa::tracker

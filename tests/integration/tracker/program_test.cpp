@@ -1,0 +1,105 @@
+// The running program: the seconds it credits while test windows take the focus in turn,
+// saved when the desktop session ends it with SIGTERM.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "it_support.h"
+#include "tracker/store_reader.h"
+#include "tracker/tracker_records.h"
+
+namespace corvexa::tracker::it {
+namespace {
+
+std::string read_all(const fs::path& p) {
+    std::string out;
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+std::string today_utc() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
+TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm) {
+    const fs::path store = fs::path(env_or_throw("APPDATA")) / "Corvexa" / "tracker_store.json";
+    fs::create_directories(store.parent_path());
+    // Counting since an hour ago, by a store from a run that ended then: that hour was not
+    // watched and must not count.
+    TrackerState s = TrackerState::fresh(today_utc());
+    s.isRunning = true;
+    s.sessionCount = 1;
+    s.currentSessionStartedAt = static_cast<std::int64_t>(std::time(nullptr)) - 3600;
+    {
+        const std::string text = tracker_store_file_text({s, {}});
+        int fd = ::open(store.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+    }
+
+    TestWindow game = open_window("steam", "Steam");
+    TestWindow chat = open_window("telegram-desktop", "Saved Messages");
+    TestWindow web = open_window("firefox", "New Tab — Mozilla Firefox");
+    activate(game.id);
+
+    struct stat before {};
+    ASSERT_EQ(::stat(store.c_str(), &before), 0);
+    Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
+    // The tracker rewrites its file first thing (a new file moved over the old one); the
+    // widget window appears once the setup hook has started the workers.
+    ASSERT_TRUE(eventually(
+        [&] {
+            struct stat now {};
+            return ::stat(store.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+        },
+        std::chrono::seconds(30)))
+        << "the program did not start its tracker";
+    ASSERT_TRUE(eventually(
+        [&] {
+            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
+            return !search.read_line(std::chrono::seconds(5)).empty();
+        },
+        std::chrono::seconds(60)))
+        << "the program's window did not appear";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The program's own window may have taken the focus meanwhile: give it back.
+    activate(game.id);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    activate(chat.id);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    activate(web.id);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+
+    const int status = program.signal_and_wait(SIGTERM);
+    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status))
+        << "ended by signal " << WTERMSIG(status) << ", not by its quit path";
+
+    auto saved = parse_tracker_store(read_all(store));
+    ASSERT_TRUE(saved) << saved.error();
+    const TrackerState& got = saved->state;
+    // Each window had four seconds; allow a second either way at each switch.
+    EXPECT_GE(got.gameSeconds, 3u);
+    EXPECT_GE(got.chatSeconds, 3u);
+    EXPECT_GE(got.webSeconds, 3u);
+    EXPECT_LE(got.accumulatedSeconds, 60u) << "the unwatched hour was counted";
+    EXPECT_EQ(got.accumulatedSeconds,
+              got.workSeconds + got.gameSeconds + got.webSeconds + got.chatSeconds);
+    EXPECT_EQ(got.currentApp, "firefox");
+    EXPECT_EQ(got.currentTitle, "New Tab — Mozilla Firefox");
+}
+
+}  // namespace
+}  // namespace corvexa::tracker::it

@@ -1,0 +1,111 @@
+// The resume listener on a bus standing in for the system bus: a logind stand-in announces
+// the wake-up, and only logind's announcement counts.
+#include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "fakes/fake_app.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_foreground_probe.h"
+#include "it_support.h"
+#include "platform/linux/logind_resume.h"
+#include "tracker/power_listener.h"
+#include "tracker/tracker_manager.h"
+
+namespace corvexa::tracker::it {
+namespace {
+
+constexpr const char* kPath = "/org/freedesktop/login1";
+constexpr const char* kInterface = "org.freedesktop.login1.Manager";
+
+void emit_prepare_for_sleep(sdbus::IConnection& c, bool start) {
+    auto object = sdbus::createObject(c, kPath);
+    object->registerSignal(kInterface, "PrepareForSleep", "b");
+    object->finishRegistration();
+    auto signal = object->createSignal(kInterface, "PrepareForSleep");
+    signal << start;
+    object->emitSignal(signal);
+}
+
+// A listener thread of its own whose callback counts resumes.
+struct CountingListener {
+    std::atomic<int> resumes{0};
+    std::thread thread;
+    CountingListener() {
+        thread = std::thread([this] {
+            platform::linux_desktop::LogindResumeSource source;
+            source.listen([this] { ++resumes; });
+        });
+        thread.detach();  // it listens for as long as the bus lives
+    }
+};
+
+TEST(LogindResume, OnlyLogindsWakeUpCounts) {
+    CountingListener listener;
+    auto logind = sdbus::createSystemBusConnection("org.freedesktop.login1");
+    auto impostor = sdbus::createSystemBusConnection();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener subscribes
+
+    emit_prepare_for_sleep(*logind, true);  // going to sleep: not a resume
+    emit_prepare_for_sleep(*impostor, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(listener.resumes.load(), 0) << "a signal not from logind's name owner counted";
+
+    emit_prepare_for_sleep(*logind, false);
+    EXPECT_TRUE(eventually([&] { return listener.resumes.load() == 1; }));
+    emit_prepare_for_sleep(*logind, false);
+    EXPECT_TRUE(eventually([&] { return listener.resumes.load() == 2; }));
+}
+
+TEST(LogindResume, TheResumeRunsTheTrackersDayCheck) {
+    const std::int64_t evening = 1715723000;  // 2024-05-14 21:43:20 UTC
+    auto clock = std::make_shared<fakes::FakeClock>(fakes::FakeClock::at_seconds(evening));
+    auto app = std::make_shared<fakes::FakeApp>();
+    auto tracker = TrackerManager::create_with(
+        {clock, utc_zone(), std::make_shared<fakes::FakeForegroundProbe>(),
+         std::make_shared<platform::linux_desktop::LogindResumeSource>()},
+        fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "resume" / "tracker_store.json");
+    std::thread(power_listener_thread, app, tracker).detach();
+    auto logind = sdbus::createSystemBusConnection("org.freedesktop.login1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    clock->set_seconds(evening + 12 * 3600);  // the machine slept through midnight
+    emit_prepare_for_sleep(*logind, false);
+    ASSERT_TRUE(eventually([&] { return app->emitted().size() == 2; }));
+    EXPECT_EQ(app->emitted()[0].event, "tracker://reset");
+    EXPECT_EQ(tracker->get_state().date, "2024-05-15");
+    EXPECT_EQ(tracker->get_history().at(0).date, "2024-05-14");
+}
+
+TEST(LogindResume, WithoutASystemBusTheListenerEndsQuietly) {
+    const std::string bus = env_or_throw("DBUS_SYSTEM_BUS_ADDRESS");
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/corvexa-bus", 1);
+    platform::linux_desktop::LogindResumeSource source;
+    std::atomic<bool> returned{false};
+    std::thread t([&] {
+        source.listen([] {});
+        returned = true;
+    });
+    const bool ended = eventually([&] { return returned.load(); });
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.c_str(), 1);
+    if (ended)
+        t.join();
+    else
+        t.detach();
+    EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace corvexa::tracker::it
+
+// The listener threads run until the process ends: end it without the destructors of what
+// they still use.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    std::fflush(nullptr);
+    _exit(rc);
+}

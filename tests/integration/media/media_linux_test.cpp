@@ -140,11 +140,17 @@ TEST_F(MediaLinux, ActionsChangeWhatPlayerctlReports) {
     ASSERT_TRUE(media::handle_play_pause(app, ports()));
     EXPECT_TRUE(eventually([] { return status_of("mpv") == "Playing"; }));
 
-    auto seek = media::handle_seek(app, ports(), 12'000);
-    ASSERT_TRUE(seek) << seek.error();
-    EXPECT_TRUE(*seek);
-    EXPECT_TRUE(eventually([] { return std::fabs(position_of("mpv") - 12.0) < 1.5; }))
-        << position_of("mpv");
+    // mpv drops a position request that lands while it is still resuming (seen on a loaded
+    // machine): the request is answered true either way, so a second one is allowed.
+    bool moved = false;
+    int seeks = 0;
+    for (; seeks < 2 && !moved; ++seeks) {
+        auto seek = media::handle_seek(app, ports(), 12'000);
+        ASSERT_TRUE(seek) << seek.error();
+        EXPECT_TRUE(*seek);
+        moved = eventually([] { return std::fabs(position_of("mpv") - 12.0) < 1.5; }, 3s);
+    }
+    EXPECT_TRUE(moved) << position_of("mpv");
 
     ASSERT_TRUE(media::handle_next(app, ports()));
     EXPECT_TRUE(
@@ -155,7 +161,7 @@ TEST_F(MediaLinux, ActionsChangeWhatPlayerctlReports) {
 
     // Each action pushed one snapshot.
     std::lock_guard lock(app.mu);
-    ASSERT_EQ(app.events.size(), 5u);
+    ASSERT_EQ(app.events.size(), 4u + static_cast<std::size_t>(seeks));
     for (auto& [event, payload] : app.events) EXPECT_EQ(event, "media://update");
 }
 

@@ -1,0 +1,107 @@
+// The timer tab in the running program: notes are kept in local storage and shown as text,
+// and the focus timer set through its dialog counts down in the root component, badges its tab
+// while it runs, posts its end to the notification list and beeps through the sound server.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { shellFolder, sleep, startWidget, waitFor } from './rig.mjs';
+
+let program;
+
+const has = (selector) => `!!document.querySelector(${JSON.stringify(selector)})`;
+const text = (selector) => program.evaluate(`document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
+const storedNotifications = () => {
+  const file = path.join(shellFolder(), 'notifications.json');
+  return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).notifications : [];
+};
+/** The sound server's playback streams. */
+const sinkInputs = () => execFileSync('pactl', ['list', 'short', 'sink-inputs'], { encoding: 'utf8' }).split('\n').filter(Boolean);
+
+/** Replaces the text of an input field the way a user does: select it all, then type. */
+async function typeInto(selector, value) {
+  await program.click(selector);
+  await program.evaluate(`document.querySelector(${JSON.stringify(selector)}).select()`);
+  await program.typeText(value);
+}
+
+before(async () => {
+  program = await startWidget();
+});
+after(async () => program?.stop());
+
+test('a note added through the form is shown as text, first, and kept in local storage', async () => {
+  await program.openTab('reminders');
+  // The sample notes are stored on the first start.
+  const samples = JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_notes_v2')`));
+  assert.deepEqual(samples.map((n) => n.id), ['note-1', 'note-2']);
+
+  await program.clickText('Добавить');
+  const title = 'Купить <img src=x onerror="window.__markup=1">хлеб';
+  await typeInto('input[placeholder="Название заметки..."]', title);
+  await typeInto('input[placeholder="Время (напр. 18:00, 45 мин)..."]', '  19:30 ');
+  await program.clickText('Сохранить');
+  await waitFor(() => program.evaluate(`document.querySelectorAll('[data-testid="note-card"]').length === 3`), { what: 'three notes' });
+  const first = await program.evaluate(`document.querySelector('[data-testid="note-card"]').innerText`);
+  assert.ok(first.includes(title), first);
+  assert.ok(first.includes('19:30'), first);
+  assert.equal(await program.evaluate(`document.querySelector('[data-testid="note-card"] img') === null && window.__markup === undefined`), true);
+
+  const stored = JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_notes_v2')`));
+  assert.equal(stored[0].title, title);
+  assert.equal(stored[0].time, '19:30');
+  assert.equal(stored[0].done, false);
+  // The view is made anew on the next visit and reads the list back.
+  await program.openTab('home');
+  await program.openTab('reminders');
+  assert.ok((await program.evaluate(`document.querySelector('[data-testid="note-card"]').innerText`)).includes(title));
+  await program.screenshot('webui-timer-notes');
+});
+
+test('the focus timer set in its dialog runs on other tabs, badges its tab, and at its end posts and beeps', async () => {
+  await program.openTab('reminders');
+  await program.clickText('Таймер');
+  await waitFor(() => program.evaluate(has('[data-testid="timer-ring"]')), { what: 'the timer' });
+  assert.equal(await text('[data-testid="timer-time"]'), '00:25:00');
+
+  await program.clickText('Изменить');
+  await waitFor(() => program.evaluate(has('[data-testid="timer-dialog"]')), { what: 'the dialog' });
+  await typeInto('input[aria-label="Минуты"]', '0');
+  await typeInto('input[aria-label="Секунды"]', '3');
+  await program.clickText('Применить');
+  await waitFor(async () => (await text('[data-testid="timer-time"]')) === '00:00:03', { what: '00:00:03' });
+  assert.equal(await text('[data-testid="timer-status"]'), 'Пауза');
+  await program.screenshot('webui-timer-set');
+
+  const streamsBefore = sinkInputs().length;
+  await program.click('[data-testid="timer-ring"]');
+  await waitFor(async () => (await text('[data-testid="timer-status"]')) === 'Идёт отсчёт', { what: 'the timer running' });
+  // It goes on while another tab is shown, which badges the timer button.
+  await program.openTab('home');
+  assert.ok(await program.evaluate(has('[data-tab="reminders"] [data-testid="tab-dot"]')), 'the running-timer dot');
+
+  const entry = await waitFor(() => storedNotifications().find((n) => n.title === 'Сессия Pomodoro завершена!'), {
+    what: 'the end of the session in notifications.json',
+    timeoutMs: 8000,
+  });
+  assert.equal(entry.source, 'Фокус-Таймер');
+  assert.equal(entry.level, 'success');
+  assert.equal(entry.body, 'Отличная работа! Рекомендуем сделать 5-минутный перерыв для отдыха глаз.');
+  assert.equal(await program.evaluate(has('[data-tab="reminders"] [data-testid="tab-dot"]')), false);
+
+  // The beep plays through the sound server, and its stream is let go once it has played.
+  await waitFor(() => sinkInputs().length > streamsBefore, { what: 'the beep\'s stream', timeoutMs: 3000 });
+  await waitFor(() => sinkInputs().length <= streamsBefore, { what: 'the beep\'s stream closed', timeoutMs: 8000 });
+
+  await program.openTab('reminders');
+  await program.clickText('Таймер');
+  assert.equal(await text('[data-testid="timer-time"]'), '00:00:00');
+  assert.equal(await text('[data-testid="timer-status"]'), 'Готово');
+  // A minute step from there sets the timer without starting it.
+  await program.click('button[title="+5 мин"]');
+  await waitFor(async () => (await text('[data-testid="timer-time"]')) === '00:05:00', { what: '00:05:00' });
+  assert.equal(await text('[data-testid="timer-status"]'), 'Пауза');
+  await sleep(1200);
+  assert.equal(await text('[data-testid="timer-time"]'), '00:05:00');
+});

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "fakes/fake_app.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_foreground_probe.h"
+#include "fakes/fake_time_zone.h"
 #include "lib/app_hooks.h"
 
 namespace corvexa {
@@ -49,6 +55,47 @@ TEST(WindowEvents, FocusWithoutATrackerAndOtherEventsDoNothing) {
     }
     EXPECT_TRUE(w->ops().empty());
     EXPECT_TRUE(app.emitted().empty());
+}
+
+TEST(WindowEvents, GainingTheFocusOnANewDayRollsTheTrackerOver) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "corvexa-focus-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    constexpr std::int64_t kMay14At10 = 1715680800;  // 2024-05-14 10:00 UTC
+    auto clock = std::make_shared<fakes::FakeClock>(fakes::FakeClock::at_seconds(kMay14At10));
+    auto tracker = tracker::TrackerManager::create_with(
+        {clock, std::make_shared<fakes::FakeTimeZone>(0),
+         std::make_shared<fakes::FakeForegroundProbe>(), nullptr},
+        dir / "tracker_store.json");
+    FakeApp app;
+    ASSERT_TRUE(app.state().manage(tracker));
+    auto w = app.main_window();
+    auto event_names = [&] {
+        std::vector<std::string> out;
+        for (auto& e : app.emitted()) out.push_back(e.event);
+        return out;
+    };
+    shell::WindowEvent focus;
+    focus.kind = shell::WindowEvent::Kind::Focused;
+    focus.focused = true;
+    shell::WindowEvent blur = focus;
+    blur.focused = false;
+
+    handle_window_event(*w, app, focus);  // the same day: nothing to do
+    EXPECT_TRUE(event_names().empty());
+
+    clock->set_seconds(kMay14At10 + 14 * 3600 + 5);  // 00:00:05 the next day
+    handle_window_event(*w, app, blur);
+    EXPECT_TRUE(event_names().empty());
+    handle_window_event(*w, app, focus);
+    EXPECT_EQ(event_names(), (std::vector<std::string>{"tracker://reset", "tracker://tick"}));
+    EXPECT_EQ(tracker->get_state().date, "2024-05-15");
+
+    handle_window_event(*w, app, focus);  // rolled over once only
+    EXPECT_EQ(event_names().size(), 2u);
+    EXPECT_TRUE(w->ops().empty());
+    fs::remove_all(dir);
 }
 
 }  // namespace

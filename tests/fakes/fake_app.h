@@ -78,7 +78,7 @@ class FakeApp : public shell::AppHandle {
     };
     std::vector<Emitted> emitted() const;
 
-    // The last spec given to create_tray_icon, if any.
+    // What the last create_tray_icon call asked for, if any.
     std::optional<shell::TrayIconSpec> tray() const;
     void fail_tray(std::string error);
     void set_default_icon(std::optional<Image> icon);

@@ -104,6 +104,14 @@ void MainWindow::set_physical_position(int x, int y) {
     move(static_cast<int>(std::lround(x / dpr)), static_cast<int>(std::lround(y / dpr)));
 }
 
+void MainWindow::toggle_maximize() {
+    if (!config_.resizable || !config_.maximizable) return;
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     bool prevented = false;
     WindowEvent ev;

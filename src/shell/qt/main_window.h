@@ -27,6 +27,9 @@ public:
     void set_physical_size(int w, int h);
     void set_physical_position(int x, int y);
 
+    // The page's maximize toggle; a window that cannot be resized stays as it is.
+    void toggle_maximize();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;

@@ -19,16 +19,22 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/data_folder.h"
 #include "runtime/runtime.h"
 #include "shell/qt/asset_scheme.h"
 #include "shell/qt/bridge.h"
+#include "shell/qt/drop_events.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/origin_guard.h"
+#include "shell/qt/page_settings.h"
+#include "shell/qt/quit_flush.h"
 #include "shell/qt/ui_thread.h"
 
 namespace corvexa::shell::qt {
@@ -180,6 +186,7 @@ void QtAppHandle::exit(int code) { app_.quit(code); }
 QtApp::QtApp(BuilderParts parts, context::AppContext ctx)
     : parts_(std::move(parts)), ctx_(std::move(ctx)) {
     register_app_scheme();
+    add_page_switches();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qapp_ = new QApplication(g_argc, g_argv);
     qapp_->setApplicationName(QString::fromStdString(ctx_.identity.product_name));
@@ -188,7 +195,7 @@ QtApp::QtApp(BuilderParts parts, context::AppContext ctx)
     // The tray keeps the program alive while the widget is hidden.
     qapp_->setQuitOnLastWindowClosed(false);
     handle_ = std::make_shared<QtAppHandle>(*this);
-    features_ = std::make_unique<ShellFeatures>(ctx_.grant);
+    features_ = std::make_unique<ShellFeatures>(ctx_.grant, feature_parts());
     // Commands block on files, processes and peers: never on the UI thread.
     dispatch_ = std::make_unique<runtime::Runtime>(4);
     bridge_ = new Bridge([this](int id, QString cmd, QByteArray args, bool bytes) {
@@ -222,12 +229,54 @@ void QtApp::quit(int code) {
         hooks.swap(exit_hooks_);
     }
     for (auto& h : hooks) h();
+    // The page's last store calls and local-storage writes reach the disk before we go: the
+    // web view commits local storage only when its page, profile and engine are shut down.
+    features_->flush(std::chrono::seconds(2));
     std::fflush(nullptr);
-    // No destructor runs while workers may still be running.
-    _exit(code);
+    auto finish = [this, code] {
+        close_page_storage(window_ ? window_->view() : nullptr, profile_);
+        std::fflush(nullptr);
+        // Nothing of ours is destroyed: workers may still be running.
+        _exit(code);
+    };
+    // A shutdown that does not finish in time must not keep the process alive.
+    auto give_up = [code] {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::fflush(nullptr);
+        _exit(code);
+    };
+    if (!on_ui_thread()) {
+        post_to_ui(finish);
+        give_up();
+    }
+    std::thread(give_up).detach();
+    finish();
+    __builtin_unreachable();
+}
+
+ShellFeatureParts QtApp::feature_parts() {
+    ShellFeatureParts fp;
+    auto has = [this](Feature f) {
+        return std::find(parts_.features.begin(), parts_.features.end(), f) !=
+               parts_.features.end();
+    };
+    if (has(Feature::KeyValueStore))
+        fp.stores = std::make_shared<KeyValueStores>(platform::shell_data_dir());
+    fp.notifications = has(Feature::Notification);
+    fp.toggle_maximize = [this] {
+        if (window_) window_->toggle_maximize();
+    };
+    return fp;
 }
 
 void QtApp::on_page_call(int id, const QString& command, const QByteArray& args, bool bytes) {
+    // Only the application's own page may use the bridge (see origin_guard.h).
+    if (!window_ || !is_app_url(window_->view()->page()->url())) {
+        QtResponder(QPointer<Bridge>(bridge_), id)
+            .reject(foreign_origin_text(window_ ? window_->view()->page()->url() : QUrl())
+                        .toStdString());
+        return;
+    }
     InvokeCall call;
     call.command = command.toStdString();
     if (bytes) {
@@ -239,7 +288,7 @@ void QtApp::on_page_call(int id, const QString& command, const QByteArray& args,
     }
     call.app = handle_;
     call.responder = std::make_shared<QtResponder>(QPointer<Bridge>(bridge_), id);
-    if (call.command.rfind(kShellCommandPrefix, 0) == 0) {
+    if (is_shell_command(call.command)) {
         features_->handle(call, "main");
         return;
     }
@@ -276,7 +325,7 @@ void QtApp::create_main_window() {
         add_script(profile_, "devtools-flag", "window.__CORVEXA_DEVTOOLS__ = true;");
 
     window_ = new MainWindow(*cfg, [this](const WindowEvent& ev) { deliver_window_event(ev); });
-    auto* page = new QWebEnginePage(profile_, window_->view());
+    auto* page = new GuardedPage(profile_, window_->view());
     if (cfg->transparent) page->setBackgroundColor(Qt::transparent);
     auto* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, !cfg->javascript_disabled);
@@ -288,6 +337,11 @@ void QtApp::create_main_window() {
     channel_->registerObject("corvexa", bridge_);
     page->setWebChannel(channel_, QWebEngineScript::MainWorld);
     window_->view()->setPage(page);
+    apply_page_settings(window_->view(), page);
+    if (cfg->drag_drop_enabled)
+        new DropEvents(window_->view(), [this](const std::string& event, std::string payload) {
+            emit_event(event, std::move(payload));
+        });
     window_->view()->setUrl(QUrl(QString("%1://%2/%3").arg(kScheme, kHost, QString::fromStdString(cfg->url))));
 
     (void)window_->winId();  // the native window exists before it is first shown

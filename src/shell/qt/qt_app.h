@@ -82,6 +82,7 @@ public:
 
 private:
     void create_main_window();
+    ShellFeatureParts feature_parts();
     void on_page_call(int id, const QString& command, const QByteArray& args, bool bytes);
     void deliver_window_event(const WindowEvent& ev);
 

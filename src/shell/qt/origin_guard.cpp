@@ -1,0 +1,28 @@
+#include "shell/qt/origin_guard.h"
+
+#include "shell/qt/asset_scheme.h"
+
+namespace corvexa::shell::qt {
+
+bool is_app_url(const QUrl& url) {
+    return url.scheme() == QLatin1String(kScheme) && url.host() == QLatin1String(kHost) &&
+           url.port() == -1 && url.userInfo().isEmpty();
+}
+
+QString foreign_origin_text(const QUrl& url) {
+    return QStringLiteral("calls are accepted only from the application's own pages, not from ") +
+           url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                        QUrl::RemoveUserInfo)
+               .toString();
+}
+
+bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) {
+    // Subframes have no bridge; what they show is the page's own business.
+    return !main_frame || is_app_url(url);
+}
+
+QWebEnginePage* GuardedPage::createWindow(WebWindowType) {
+    return nullptr;
+}
+
+}  // namespace corvexa::shell::qt

@@ -1,0 +1,172 @@
+// The shell's own features as the page meets them: the grant, the key-value store file, the
+// desktop notifications, the drag-region marker, and the origin guard around the bridge.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { startProgram, widgetWindowId, waitFor, x11, sleep } from './rig.mjs';
+import { startNotificationServer } from '../harness/notification_server.mjs';
+
+const SHELL_DIR = path.join(process.env.APPDATA ?? '', 'com.brindlecove.app');
+
+let program;
+let outside; // a web server of another origin, counting the requests it gets
+let outsideRequests = 0;
+let outsideOrigin;
+let notifications;
+
+before(async () => {
+  outside = createServer((req, res) => {
+    outsideRequests += 1;
+    res.setHeader('content-type', 'text/html');
+    res.end('<!doctype html><title>outside</title><p>outside</p>');
+  });
+  await new Promise((resolve) => outside.listen(0, '127.0.0.1', resolve));
+  outsideOrigin = `http://127.0.0.1:${outside.address().port}`;
+  notifications = await startNotificationServer({ capabilities: ['body'] });
+  program = await startProgram();
+});
+
+after(async () => {
+  await program?.stop();
+  notifications?.close();
+  outside?.close();
+});
+
+let windowId;
+function geometry() {
+  windowId ??= widgetWindowId();
+  const info = x11('xwininfo', ['-id', windowId]);
+  const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+  return { x: num('Absolute upper-left X'), y: num('Absolute upper-left Y'), w: num('Width'), h: num('Height') };
+}
+
+test('shell calls outside the grant are refused with the ACL text; granted ones answer', async () => {
+  for (const command of ['shell:window.start_dragging', 'shell:window.set_size', 'shell:window.close', 'shell:event.emit']) {
+    assert.deepEqual(await program.invoke(command, {}), { ok: false, error: `${command} not allowed by ACL` });
+  }
+  assert.deepEqual(await program.invoke('shell:notification.is_permission_granted'), { ok: true, value: true });
+  assert.deepEqual(await program.invoke('shell:notification.request_permission'), { ok: true, value: 'granted' });
+  // The program's own commands need no grant.
+  const state = await program.invoke('tracker_get_state');
+  assert.equal(state.ok, true, JSON.stringify(state));
+});
+
+test('the store file written by the page holds what it set, in the shell folder', async () => {
+  const load = await program.invoke('shell:store.load', { path: 'e2e-store.json', autoSave: true });
+  assert.equal(load.ok, true, JSON.stringify(load));
+  const rid = load.value;
+  const list = [{ id: 'notif-1', title: 'Заметка', body: 'строка 1\nстрока 2', createdAt: 1700000000123, read: false }];
+  await program.evaluate(`(async () => {
+    const rid = ${rid};
+    const call = (c, a) => window.__corvexa.invoke(c, a);
+    // Not awaited one by one, as the page's own persist does: they arrive in this order.
+    await Promise.all([
+      call('shell:store.set', { rid, key: 'notifications', value: ${JSON.stringify(list)} }),
+      call('shell:store.set', { rid, key: 'dnd', value: false }),
+      call('shell:store.set', { rid, key: 'dnd', value: true }),
+      call('shell:store.save', { rid }),
+    ]);
+  })()`);
+  const file = path.join(SHELL_DIR, 'e2e-store.json');
+  assert.deepEqual(JSON.parse(readFileSync(file, 'utf8')), { dnd: true, notifications: list });
+  assert.deepEqual(await program.invoke('shell:store.get', { rid, key: 'dnd' }), { ok: true, value: [true, true] });
+  assert.deepEqual(await program.invoke('shell:store.get', { rid, key: 'nothing' }), { ok: true, value: [null, false] });
+  // Not among the storage files that storage_wipe_all empties.
+  assert.equal(existsSync(path.join(process.env.APPDATA, 'Corvexa', 'e2e-store.json')), false);
+  // A second load of the name is the same store.
+  assert.deepEqual(await program.invoke('shell:store.load', { path: 'e2e-store.json', autoSave: true }), { ok: true, value: rid });
+});
+
+test('a store file that does not parse fails the load and is left alone', async () => {
+  mkdirSync(SHELL_DIR, { recursive: true });
+  const file = path.join(SHELL_DIR, 'e2e-broken.json');
+  writeFileSync(file, '{"notifications": [');
+  const load = await program.invoke('shell:store.load', { path: 'e2e-broken.json', autoSave: true });
+  assert.equal(load.ok, false);
+  assert.equal(readFileSync(file, 'utf8'), '{"notifications": [');
+  const escape = await program.invoke('shell:store.load', { path: '../escape.json', autoSave: true });
+  assert.equal(escape.ok, false);
+});
+
+test('a notification shown by the page reaches the desktop notification server', async () => {
+  const shown = await program.invoke('shell:notification.notify', { title: 'Фокус\nготов', body: 'Пора & отдохнуть' });
+  assert.deepEqual(shown, { ok: true, value: null });
+  const n = await notifications.waitFor((x) => x.summary === 'Фокус готов');
+  assert.equal(n.appName, 'Corvexa');
+  assert.equal(n.body, 'Пора & отдохнуть');
+});
+
+test('a press on a drag region neither moves nor resizes the window', async () => {
+  const before = geometry();
+  await program.evaluate(`(() => {
+    const d = document.createElement('div');
+    d.id = 'e2e-drag';
+    d.setAttribute('data-shell-drag-region', 'true');
+    d.style.cssText = 'position:fixed;left:0;top:0;width:60px;height:20px;z-index:2147483647';
+    document.body.appendChild(d);
+  })()`);
+  const press = async (clickCount) => {
+    for (const type of ['mousePressed', 'mouseReleased'])
+      await program.client.Input.dispatchMouseEvent({ type, x: 20, y: 10, button: 'left', clickCount });
+  };
+  await press(1);
+  await press(2); // the double press asks for the maximize toggle
+  assert.deepEqual(await program.invoke('shell:window.internal_toggle_maximize'), { ok: true, value: null });
+  await sleep(500);
+  assert.deepEqual(geometry(), before);
+  await program.evaluate(`document.getElementById('e2e-drag').remove()`);
+});
+
+test('a page of another origin cannot reach the script interface', async () => {
+  // The main frame does not leave the application's origin, even when told to.
+  await program.client.Page.navigate({ url: `${outsideOrigin}/main` });
+  await sleep(1000);
+  assert.equal(await program.evaluate('location.href'), 'corvexa://app/index.html');
+  assert.equal(await program.evaluate('typeof window.__corvexa'), 'object');
+
+  // A frame of another origin gets no bridge transport at all.
+  const contexts = [];
+  program.client.Runtime.executionContextCreated(({ context }) => contexts.push(context));
+  await program.evaluate(`new Promise((resolve) => {
+    const f = document.createElement('iframe');
+    f.id = 'e2e-outside';
+    f.onload = () => resolve(true);
+    f.src = '${outsideOrigin}/frame';
+    document.body.appendChild(f);
+  })`);
+  const frame = await waitFor(() => contexts.find((c) => c.origin === outsideOrigin), { what: 'the outside frame' });
+  const { result } = await program.client.Runtime.evaluate({
+    contextId: frame.id,
+    returnByValue: true,
+    expression: `[typeof window.qt, typeof window.__corvexa, typeof window.QWebChannel].join(',')`,
+  });
+  assert.equal(result.value, 'undefined,undefined,undefined');
+  await program.evaluate(`document.getElementById('e2e-outside').remove()`);
+  assert.equal(outsideRequests, 1, 'only the frame was loaded from the outside server');
+});
+
+test('an outside link does nothing and no new window opens', async () => {
+  const targetsBefore = (await program.client.Target.getTargets()).targetInfos.filter((t) => t.type === 'page').length;
+  const requestsBefore = outsideRequests;
+  const opened = await program.evaluate(`(() => {
+    for (const target of ['', '_blank']) {
+      const a = document.createElement('a');
+      a.href = '${outsideOrigin}/link';
+      if (target) a.target = target;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+    }
+    return window.open('${outsideOrigin}/popup') === null;
+  })()`);
+  assert.equal(opened, true, 'window.open gives no window');
+  await sleep(1000);
+  assert.equal(await program.evaluate('location.href'), 'corvexa://app/index.html');
+  assert.equal(outsideRequests, requestsBefore);
+  const targetsAfter = (await program.client.Target.getTargets()).targetInfos.filter((t) => t.type === 'page').length;
+  assert.equal(targetsAfter, targetsBefore);
+  // The page still answers: it was never replaced.
+  assert.deepEqual(await program.invoke('shell:notification.is_permission_granted'), { ok: true, value: true });
+});

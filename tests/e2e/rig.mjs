@@ -194,7 +194,7 @@ export const OFFLINE_FLAGS = '--proxy-server=127.0.0.1:9';
  * Answers the page's web requests from fixtures through the DevTools protocol's Fetch domain.
  * `routes` is a list of [test(url) or RegExp, handler(url) => { status, headers, body } or
  * null]. A request that no route answers fails as if the network were gone. Every request seen
- * is kept in `program.requests` as { url, answered }.
+ * is kept in `program.requests`, in the order they were made, as { url, answered }.
  */
 Program.prototype.intercept = async function intercept(routes) {
   this.requests = this.requests ?? [];
@@ -203,6 +203,8 @@ Program.prototype.intercept = async function intercept(routes) {
     this.intercepting = true;
     this.client.Fetch.requestPaused(async ({ requestId, request }) => {
       const url = request.url;
+      const seen = { url, answered: false };
+      this.requests.push(seen);
       let answer = null;
       for (const [test, handler] of this.routes) {
         const hit = typeof test === 'function' ? test(url) : test.test(url);
@@ -214,7 +216,7 @@ Program.prototype.intercept = async function intercept(routes) {
         }
         if (answer) break;
       }
-      this.requests.push({ url, answered: !!answer });
+      seen.answered = !!answer;
       try {
         if (!answer) {
           await this.client.Fetch.failRequest({ requestId, errorReason: 'InternetDisconnected' });

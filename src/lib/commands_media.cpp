@@ -4,21 +4,10 @@
 #include "media/media_actions.h"
 #include "media/media_ports.h"
 #include "media/volume_commands.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
 
 namespace corvexa {
 
 namespace {
-
-// The program's media ports: MPRIS players and the PulseAudio streams of the default sink.
-const bool ports_installed = [] {
-    media::install_system_ports([] {
-        return media::MediaPorts{platform::mpris::make_mpris_session_service(),
-                                 platform::pulse::make_pulse_session_source()};
-    });
-    return true;
-}();
 
 CommandOutput boolean_answer(const Result<bool>& r) {
     if (!r) return make_error(r.error());
@@ -40,7 +29,6 @@ CommandDef action(const char* name,
 }  // namespace
 
 std::vector<CommandDef> media_commands() {
-    (void)ports_installed;
     return {
         {"get_media_info", Runs::Task,
          [](CommandContext&) -> CommandOutput {

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "lib/run.h"
+#include "media/media_ports.h"
 #include "platform/linux/install_platform.h"
+#include "platform/linux/mpris_sessions.h"
+#include "platform/linux/pulse_sessions.h"
 
 namespace {
 
@@ -55,5 +58,10 @@ int main() {
         return 1;
     }
     corvexa::platform::linux_impl::install_platform();
+    // The media controller's ports: MPRIS players and the streams of the default sink.
+    corvexa::media::install_system_ports([] {
+        return corvexa::media::MediaPorts{corvexa::platform::mpris::make_mpris_session_service(),
+                                          corvexa::platform::pulse::make_pulse_session_source()};
+    });
     entry_point();
 }

@@ -119,6 +119,18 @@ test('a press on a drag region neither moves nor resizes the window', async () =
   await program.evaluate(`document.getElementById('e2e-drag').remove()`);
 });
 
+test('the page keeps its zoom under Ctrl with the wheel and the zoom keys', async () => {
+  windowId ??= widgetWindowId();
+  const zoom = () => program.evaluate(`[devicePixelRatio, innerWidth, visualViewport.scale].join(',')`);
+  const before = await zoom();
+  x11('xdotool', ['mousemove', '--window', windowId, '150', '150']);
+  x11('xdotool', ['keydown', 'ctrl', 'click', '4', 'click', '4', 'keyup', 'ctrl']);
+  x11('xdotool', ['keydown', 'ctrl', 'click', '5', 'keyup', 'ctrl']);
+  x11('xdotool', ['key', 'ctrl+plus', 'ctrl+minus', 'ctrl+equal']);
+  await sleep(500);
+  assert.equal(await zoom(), before);
+});
+
 test('a page of another origin cannot reach the script interface', async () => {
   // The main frame does not leave the application's origin, even when told to.
   await program.client.Page.navigate({ url: `${outsideOrigin}/main` });

@@ -118,7 +118,7 @@ function(corvexa_node_test name file)
   find_program(NODE node REQUIRED)
   add_test(NAME ${name}
     COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/with-services ${T_HARNESS} --
-            ${NODE} --test --test-reporter=spec ${file})
+            ${NODE} --test ${file})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "CORVEXA_BIN=$<TARGET_FILE:corvexa>;CORVEXA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVEXA_BUILD_DIR=${CMAKE_BINARY_DIR};NODE_PATH=${CMAKE_SOURCE_DIR}/frontend/node_modules")
 endfunction()

@@ -44,13 +44,13 @@ Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::Tracker
 }
 
 Result<void> setup_tray_and_window(const shell::AppHandlePtr& app) {
-    shell::TrayIconSpec spec;
-    spec.menu = tray_menu();
-    spec.tooltip = "Corvexa 3.0";
-    spec.icon = app->default_window_icon();
-    spec.on_menu_event = handle_tray_menu_event;
-    spec.on_icon_event = handle_tray_icon_event;
-    if (auto r = app->create_tray_icon(std::move(spec)); !r) return r;
+    shell::TrayIconSpec tray;
+    tray.menu = tray_menu();
+    tray.tooltip = "Corvexa 3.0";
+    tray.icon = app->default_window_icon();
+    tray.on_menu_event = handle_tray_menu_event;
+    tray.on_icon_event = handle_tray_icon_event;
+    if (auto r = app->create_tray_icon(std::move(tray)); !r) return r;
 
     auto window = app->get_window("main");
     if (!window) return {};

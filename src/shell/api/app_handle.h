@@ -30,7 +30,7 @@ public:
     virtual std::optional<Image> default_window_icon() = 0;
 
     // Builds the notification-area icon with its menu (UI thread only).
-    virtual Result<void> create_tray_icon(TrayIconSpec spec) = 0;
+    virtual Result<void> create_tray_icon(TrayIconSpec tray) = 0;
 
     // Runs `hook` on the quit path (tray "quit", app_quit, a termination signal), before the
     // process ends. Hooks run in registration order, on the quitting thread.

@@ -177,7 +177,7 @@ Result<void> QtAppHandle::emit(const std::string& event, std::string payload_jso
 }
 StateRegistry& QtAppHandle::state() { return app_.state(); }
 std::optional<Image> QtAppHandle::default_window_icon() { return app_.context().default_window_icon; }
-Result<void> QtAppHandle::create_tray_icon(TrayIconSpec spec) { return app_.create_tray(std::move(spec)); }
+Result<void> QtAppHandle::create_tray_icon(TrayIconSpec tray) { return app_.create_tray(std::move(tray)); }
 void QtAppHandle::on_exit(std::function<void()> hook) { app_.add_exit_hook(std::move(hook)); }
 void QtAppHandle::exit(int code) { app_.quit(code); }
 
@@ -355,11 +355,11 @@ void QtApp::create_main_window() {
     }
 }
 
-Result<void> QtApp::create_tray(TrayIconSpec spec) {
+Result<void> QtApp::create_tray(TrayIconSpec tray) {
     auto* menu = new QMenu();
     auto handle = handle_;
-    auto on_menu = spec.on_menu_event;
-    for (const auto& item : spec.menu) {
+    auto on_menu = tray.on_menu_event;
+    for (const auto& item : tray.menu) {
         if (item.separator) {
             menu->addSeparator();
             continue;
@@ -374,13 +374,13 @@ Result<void> QtApp::create_tray(TrayIconSpec spec) {
     }
     tray_ = new QSystemTrayIcon(qapp_);
     tray_->setContextMenu(menu);
-    tray_->setToolTip(QString::fromStdString(spec.tooltip));
-    if (spec.icon && spec.icon->width > 0) {
-        QImage img(spec.icon->rgba.data(), static_cast<int>(spec.icon->width),
-                   static_cast<int>(spec.icon->height), QImage::Format_RGBA8888);
+    tray_->setToolTip(QString::fromStdString(tray.tooltip));
+    if (tray.icon && tray.icon->width > 0) {
+        QImage img(tray.icon->rgba.data(), static_cast<int>(tray.icon->width),
+                   static_cast<int>(tray.icon->height), QImage::Format_RGBA8888);
         tray_->setIcon(QIcon(QPixmap::fromImage(img.copy())));
     }
-    auto on_icon = spec.on_icon_event;
+    auto on_icon = tray.on_icon_event;
     QObject::connect(tray_, &QSystemTrayIcon::activated,
                      [handle, on_icon, menu](QSystemTrayIcon::ActivationReason reason) {
                          TrayIconEvent ev;

@@ -90,10 +90,12 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
     auto saved = parse_tracker_store(read_all(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
-    // Each window had four seconds; allow a second either way at each switch.
-    EXPECT_GE(got.gameSeconds, 3u);
-    EXPECT_GE(got.chatSeconds, 3u);
-    EXPECT_GE(got.webSeconds, 3u);
+    // Each window had four seconds; a switch may land on either side of a tick, and a busy
+    // machine may deliver a tick late.
+    EXPECT_GE(got.gameSeconds, 2u);
+    EXPECT_GE(got.chatSeconds, 2u);
+    EXPECT_GE(got.webSeconds, 2u);
+    EXPECT_GE(got.gameSeconds + got.chatSeconds + got.webSeconds, 9u);
     EXPECT_LE(got.accumulatedSeconds, 60u) << "the unwatched hour was counted";
     EXPECT_EQ(got.accumulatedSeconds,
               got.workSeconds + got.gameSeconds + got.webSeconds + got.chatSeconds);

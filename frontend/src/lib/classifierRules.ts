@@ -4,7 +4,7 @@
 // categorizer, in the same order: the two sides must agree on what a keyword is,
 // even though they decide differently around them. The twelve entries that name outside
 // services (the launcher "battle.net"; the title entries "vk.com", "mail.ru", "x.com",
-// "kick.com", "jut.su", "music.yandex", "chess.com", "crazygames.com", "agar.io",
+// "kick.com", "jut.su", "music.yandex", "chess.com", "agar.io", "slither.io",
 // "localhost", "127.0.0.1") are ours and must be the same on both sides.
 
 import type { CategoryId } from '../types';
@@ -286,7 +286,7 @@ export const TITLE_LEISURE_KEYS: readonly string[] = [
   'spotify', 'спотифай', 'vk video', 'вк видео', 'rutube', 'рутуб', 'аниме', 'anime', 'jut.su',
   'animego', 'shikimori', 'film', 'фильм', 'сериал', 'кино', 'lordfilm', 'rezka', 'ivi', 'okko',
   'premier', 'kion', 'soundcloud', 'яндекс музыка', 'music.yandex', 'poki', 'яндекс игры',
-  'yandex games', 'chess.com', 'lichess', 'krunker', 'crazygames.com', 'agar.io', 'roblox', 'minecraft',
+  'yandex games', 'chess.com', 'lichess', 'krunker', 'agar.io', 'slither.io', 'roblox', 'minecraft',
 ];
 
 export const TITLE_WORK_KEYS: readonly string[] = [

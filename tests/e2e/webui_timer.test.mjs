@@ -3,10 +3,9 @@
 // while it runs, posts its end to the notification list and beeps through the sound server.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { shellFolder, sleep, startWidget, waitFor } from './rig.mjs';
+import { shellFolder, sinkInputs, sleep, startWidget, waitFor } from './rig.mjs';
 
 let program;
 
@@ -16,8 +15,6 @@ const storedNotifications = () => {
   const file = path.join(shellFolder(), 'notifications.json');
   return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).notifications : [];
 };
-/** The sound server's playback streams. */
-const sinkInputs = () => execFileSync('pactl', ['list', 'short', 'sink-inputs'], { encoding: 'utf8' }).split('\n').filter(Boolean);
 
 /** Replaces the text of an input field the way a user does: select it all, then type. */
 async function typeInto(selector, value) {

@@ -110,6 +110,29 @@ test('the tracker\'s day rollover reaches the page as the "Новый день" 
   await program.screenshot('webui-tracker-new-day');
 });
 
+test('opening the panel marks the list read; clearing it can be undone, and the store file follows', async () => {
+  await program.openTab('home');
+  // A new day's entry, posted while the panel is closed, is unread.
+  const count = storedNotifications().length;
+  assert.ok((await program.invoke('tracker_debug_force_midnight')).ok);
+  await waitFor(() => storedNotifications().length > count && storedNotifications().some((n) => !n.read), {
+    what: 'an unread entry',
+  });
+  await program.openTab('notifications');
+  await waitFor(() => storedNotifications().every((n) => n.read), { what: 'every entry read in notifications.json' });
+  const before = storedNotifications().map((n) => n.id);
+  assert.ok(before.length >= 2);
+  await program.clickText('Очистить');
+  await program.waitForText('Нет уведомлений');
+  await waitFor(() => storedNotifications().length === 0, { what: 'the emptied store file' });
+  await program.screenshot('webui-notifications-undo');
+  await program.clickText('Отменить (5 сек)');
+  await waitFor(() => JSON.stringify(storedNotifications().map((n) => n.id)) === JSON.stringify(before), {
+    what: 'the list restored in the store file',
+  });
+  assert.equal(await program.evaluate(`document.querySelectorAll('[data-testid="notification"]').length`), before.length);
+});
+
 test('the reset in the settings zeroes the day, posts the summary and sends the desktop notification', async () => {
   await program.openTab('ai');
   await program.clickText('Сбросить таймер и статистику');

@@ -323,7 +323,7 @@ Program.prototype.openTab = async function openTab(id) {
  * start-up requests are answered too. Resolves once the widget is drawn.
  */
 export async function startWidget({ env = {}, routes = [], args = [] } = {}) {
-  const flags = [env.QTWEBENGINE_CHROMIUM_FLAGS, OFFLINE_FLAGS].filter(Boolean).join(' ');
+  const flags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS, env.QTWEBENGINE_CHROMIUM_FLAGS, OFFLINE_FLAGS].filter(Boolean).join(' ');
   const program = await startProgram({ env: { ...env, QTWEBENGINE_CHROMIUM_FLAGS: flags }, args });
   try {
     await program.intercept(routes);

@@ -64,6 +64,13 @@ async function drag(from, to) {
   await input.dispatchMouseEvent({ type: 'mouseReleased', x: to.x, y: to.y, button: 'left', buttons: 0, clickCount: 1 });
 }
 
+/** The drawn square reaches `side` CSS pixels (its size changes with a short transition). */
+const squareSide = (side) =>
+  waitFor(
+    async () => (await program.evaluate(`document.querySelector('[data-testid="widget-shell"]').getBoundingClientRect().width`)) === side,
+    { what: `the square at ${side} px` },
+  );
+
 const activeTab = () => program.evaluate(`document.querySelector('[data-tab][aria-pressed="true"]')?.dataset.tab`);
 
 before(async () => {
@@ -163,8 +170,7 @@ test('the size slider in the settings resizes the native window and stores the s
     what: 'the slider at 110 %',
   });
   await windowBecomes(square(110), 'the window at 110 %');
-  const side = await program.evaluate(`document.querySelector('[data-testid="widget-shell"]').getBoundingClientRect().width`);
-  assert.equal(side, 301);
+  await squareSide(301);
   assert.equal(await program.evaluate(`localStorage.getItem('brindlecove_scale')`), '110');
   await waitFor(() => JSON.parse(readFileSync(path.join(dataFolder(), 'scale.json'), 'utf8')) === 110, {
     what: 'scale.json holding 110',
@@ -183,5 +189,5 @@ test('the active tab and the scale are kept across a quit and a new start', asyn
   await windowBecomes(square(110), 'the window at 110 % after the start');
   assert.equal(await activeTab(), 'weather');
   assert.ok(await program.evaluate(`document.querySelectorAll('[data-testid="hour-column"]').length === 8`));
-  assert.equal(await program.evaluate(`document.querySelector('[data-testid="widget-shell"]').getBoundingClientRect().width`), 301);
+  await squareSide(301);
 });

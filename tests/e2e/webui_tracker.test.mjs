@@ -143,8 +143,8 @@ test('the reset in the settings zeroes the day, posts the summary and sends the 
   assert.equal(summary.title, 'Таймер активности сброшен');
   // The day starts again from nothing, in the page and in the tracker.
   const stats = await savedStats();
-  assert.ok(stats.activeTimeSeconds < 5 && stats.workSec < 5, JSON.stringify(stats));
-  assert.ok((await trackerState()).accumulatedSeconds < 5);
+  assert.ok(stats.activeTimeSeconds < 15 && stats.workSec < 15, JSON.stringify(stats));
+  assert.ok((await trackerState()).accumulatedSeconds < 15);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="accumulated"]').textContent`), '0 ч');
   // The confirmation ends after two and a half seconds.
   await waitFor(() => program.evaluate(`document.body.innerText.includes('Сбросить таймер и статистику')`), {

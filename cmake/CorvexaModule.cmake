@@ -104,7 +104,9 @@ function(corvexa_integration_test name)
   add_dependencies(${name} corvexa)
   add_test(NAME ${name}
     COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/with-services ${T_HARNESS} -- $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+  # Each run brings up a display, buses and a sound server, and often the program with its web
+  # engine: counted as two processors, so a small machine runs them one or two at a time.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS 2
     ENVIRONMENT "CORVEXA_BIN=$<TARGET_FILE:corvexa>;CORVEXA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVEXA_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
@@ -119,6 +121,6 @@ function(corvexa_node_test name file)
   add_test(NAME ${name}
     COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/with-services ${T_HARNESS} --
             ${NODE} --test ${file})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS 2
     ENVIRONMENT "CORVEXA_BIN=$<TARGET_FILE:corvexa>;CORVEXA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVEXA_BUILD_DIR=${CMAKE_BINARY_DIR};NODE_PATH=${CMAKE_SOURCE_DIR}/frontend/node_modules")
 endfunction()

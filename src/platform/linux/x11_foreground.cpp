@@ -140,8 +140,8 @@ std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
     // its claim (and wrong for sandboxed and remote clients), so it is the fallback.
     xcb_res_query_client_ids_cookie_t res_cookie{};
     if (has_res_) {
-        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        res_cookie = xcb_res_query_client_ids(c, 1, &spec);
+        xcb_res_client_id_spec_t client_spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        res_cookie = xcb_res_query_client_ids(c, 1, &client_spec);
     }
     auto prop_cookie = xcb_get_property(c, 0, window, net_wm_pid_, XCB_ATOM_CARDINAL, 0, 1);
     std::uint32_t pid = 0;

@@ -1,3 +1,4 @@
+#include "base/percent_decode.h"
 #include "context/assets/asset_table.h"
 
 #include <brotli/decode.h>
@@ -61,34 +62,6 @@ std::string_view content_type_for(std::string_view path) {
     if (ends(".wasm")) return "application/wasm";
     return "application/octet-stream";
 }
-
-namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            int hi = hex_value(s[i + 1]), lo = hex_value(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
-}
-
-}  // namespace
 
 std::optional<ServedAsset> serve_asset(const AssetTable& table, std::string_view request_path) {
     std::string path = percent_decode(request_path);

@@ -1,3 +1,4 @@
+#include "base/percent_decode.h"
 #include "platform/linux/art_picture.h"
 
 #include <curl/curl.h>
@@ -20,30 +21,6 @@ namespace {
 // Enough to tell the reader that a picture is too large; it reads no further than that.
 constexpr std::size_t kFetchLimit = 4u * 1024u * 1024u + 1u;
 constexpr auto kFailedUrlPause = std::chrono::seconds(60);
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decode(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            int hi = hex_value(s[i + 1]);
-            int lo = hex_value(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
-}
 
 bool base64_decode(std::string_view in, std::vector<std::uint8_t>& out) {
     auto value = [](char c) -> int {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "base/os_error.h"
+#include "base/utf8_lossy.h"
 #include "lib/storage.h"
 #include "platform/user_dirs.h"
 
@@ -27,24 +28,6 @@ bool valid_utf8(std::string_view s) {
         if (c < 0) return false;
     }
     return true;
-}
-
-// A path as text; bytes that are not UTF-8 become U+FFFD.
-std::string path_text(const fs::path& p) {
-    const std::string& s = p.native();
-    std::string out;
-    out.reserve(s.size());
-    auto len = static_cast<std::int32_t>(s.size());
-    for (std::int32_t i = 0; i < len;) {
-        std::int32_t start = i;
-        UChar32 c;
-        U8_NEXT(s.data(), i, len, c);
-        if (c < 0)
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(s, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
-    }
-    return out;
 }
 
 bool exists(const std::optional<fs::path>& p) {
@@ -133,7 +116,8 @@ Result<std::string> storage_export_csv(std::string_view content,
         return export_error(EEXIST);
     fs::path path = folder.path / name;
     if (auto written = write_file(path, content); !written) return written.take_error();
-    return path_text(path);
+    // A path as text; bytes that are not UTF-8 become U+FFFD.
+    return utf8_lossy(path.native());
 }
 
 }  // namespace corvexa

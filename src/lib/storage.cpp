@@ -14,6 +14,7 @@
 
 #include "base/os_error.h"
 #include "platform/atomic_file.h"
+#include "platform/read_file.h"
 
 namespace corvexa {
 
@@ -117,28 +118,6 @@ void create_private_dirs(const fs::path& dir) {
 std::mutex& save_lock_for(const fs::path& entry) {
     static std::array<std::mutex, 64> locks;
     return locks[std::hash<std::string>{}(entry.string()) % locks.size()];
-}
-
-Result<std::string> read_whole_file(const fs::path& path) {
-    int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return make_error(last_os_error_text());
-    std::string out;
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return make_error(os_error_text(err));
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return out;
 }
 
 struct TooDeep {};
@@ -291,7 +270,7 @@ Result<std::optional<Json>> storage_load(std::string_view key) {
     const fs::path entry = storage_dir() / storage_entry_file_name(sanitize_storage_key(key));
     struct stat st {};
     if (::stat(entry.c_str(), &st) != 0) return std::optional<Json>{};
-    auto text = read_whole_file(entry);
+    auto text = platform::read_whole_file(entry);
     if (!text) return make_error("Read error: " + text.error());
     if (!valid_utf8(*text)) return make_error("Read error: stream did not contain valid UTF-8");
     auto parsed = parse_storage_text(*text);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,8 @@
 #include <string_view>
 
 #include "base/os_error.h"
+#include "base/utf8_lossy.h"
+#include "platform/read_file.h"
 #include "platform/linux/desktop_entry.h"
 
 namespace corvexa::platform::linux_desktop {
@@ -18,23 +19,6 @@ namespace corvexa::platform::linux_desktop {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lossy_utf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    auto len = static_cast<std::int32_t>(s.size());
-    for (std::int32_t i = 0; i < len;) {
-        std::int32_t start = i;
-        UChar32 c;
-        U8_NEXT(s.data(), i, len, c);
-        if (c < 0)
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(
-                s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-    }
-    return out;
-}
 
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -101,7 +85,7 @@ Result<std::string> XdgAutostart::executable_path() {
     }
     constexpr std::string_view kDeleted = " (deleted)";
     if (buf.ends_with(kDeleted)) buf.resize(buf.size() - kDeleted.size());
-    return lossy_utf8(buf);
+    return utf8_lossy(buf);
 }
 
 Result<bool> XdgAutostart::write(const std::string& program) {
@@ -120,26 +104,13 @@ Result<bool> XdgAutostart::remove() {
 Result<bool> XdgAutostart::registered() {
     auto dir = autostart_dir();
     if (!dir) return false;  // nowhere to look, so nothing registered
-    int fd = ::open((*dir / kAutostartFileName).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return false;
-        return make_error(last_os_error_text());
+    int err = 0;
+    auto text = platform::read_whole_file(*dir / kAutostartFileName, &err);
+    if (!text) {
+        if (err == ENOENT) return false;
+        return text.take_error();
     }
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return make_error(os_error_text(err));
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return !desktop_entry_hidden(text);
+    return !desktop_entry_hidden(*text);
 }
 
 }  // namespace corvexa::platform::linux_desktop

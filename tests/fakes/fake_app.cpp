@@ -163,10 +163,10 @@ std::optional<Image> FakeApp::default_window_icon() {
     return icon_;
 }
 
-Result<void> FakeApp::create_tray_icon(shell::TrayIconSpec spec) {
+Result<void> FakeApp::create_tray_icon(shell::TrayIconSpec tray) {
     std::lock_guard lock(mu_);
     if (tray_error_) return make_error(*tray_error_);
-    tray_ = std::move(spec);
+    tray_ = std::move(tray);
     return {};
 }
 

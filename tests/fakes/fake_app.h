@@ -87,7 +87,7 @@ class FakeApp : public shell::AppHandle {
     Result<void> emit(const std::string& event, std::string payload_json) override;
     shell::StateRegistry& state() override { return state_; }
     std::optional<Image> default_window_icon() override;
-    Result<void> create_tray_icon(shell::TrayIconSpec spec) override;
+    Result<void> create_tray_icon(shell::TrayIconSpec tray) override;
     void on_exit(std::function<void()> hook) override;
     // Runs the exit hooks, then throws FakeExit{code}.
     [[noreturn]] void exit(int code) override;

@@ -48,7 +48,7 @@ public:
     Result<void> emit(const std::string& event, std::string payload_json) override;
     StateRegistry& state() override;
     std::optional<Image> default_window_icon() override;
-    Result<void> create_tray_icon(TrayIconSpec spec) override;
+    Result<void> create_tray_icon(TrayIconSpec tray) override;
     void on_exit(std::function<void()> hook) override;
     [[noreturn]] void exit(int code) override;
 
@@ -76,7 +76,7 @@ public:
     void emit_event(const std::string& event, std::string payload);  // any thread
     StateRegistry& state() { return *parts_.state; }
     const context::AppContext& context() const { return ctx_; }
-    Result<void> create_tray(TrayIconSpec spec);
+    Result<void> create_tray(TrayIconSpec tray);
     void add_exit_hook(std::function<void()> hook);
     [[noreturn]] void quit(int code);
 

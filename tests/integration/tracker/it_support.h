@@ -173,10 +173,14 @@ inline TestWindow open_window(const std::string& program, const std::string& tit
                               std::vector<std::string> more = {}) {
     std::vector<std::string> argv{window_program_named(program).string(), "--title", title};
     argv.insert(argv.end(), more.begin(), more.end());
-    TestWindow w{spawn(argv), ""};
-    w.id = w.process.read_line();
-    if (w.id.empty()) throw std::runtime_error("the test window " + program + " did not map");
-    return w;
+    // A loaded machine can leave the first window of a fresh display unmapped for a while;
+    // one more start tells a slow start from a broken one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TestWindow w{spawn(argv), ""};
+        w.id = w.process.read_line();
+        if (!w.id.empty()) return w;
+    }
+    throw std::runtime_error("the test window " + program + " did not map");
 }
 
 // Gives the window the focus, as a click on it would.

@@ -59,8 +59,6 @@ Result<void> Bus::connect() {
     try {
         calls_ = sdbus::createSessionBusConnection();
         calls_->setMethodCallTimeout(kCallTimeout);
-        // Calls from other threads are answered through the connection's own loop.
-        calls_->enterEventLoopAsync();
         signals_ = sdbus::createSessionBusConnection();
         signals_->addMatch(
             std::string("type='signal',sender='") + kDbusName +
@@ -76,11 +74,22 @@ Result<void> Bus::connect() {
             std::string("type='signal',interface='") + kPlayerInterface +
                 "',member='Seeked',path='" + kObjectPath + "'",
             [this](sdbus::Message& m) { on_seeked(m); }, sdbus::floating_slot);
-        signals_->enterEventLoopAsync();
     } catch (const sdbus::Error& e) {
         calls_.reset();
         signals_.reset();
         return make_error(detail_of(e));
+    }
+    // Calls from other threads are answered through the call connection's own loop. Both loops
+    // run on threads of ours rather than the library's: when the bus goes away a loop throws,
+    // which on the library's thread would end the whole program. Here the loop just ends;
+    // calls then fail at once and the media layer reports no players.
+    for (sdbus::IConnection* c : {calls_.get(), signals_.get()}) {
+        std::thread([c] {
+            try {
+                c->enterEventLoop();
+            } catch (...) {
+            }
+        }).detach();
     }
     std::thread([this] { dispatch_loop(); }).detach();
     seed_current();

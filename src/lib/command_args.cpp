@@ -29,9 +29,11 @@ Error wrong_kind(std::string_view command, std::string_view key, const Json& v,
 
 Error out_of_range(std::string_view command, std::string_view key, const Json& v,
                    std::string_view expected) {
+    // The reader keeps "-0" as the signed integer 0; name it as it was sent, not as "0".
+    const bool negative_zero = v.is_number_integer() && v.get<std::int64_t>() == 0;
     return make_error("invalid argument " + std::string(key) + " for command " +
-                      std::string(command) + ": " + to_json_compact(v) + " is out of range for " +
-                      std::string(expected));
+                      std::string(command) + ": " + (negative_zero ? "-0" : to_json_compact(v)) +
+                      " is out of range for " + std::string(expected));
 }
 
 constexpr std::string_view kU64 = "an unsigned 64-bit integer";

@@ -1,12 +1,12 @@
-// The media side of the running program while its peers go away: a player that is killed,
-// a sound server that stops answering, dies and comes back, and a new player after that. The
-// program is never restarted, and no command may hang on a dead peer.
+// The media side of the running program while its peers go away: a player that freezes and
+// one that is killed, a sound server that stops answering, dies and comes back, and a new
+// player after that. The program is never restarted, and no command may hang on a dead peer.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { sinkInputs, startPlayer, startProgram, toneFile, waitFor } from '../../e2e/rig.mjs';
-import { harnessPulse, invokeWithin, killAndWait, pulseUp, startPulseLike } from './peers_rig.mjs';
+import { harnessPulse, invokeWithin, killAndWait, pulseUp, startPulseLike, treeCpuShare } from './peers_rig.mjs';
 
 const DEFAULT_SNAPSHOT = {
   title: '',
@@ -53,6 +53,22 @@ after(async () => {
   await pulseAgain?.stop();
 });
 
+test('a player that stops answering holds no command up, and is shown again once it runs', async () => {
+  await waitFor(async () => (await mediaInfo()).status === 'playing', { what: 'the first player shown', timeoutMs: 15000 });
+  process.kill(player.proc.pid, 'SIGSTOP');
+  try {
+    // Each call to the frozen player gives up after its own short time-out, far below the
+    // bound here (the bus library's default would wait 25 s per call).
+    for (const [command, args] of [['get_media_info', {}], ['get_volume', {}], ['seek', { positionMs: 1000 }], ['get_media_info', {}]]) {
+      const r = await invokeWithin(program, command, args, 8000);
+      assert.equal(typeof r.ok, 'boolean', `${command}: ${JSON.stringify(r)}`);
+    }
+  } finally {
+    process.kill(player.proc.pid, 'SIGCONT');
+  }
+  await waitFor(async () => (await mediaInfo()).status === 'playing', { what: 'the player shown again', timeoutMs: 15000 });
+});
+
 test('a player killed while it plays: the next refreshes and get_media_info report no player', async () => {
   await waitFor(async () => (await mediaInfo()).status === 'playing', { what: 'the first player shown', timeoutMs: 15000 });
   assert.equal((await mediaInfo()).title, 'Первая');
@@ -73,7 +89,7 @@ test('a player killed while it plays: the next refreshes and get_media_info repo
   assert.deepEqual(volume, { ok: true, value: NEUTRAL_VOLUME });
 });
 
-test('a sound server that hangs, then dies, then comes back: answers at once, then real values again', async () => {
+test('a sound server that hangs, dies and comes back: bounded failures meanwhile, real values after', async () => {
   const pulse = harnessPulse();
   assert.ok(pulse, 'the harness runs a sound server beside this test');
 
@@ -97,6 +113,9 @@ test('a sound server that hangs, then dies, then comes back: answers at once, th
     assert.match(String(r.error), NO_SOUND_SERVER);
   }
   assert.deepEqual(await mediaInfo(), DEFAULT_SNAPSHOT);
+  // Trying again each second costs next to nothing: no loop spins on the missing server.
+  const share = await treeCpuShare(program.proc.pid, 3000);
+  assert.ok(share < 0.5, `the program uses ${share.toFixed(2)} of a core without its sound server`);
 
   // Back on the same socket: the same program answers from it again.
   pulseAgain = await startPulseLike(pulse.argv);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct InvokeCall {
     AppHandlePtr app;
     std::shared_ptr<Responder> responder;
 };
+
+// The deepest nesting of arrays and objects a call's argument text may have. The page's own
+// client writes a few thousand levels at most (its JSON writer gives up there); text nested
+// far deeper would exhaust a thread's stack once a command copies or writes the value.
+inline constexpr int kMaxArgumentDepth = 10000;
+
+// The argument value of a call from its JSON text. A text that is not JSON, or that nests
+// arrays and objects deeper than kMaxArgumentDepth, reads as no arguments at all.
+Json read_call_arguments(std::string_view text);
 
 // The shell's answers for calls the program's handler does not take.
 std::string unknown_command_text(const std::string& command);

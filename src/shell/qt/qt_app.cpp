@@ -282,9 +282,7 @@ void QtApp::on_page_call(int id, const QString& command, const QByteArray& args,
     if (bytes) {
         call.payload = std::vector<std::uint8_t>(args.begin(), args.end());
     } else {
-        // A payload that is not JSON reads as no arguments at all.
-        call.payload = Json::parse(args.begin(), args.end(), nullptr, false);
-        if (std::get<Json>(call.payload).is_discarded()) call.payload = Json::object();
+        call.payload = read_call_arguments(std::string_view(args.constData(), args.size()));
     }
     call.app = handle_;
     call.responder = std::make_shared<QtResponder>(QPointer<Bridge>(bridge_), id);

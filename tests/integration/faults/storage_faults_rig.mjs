@@ -1,0 +1,105 @@
+// What the saved-file fault tests share: starting the real program (optionally inside a mount
+// namespace that holds a small tmpfs over its data folder), reading the folder as the program
+// sees it, and checking that every file in it is whole.
+import { spawn } from 'node:child_process';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { BIN, OFFLINE_FLAGS, Program, freePort, waitFor } from '../../e2e/rig.mjs';
+
+export const DATA = () => path.join(process.env.APPDATA, 'Corvexa');
+
+/**
+ * Starts the program, behind `prefix` (a command that ends by running the program, e.g.
+ * nsenter), and attaches to its page. The page's own web requests cannot leave the machine.
+ */
+export async function startProgramVia(prefix = [], { env = {} } = {}) {
+  if (!BIN) throw new Error('CORVEXA_BIN is not set: run this test through CTest');
+  const port = await freePort();
+  const stderr = [];
+  const cmd = [...prefix, BIN];
+  const flags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS, OFFLINE_FLAGS].filter(Boolean).join(' ');
+  const proc = spawn(cmd[0], cmd.slice(1), {
+    env: { ...process.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, QTWEBENGINE_CHROMIUM_FLAGS: flags, ...env },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  proc.stderr.on('data', (d) => stderr.push(d.toString()));
+  const program = new Program(proc, port, stderr);
+  try {
+    await program.attach(60000);
+  } catch (err) {
+    proc.kill('SIGKILL');
+    await program.exited;
+    throw new Error(`${err.message}\n--- program stderr ---\n${stderr.join('').slice(-4000)}`);
+  }
+  return program;
+}
+
+/** Kills the program at once and waits until it is gone. */
+export async function killNow(program) {
+  await program.close().catch(() => {});
+  if (program.proc.exitCode === null && program.proc.signalCode === null) program.proc.kill('SIGKILL');
+  return program.exited;
+}
+
+/**
+ * A process that holds a private mount namespace in which a tmpfs of `size` lies over `dir`.
+ * The namespace (and the mount) lasts as long as the holder or a process that entered it: the
+ * holder ends when its stdin closes, so it goes with this test process too. Resolves to
+ * { pid, root, prefix, close } (root: the folder as seen inside; prefix: the command that
+ * runs a program inside), or { skip: reason } when no mount can be made here.
+ */
+export async function tmpfsHolder(dir, size) {
+  mkdirSync(dir, { recursive: true });
+  const script = 'mount -t tmpfs -o "size=$1,mode=0700" corvexa-full "$2" || exit 3; echo ready; read _ || true';
+  const holder = spawn('unshare', ['--mount', '--propagation', 'private', '--', 'sh', '-c', script, 'sh', size, dir], {
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  let out = '';
+  let errText = '';
+  holder.stdout.on('data', (d) => (out += d));
+  holder.stderr.on('data', (d) => (errText += d));
+  const exited = new Promise((resolve) => {
+    holder.on('exit', (code) => resolve(code));
+    holder.on('error', (err) => {
+      errText += err.message;
+      resolve(-1);
+    });
+  });
+  const ready = await Promise.race([
+    waitFor(() => out.includes('ready'), { timeoutMs: 20000, what: 'the tmpfs mount' }).then(() => true),
+    exited.then(() => false),
+  ]);
+  if (!ready) {
+    return { skip: `no tmpfs can be mounted in a private mount namespace here (needs root with CAP_SYS_ADMIN): ${errText.trim()}` };
+  }
+  const root = path.join(`/proc/${holder.pid}/root`, dir);
+  return {
+    pid: holder.pid,
+    root,
+    prefix: ['nsenter', `--mount=/proc/${holder.pid}/ns/mnt`, '--'],
+    async close() {
+      holder.stdin.end();
+      const done = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 5000))]);
+      if (done === null) {
+        holder.kill('SIGKILL');
+        await exited;
+      }
+    },
+  };
+}
+
+/** The names in the folder, and the parsed content of each ".json" file (a throw when one does not parse). */
+export function readEntries(folder) {
+  const names = readdirSync(folder);
+  const parsed = {};
+  for (const name of names) {
+    if (!name.endsWith('.json')) continue;
+    const text = readFileSync(path.join(folder, name), 'utf8');
+    try {
+      parsed[name] = JSON.parse(text);
+    } catch (err) {
+      throw new Error(`${name} does not parse (${err.message}): ${JSON.stringify(text.slice(0, 200))}…`);
+    }
+  }
+  return { names, parsed };
+}

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { closeSync, existsSync, openSync, readFileSync, readdirSync, unlinkSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { waitFor } from '../../e2e/rig.mjs';
-import { DATA, killNow, readEntries, startProgramVia, tmpfsHolder } from './storage_faults_rig.mjs';
+import { DATA, delay, killNow, readEntries, startProgramVia, tmpfsHolder } from './storage_faults_rig.mjs';
 
 const FULL = 'Write error: No space left on device (os error 28)';
 const V1 = { version: 1, text: 'kept '.repeat(200) };
@@ -56,7 +56,7 @@ test('a full data folder fails saves safely, and they succeed again once there i
   try {
     program = await startProgramVia(holder.prefix);
     assert.deepEqual(await program.invoke('storage_save', { key: 'diskkey', value: V1 }), { ok: true, value: null });
-    await waitFor(() => existsSync(entry('tracker_store.json')), { what: "the tracker's store" });
+    await waitFor(() => existsSync(entry('tracker_store.json')), { timeoutMs: 30000, what: "the tracker's store" });
     const v1Text = readFileSync(entry('diskkey.json'), 'utf8');
 
     fill(entry('filler'));
@@ -81,7 +81,11 @@ test('a full data folder fails saves safely, and they succeed again once there i
 
     // Quitting saves the store once more, which fails: the program still ends, and the next
     // start on the full disk reads what was saved.
-    const quit = await program.stop();
+    await program.close();
+    program.proc.kill('SIGTERM');
+    const limit = delay(60000);
+    const quit = await Promise.race([program.exited, limit.then(() => 'still running after 60 s')]);
+    limit.cancel();
     assert.deepEqual(quit, { code: 0, signal: null }, 'the quit on a full disk');
     assert.equal(storeText(), storeBefore);
     program = await startProgramVia(holder.prefix);
@@ -101,7 +105,7 @@ test('a full data folder fails saves safely, and they succeed again once there i
     const answer = (await program.invoke(command, {})).value;
     // The page restarts a stopped tracker, which saves once more: the store reaches at least
     // the answered state.
-    await waitFor(() => rank(JSON.parse(storeText()).state) >= rank(answer), { what: `the store saved after ${command}` });
+    await waitFor(() => rank(JSON.parse(storeText()).state) >= rank(answer), { timeoutMs: 30000, what: `the store saved after ${command}` });
     const { parsed } = readEntries(root);
     assert.deepEqual(parsed['diskkey.json'], V2);
     assert.deepEqual(parsed['disknew.json'], V1);

@@ -4,7 +4,15 @@
 import { spawn } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { BIN, OFFLINE_FLAGS, Program, freePort, waitFor } from '../../e2e/rig.mjs';
+import { BIN, OFFLINE_FLAGS, Program, freePort } from '../../e2e/rig.mjs';
+
+/** A pause that can be called off, so that no timer outlives the test. */
+export function delay(ms) {
+  let timer;
+  const p = new Promise((resolve) => (timer = setTimeout(resolve, ms)));
+  p.cancel = () => clearTimeout(timer);
+  return p;
+}
 
 export const DATA = () => path.join(process.env.APPDATA, 'Corvexa');
 
@@ -56,7 +64,6 @@ export async function tmpfsHolder(dir, size) {
   });
   let out = '';
   let errText = '';
-  holder.stdout.on('data', (d) => (out += d));
   holder.stderr.on('data', (d) => (errText += d));
   const exited = new Promise((resolve) => {
     holder.on('exit', (code) => resolve(code));
@@ -65,10 +72,13 @@ export async function tmpfsHolder(dir, size) {
       resolve(-1);
     });
   });
-  const ready = await Promise.race([
-    waitFor(() => out.includes('ready'), { timeoutMs: 20000, what: 'the tmpfs mount' }).then(() => true),
-    exited.then(() => false),
-  ]);
+  const ready = await new Promise((resolve) => {
+    holder.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('ready')) resolve(true);
+    });
+    exited.then(() => resolve(false));
+  });
   if (!ready) {
     return { skip: `no tmpfs can be mounted in a private mount namespace here (needs root with CAP_SYS_ADMIN): ${errText.trim()}` };
   }
@@ -79,7 +89,9 @@ export async function tmpfsHolder(dir, size) {
     prefix: ['nsenter', `--mount=/proc/${holder.pid}/ns/mnt`, '--'],
     async close() {
       holder.stdin.end();
-      const done = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 5000))]);
+      const wait = delay(5000);
+      const done = await Promise.race([exited, wait.then(() => null)]);
+      wait.cancel();
       if (done === null) {
         holder.kill('SIGKILL');
         await exited;

@@ -8,7 +8,7 @@ import { mkdirSync, watch, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
 import { sleep } from '../../e2e/rig.mjs';
-import { DATA, killNow, readEntries, startProgramVia } from './storage_faults_rig.mjs';
+import { DATA, delay, killNow, readEntries, startProgramVia } from './storage_faults_rig.mjs';
 
 const ROUNDS = 10;
 const SEED = Number(process.env.CORVEXA_FAULT_SEED ?? 20240514);
@@ -153,9 +153,11 @@ test('saves killed at random moments leave every file whole, old or new', { time
       if (round % 2 === 1) {
         const target = TARGETS[((round - 1) / 2) % TARGETS.length];
         const watcher = watch(DATA(), (_, name) => name === target && kill());
+        const limit = delay(3000);
         try {
-          await Promise.race([sleep(3000), program.exited, failed]);
+          await Promise.race([limit, program.exited, failed]);
         } finally {
+          limit.cancel();
           watcher.close();
         }
       }

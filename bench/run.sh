@@ -1,9 +1,57 @@
 #!/usr/bin/env bash
-# Runs every benchmark (they measure; they never fail a test run).   bench/run.sh [build folder]
-set -euo pipefail
+# Runs every benchmark and writes the one table of figures to bench/RESULTS.md. They measure;
+# they never fail a test run.   bench/run.sh [build folder]
+# BENCH_NOTE="..." puts a remark on top of the table (e.g. that the machine was busy).
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
+cd "$root"
+rel=$(realpath --relative-to="$root" "$build")
+out=$build/bench-results
+mkdir -p "$out"
+rm -f "$out"/*.json "$out/commands.txt"
+failed=0
+
+# Runs one measuring command and keeps it, as written, for the table's list of commands.
+step() {
+  local shown
+  shown=$(echo "$*" | sed "s#$build#$rel#g")
+  echo "+ $shown"
+  grep -qxF -- "$shown" "$out/commands.txt" || echo "$shown" >>"$out/commands.txt"
+  "$@" || { echo "bench: this step failed: $shown" >&2; return 1; }
+}
+
+echo "bash bench/run.sh $rel" >>"$out/commands.txt"
+cmake --build "$build" --target corvexa corvexa_floor bench_tracker bench_media corvexa_test_window ||
+  exit 1
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+echo "== whole program against the floor"
+step tests/harness/with-services -- node bench/whole/measure.mjs --program "$build/corvexa" \
+  --floor "$build/bench/whole/corvexa_floor" --starts 5 --idle 60 --settle 10 --out "$out/whole.json" ||
+  failed=1
+# True when a benchmark's JSON output exists and none of its runs ended in an error.
+complete() {
+  python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); sys.exit(any(b.get("error_occurred") for b in d["benchmarks"]))' "$1" 2>/dev/null
+}
+
 echo "== tracker"
-bash "$root/bench/tracker/run.sh" "$build"
+# On a busy machine the test window is sometimes not yet in front when the benchmarks begin:
+# the run is taken once more then.
+for _ in 1 2 3; do
+  rm -f "$out/tracker.json"
+  step bash bench/tracker/run.sh "$build" --benchmark_out="$out/tracker.json" --benchmark_out_format=json
+  complete "$out/tracker.json" && break
+  echo "bench: the tracker's run had no window in front; again" >&2
+done
+complete "$out/tracker.json" || failed=1
 echo "== media"
-cmake --build "$build" --target bench_media_run
+step tests/harness/with-services --no-x --no-system-bus -- "$build/bench/media/bench_media" \
+  --benchmark_out="$out/media.json" --benchmark_out_format=json || failed=1
+
+python3 bench/whole/results.py --out bench/RESULTS.md --results "$out" --commands "$out/commands.txt" \
+  --note "${BENCH_NOTE:-}" --load-before "$load_before" --load-after "$(cut -d' ' -f1-3 /proc/loadavg)" ||
+  failed=1
+echo "== bench/RESULTS.md"
+cat bench/RESULTS.md
+exit $failed

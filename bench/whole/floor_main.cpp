@@ -1,0 +1,55 @@
+// The floor of the whole-program measurements: the program's own shell (the same Qt web view,
+// window configuration, web view switches, profile and built-in shell features) showing one
+// nearly empty page, and nothing else: no tracker, no media controller, no tray, no hooks,
+// no commands. Whatever the program costs above this is the program's own.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "context/app_context.h"
+#include "context/assets/asset_table.h"
+#include "platform/linux/install_platform.h"
+#include "shell/api/builder.h"
+
+namespace {
+
+// The program's entry sets exactly these (src/main/main.cpp); kept the same here.
+constexpr const char* kBrowserArgs =
+    "--disable-background-timer-throttling --disable-renderer-backgrounding "
+    "--disable-backgrounding-occluded-windows";
+
+void set_env(const char* name, const std::string& value) {
+    if (setenv(name, value.c_str(), 1) != 0) {
+        std::perror("corvexa_floor: setenv");
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main() {
+    set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", kBrowserArgs);
+    std::string flags;
+    if (const char* user = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"); user && *user) {
+        flags = user;
+        flags += ' ';
+    }
+    flags += kBrowserArgs;
+    if (geteuid() == 0) flags += " --no-sandbox";
+    set_env("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+
+    corvexa::platform::linux_impl::install_platform();
+    auto builder = corvexa::shell::make_builder();
+    builder->add_feature(corvexa::shell::Feature::KeyValueStore);
+    builder->add_feature(corvexa::shell::Feature::Notification);
+    // The same context as the program's (identity, window, grants), with the floor's table.
+    auto app = builder->build(corvexa::context::build_app_context(
+        corvexa::assets::embedded_assets(), corvexa::assets::window_icon_png()));
+    if (!app) {
+        std::fprintf(stderr, "corvexa_floor: %s\n", app.error().c_str());
+        return 1;
+    }
+    (*app)->run([](int) {});
+}

@@ -1,0 +1,272 @@
+// Whole-program measurements against the floor (the same shell showing a nearly empty page).
+// Run under tests/harness/with-services by bench/run.sh; writes one JSON file of figures.
+//   node measure.mjs --program BIN --floor BIN --out FILE [--starts N] [--idle SECONDS]
+//
+// Start: from the spawn of the process to the page's first contentful paint, read from the
+// page's own paint timing through the DevTools port (timeOrigin + startTime, the same wall
+// clock as the spawn time taken here). Memory: PSS (/proc/<pid>/smaps_rollup) summed over the
+// process and all its descendants. CPU: utime+stime of the same tree (children reaped meanwhile
+// counted through cutime+cstime) over an idle window with the DevTools client detached.
+import { spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { freePort, sleep, waitFor } from '../../tests/e2e/rig.mjs';
+
+const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');
+const CDP = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'))('chrome-remote-interface');
+
+function options(argv) {
+  const o = { starts: 5, idle: 60, settle: 10 };
+  for (let i = 0; i < argv.length; i += 2) o[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const k of ['program', 'floor', 'out'])
+    if (!o[k]) throw new Error(`measure.mjs: --${k} is missing`);
+  o.starts = Number(o.starts);
+  o.idle = Number(o.idle);
+  o.settle = Number(o.settle);
+  return o;
+}
+
+const TICK = 100; // clock ticks per second (USER_HZ on Linux)
+
+function readStat(pid) {
+  try {
+    const s = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const rest = s.slice(s.lastIndexOf(')') + 2).split(' ');
+    return {
+      state: rest[0],
+      ppid: Number(rest[1]),
+      own: Number(rest[11]) + Number(rest[12]),
+      reaped: Number(rest[13]) + Number(rest[14]),
+    };
+  } catch {
+    return null;
+  }
+}
+
+/** The role of a process of the tree: its name, and the web engine's process type. */
+function role(pid) {
+  try {
+    // The web engine's processes rewrite their command line into one space-separated string.
+    const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ');
+    const base = path.basename(cmd.split(' ')[0] || '?');
+    const type = cmd.match(/--type=(\S+)/)?.[1];
+    if (!type) return base;
+    const sub = cmd.match(/--utility-sub-type=([^.\s]+)/)?.[1];
+    const zygote = type === 'zygote' && cmd.includes('--no-zygote-sandbox') ? ' (unsandboxed)' : '';
+    return `${base} ${type}${sub ? `/${sub}` : ''}${zygote}`;
+  } catch {
+    return '?';
+  }
+}
+
+/** The process and every descendant of it, by pid. */
+function tree(root) {
+  const children = new Map();
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    const st = readStat(d);
+    if (!st) continue;
+    if (!children.has(st.ppid)) children.set(st.ppid, []);
+    children.get(st.ppid).push(Number(d));
+  }
+  const out = [];
+  const todo = [root];
+  while (todo.length) {
+    const p = todo.pop();
+    out.push(p);
+    todo.push(...(children.get(p) ?? []));
+  }
+  return out;
+}
+
+function cpuSnapshot(root) {
+  const snap = new Map();
+  for (const pid of tree(root)) {
+    const st = readStat(pid);
+    if (st) snap.set(pid, { ticks: st.own + st.reaped, role: role(pid) });
+  }
+  return snap;
+}
+
+/** Pss, and its anonymous part, in kB. */
+function pssKb(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name) => Number(text.match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm'))?.[1] ?? 0);
+    return { pss: field('Pss'), anon: field('Pss_Anon'), uss: field('Private_Clean') + field('Private_Dirty') };
+  } catch {
+    return { pss: 0, anon: 0, uss: 0 };
+  }
+}
+
+class Run {
+  constructor(kind, bin, dataDir) {
+    this.kind = kind;
+    this.bin = bin;
+    this.dataDir = dataDir;
+  }
+
+  async start() {
+    this.port = await freePort();
+    mkdirSync(this.dataDir, { recursive: true });
+    this.stderr = [];
+    // Both get their own data folder, kept from run to run (a warm start, as a user's is).
+    const env = { ...process.env, APPDATA: this.dataDir, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${this.port}` };
+    this.spawnedAt = performance.timeOrigin + performance.now();
+    this.proc = spawn(this.bin, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    this.proc.stderr.on('data', (d) => this.stderr.push(d.toString()));
+    this.exited = new Promise((resolve) => this.proc.on('exit', () => resolve()));
+  }
+
+  /** Milliseconds from the spawn to the page's first contentful paint. */
+  async firstPaint(timeoutMs = 60000) {
+    const target = await waitFor(
+      async () => {
+        const list = await CDP.List({ host: '127.0.0.1', port: this.port });
+        return list.find((t) => t.type === 'page' && t.url.startsWith('corvexa://'));
+      },
+      { timeoutMs, intervalMs: 50, what: `the ${this.kind}'s page target` },
+    );
+    this.client = await CDP({ host: '127.0.0.1', port: this.port, target });
+    const paintAt = await waitFor(
+      async () => {
+        const { result } = await this.client.Runtime.evaluate({
+          expression:
+            "(() => { const e = performance.getEntriesByName('first-contentful-paint')[0];" +
+            ' return e ? [performance.timeOrigin, e.startTime] : null; })()',
+          returnByValue: true,
+        });
+        return result.value;
+      },
+      { timeoutMs, intervalMs: 50, what: `the ${this.kind}'s first contentful paint` },
+    );
+    // The page's navigation starts at its time origin: before it is the native start-up.
+    return { total: paintAt[0] + paintAt[1] - this.spawnedAt, native: paintAt[0] - this.spawnedAt, page: paintAt[1] };
+  }
+
+  async detach() {
+    try {
+      await this.client?.close();
+    } catch {}
+    this.client = null;
+  }
+
+  async stop() {
+    await this.detach();
+    const pids = tree(this.proc.pid);
+    this.proc.kill('SIGTERM');
+    await Promise.race([this.exited, sleep(10000)]);
+    for (const pid of pids) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {}
+    }
+    // Gone, or a zombie waiting for its reaper: either way it costs nothing any more.
+    await waitFor(() => pids.every((p) => (readStat(p)?.state ?? 'Z') === 'Z'), {
+      timeoutMs: 10000,
+      what: 'the tree to end',
+    }).catch(() => {});
+  }
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = Math.floor(s.length / 2);
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+async function startOnce(kind, bin, dataDir) {
+  const run = new Run(kind, bin, dataDir);
+  await run.start();
+  try {
+    return await run.firstPaint();
+  } catch (err) {
+    throw new Error(`${err.message}\n--- ${kind} stderr ---\n${run.stderr.join('').slice(-3000)}`);
+  } finally {
+    await run.stop();
+  }
+}
+
+async function idleRun(kind, bin, dataDir, o) {
+  const run = new Run(kind, bin, dataDir);
+  await run.start();
+  try {
+    await run.firstPaint();
+    await sleep(o.settle * 1000);
+    // The page's own share of its renderer, read before the idle window.
+    const heap = (await run.client.Runtime.getHeapUsage()).usedSize / 1024;
+    await run.detach();
+    await sleep(1000);
+    const t0 = cpuSnapshot(run.proc.pid);
+    const w0 = performance.now();
+    await sleep(o.idle * 1000);
+    const t1 = cpuSnapshot(run.proc.pid);
+    const seconds = (performance.now() - w0) / 1000;
+    const byRole = {};
+    let ticks = 0;
+    let pss = 0;
+    let uss = 0;
+    for (const [pid, s] of t1) {
+      const d = s.ticks - (t0.get(pid)?.ticks ?? 0);
+      const kb = pssKb(pid);
+      ticks += d;
+      pss += kb.pss;
+      uss += kb.uss;
+      const r = (byRole[s.role] ??= { cpu_ms_per_s: 0, pss_kb: 0, pss_anon_kb: 0, count: 0 });
+      r.cpu_ms_per_s += ((d / TICK) * 1000) / seconds;
+      r.pss_kb += kb.pss;
+      r.pss_anon_kb += kb.anon;
+      r.count += 1;
+    }
+    return {
+      cpu_ms_per_s: ((ticks / TICK) * 1000) / seconds,
+      pss_kb: pss,
+      uss_kb: uss,
+      js_heap_kb: heap,
+      seconds,
+      processes: t1.size,
+      by_role: byRole,
+    };
+  } catch (err) {
+    throw new Error(`${err.message}\n--- ${kind} stderr ---\n${run.stderr.join('').slice(-3000)}`);
+  } finally {
+    await run.stop();
+  }
+}
+
+async function main() {
+  const o = options(process.argv.slice(2));
+  const data = { program: path.join(process.env.CORVEXA_TEST_TMP, 'program-data'), floor: path.join(process.env.CORVEXA_TEST_TMP, 'floor-data') };
+  const bins = { program: o.program, floor: o.floor };
+  const result = { starts_ms: { program: [], floor: [] }, start_parts_ms: { program: [], floor: [] } };
+  // One uncounted start each: the binaries in the page cache, the data folders made.
+  for (const kind of ['program', 'floor']) await startOnce(kind, bins[kind], data[kind]);
+  for (let i = 0; i < o.starts; i++) {
+    // Alternating order, so that a slow stretch of the machine falls on both.
+    const order = i % 2 ? ['floor', 'program'] : ['program', 'floor'];
+    for (const kind of order) {
+      const t = await startOnce(kind, bins[kind], data[kind]);
+      result.starts_ms[kind].push(t.total);
+      result.start_parts_ms[kind].push({ native: t.native, page: t.page });
+      console.log(`start ${i + 1}/${o.starts} ${kind}: ${t.total.toFixed(0)} ms (page from ${t.native.toFixed(0)} ms)`);
+    }
+  }
+  result.start_median_ms = { program: median(result.starts_ms.program), floor: median(result.starts_ms.floor) };
+  for (const kind of ['program', 'floor']) {
+    const r = await idleRun(kind, bins[kind], data[kind], o);
+    result[kind] = r;
+    console.log(`idle ${kind}: ${r.cpu_ms_per_s.toFixed(2)} ms CPU/s, ${(r.pss_kb / 1024).toFixed(1)} MiB PSS, ${r.processes} processes`);
+  }
+  result.idle_seconds = o.idle;
+  result.settle_seconds = o.settle;
+  writeFileSync(o.out, JSON.stringify(result, null, 2));
+}
+
+main().then(
+  () => process.exit(0),
+  (err) => {
+    console.error(`measure.mjs: ${err.stack ?? err}`);
+    process.exit(1);
+  },
+);

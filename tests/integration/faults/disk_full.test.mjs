@@ -5,7 +5,9 @@
 // and both kinds of save succeed again once there is room.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeSync, existsSync, openSync, readFileSync, readdirSync, unlinkSync, writeSync } from 'node:fs';
+import {
+  closeSync, existsSync, openSync, readFileSync, readdirSync, statSync, truncateSync, unlinkSync, writeSync,
+} from 'node:fs';
 import path from 'node:path';
 import { waitFor } from '../../e2e/rig.mjs';
 import { DATA, delay, killNow, readEntries, startProgramVia, tmpfsHolder } from './storage_faults_rig.mjs';
@@ -94,6 +96,17 @@ test('a full data folder fails saves safely, and they succeed again once there i
     assert.deepEqual(history.value, JSON.parse(storeBefore).history);
     assert.equal(storeText(), storeBefore);
     assert.ok(!readdirSync(root).some((n) => n.includes('.corrupt-')), `${readdirSync(root)}`);
+
+    // Nearly full: a value larger than the room left is cut short mid-write and fails the
+    // same way, the entry as it was; one that fits goes through.
+    const filler = entry('filler');
+    truncateSync(filler, statSync(filler).size - 8192);
+    const tooLarge = { version: 6, text: 'y'.repeat(40000) };
+    assert.deepEqual(await program.invoke('storage_save', { key: 'diskkey', value: tooLarge }), { ok: false, error: FULL });
+    assert.equal(readFileSync(entry('diskkey.json'), 'utf8'), v1Text);
+    const fits = { version: 7 };
+    assert.deepEqual(await program.invoke('storage_save', { key: 'diskkey', value: fits }), { ok: true, value: null });
+    assert.deepEqual(await program.invoke('storage_load', { key: 'diskkey' }), { ok: true, value: fits });
 
     // Room again: both kinds of save go through.
     unlinkSync(entry('filler'));

@@ -14,7 +14,7 @@ import { startWidget, startPlayer, toneFile, dataFolder, shellFolder, sleep, wai
 import { startNotificationServer } from '../harness/notification_server.mjs';
 import {
   COMMANDS, answerHasShape, argumentsSeen, deepArray, exportFileName, hostileValues, invokeRaw, prng,
-  rawArgumentTexts, refusedKey, snapshotTree, tableCommandNames, treeChanges, within,
+  NOT_JSON, rawArgumentTexts, refusedKey, snapshotTree, tableCommandNames, treeChanges, within,
 } from './hostile_input.mjs';
 
 const SOURCE_DIR = process.env.CORVEXA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '../..');
@@ -217,6 +217,11 @@ test('every command answers hostile arguments within a bound, refuses what it mu
         if (answer.ok) fail(`#${n} ${command}: a call the page cannot write was answered with success`);
         continue;
       }
+      if (seen === NOT_JSON) {
+        const text = `invalid arguments for command ${command}: not a JSON text`;
+        if (answer.ok || answer.error !== text) fail(`#${n} ${command}: arguments that are not a JSON text answered ${brief(answer)}`);
+        continue;
+      }
       const bad = refusedKey(spec, seen);
       const decoderText = new RegExp(`^(invalid argument \\S* for command ${command}:|command ${command} is missing the required argument)`);
       if (bad !== null && answer.ok) fail(`#${n} ${command}: answered success although argument ${bad} must be refused`);
@@ -283,15 +288,17 @@ async function checkEffect(command, seen, answer, n) {
     }
   }
   if (command === 'storage_save' && answer.ok) {
-    // Read back at once: the entry holds the value, unless it is nested beyond what the
-    // reader takes (then loading fails with the reader's text).
+    // Read back at once: the entry holds the value.
     const loaded = await bounded(program.invoke('storage_load', { key: seen.key }), `#${n} storage_load after save`);
-    if (loaded.ok) {
-      assert.deepStrictEqual(loaded.value, seen.value, `#${n}: storage_load of ${brief(seen.key)} gave another value\n${context()}`);
-    } else if (!/^Parse error: arrays and objects nested 128 levels deep/.test(loaded.error)) {
-      fail(`#${n}: storage_load after a save failed: ${brief(loaded.error)}`);
-    }
+    if (!loaded.ok) fail(`#${n}: storage_load after a save failed: ${brief(loaded.error)}`);
+    assert.deepStrictEqual(loaded.value, seen.value, `#${n}: storage_load of ${brief(seen.key)} gave another value\n${context()}`);
   }
+  if (command === 'storage_save' && !answer.ok && !/^Write error: (arrays and objects nested 128 levels deep|File name too long \(os error 36\))/.test(answer.error)) {
+    // The disk has room: only a value nested deeper than the reader takes, or a key too long
+    // for a file name, is refused.
+    fail(`#${n}: storage_save failed: ${brief(answer.error)}`);
+  }
+
   if (command === 'media_control' && answer.ok !== ['next', 'prev', 'stop', 'toggle', 'play_pause', 'mute', 'volume_mute', 'volume_up', 'volume_down'].includes(seen.action)) {
     fail(`#${n}: media_control ${brief(seen.action)} answered ${brief(answer)}`);
   }

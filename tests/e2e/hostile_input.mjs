@@ -95,10 +95,12 @@ function illFormed(v) {
 
 /**
  * The argument object the native side reads for a call the page makes with `args`: the text
- * the page's client writes (JSON.stringify of `args ?? {}`), read back; a text the native
- * reader does not take (an unpaired surrogate escape) and a value that is not an object read
- * as no arguments. Null when the page's client cannot write the text (it refuses the call).
+ * the page's client writes (JSON.stringify of `args ?? {}`), read back; a value that is not an
+ * object reads as no arguments. NOT_JSON when the text holds an unpaired surrogate escape,
+ * which the native reader refuses with the whole call. Null when the page's client cannot
+ * write the text (it refuses the call).
  */
+export const NOT_JSON = Symbol('not a JSON text');
 export function argumentsSeen(args) {
   let text;
   try {
@@ -109,7 +111,7 @@ export function argumentsSeen(args) {
   // The rig writes the arguments into the page as an object literal, where a "__proto__"
   // member sets the prototype instead of making a key: the page's client never writes it.
   const value = JSON.parse(text, (k, v) => (k === '__proto__' ? undefined : v));
-  if (illFormed(value)) return {};
+  if (illFormed(value)) return NOT_JSON;
   return value !== null && typeof value === 'object' && !Array.isArray(value) ? value : {};
 }
 

@@ -6,7 +6,7 @@ namespace {
 struct TooDeep {};
 }  // namespace
 
-Json read_call_arguments(std::string_view text) {
+Result<Json> read_call_arguments(const std::string& command, std::string_view text) {
     try {
         Json value = Json::parse(
             text.begin(), text.end(),
@@ -19,10 +19,13 @@ Json read_call_arguments(std::string_view text) {
                 return true;
             },
             /*allow_exceptions=*/false);
-        if (value.is_discarded()) return Json::object();
+        if (value.is_discarded())
+            return make_error("invalid arguments for command " + command + ": not a JSON text");
         return value;
     } catch (const TooDeep&) {
-        return Json::object();
+        return make_error("invalid arguments for command " + command +
+                          ": arrays and objects nested deeper than " +
+                          std::to_string(kMaxArgumentDepth) + " levels");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/result.h"
 #include "shell/api/app_handle.h"
 
 namespace corvexa::shell {
@@ -17,7 +18,7 @@ using InvokePayload = std::variant<Json, std::vector<std::uint8_t>>;
 
 // Answers a call exactly once. Either member may be called from any thread.
 class Responder {
-public:
+  public:
     virtual ~Responder() = default;
     virtual void resolve(std::string result_json) = 0;
     virtual void reject(std::string error_text) = 0;
@@ -35,9 +36,11 @@ struct InvokeCall {
 // far deeper would exhaust a thread's stack once a command copies or writes the value.
 inline constexpr int kMaxArgumentDepth = 10000;
 
-// The argument value of a call from its JSON text. A text that is not JSON, or that nests
-// arrays and objects deeper than kMaxArgumentDepth, reads as no arguments at all.
-Json read_call_arguments(std::string_view text);
+// The argument value of a call from its JSON text. A text that is not JSON (an unpaired
+// surrogate escape included), or that nests arrays and objects deeper than kMaxArgumentDepth,
+// is refused with the call's error text: running the command without its arguments would do
+// something the page did not ask for.
+Result<Json> read_call_arguments(const std::string& command, std::string_view text);
 
 // The shell's answers for calls the program's handler does not take.
 std::string unknown_command_text(const std::string& command);

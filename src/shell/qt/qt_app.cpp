@@ -282,7 +282,13 @@ void QtApp::on_page_call(int id, const QString& command, const QByteArray& args,
     if (bytes) {
         call.payload = std::vector<std::uint8_t>(args.begin(), args.end());
     } else {
-        call.payload = read_call_arguments(std::string_view(args.constData(), args.size()));
+        auto read =
+            read_call_arguments(call.command, std::string_view(args.constData(), args.size()));
+        if (!read) {
+            QtResponder(QPointer<Bridge>(bridge_), id).reject(read.error());
+            return;
+        }
+        call.payload = std::move(*read);
     }
     call.app = handle_;
     call.responder = std::make_shared<QtResponder>(QPointer<Bridge>(bridge_), id);

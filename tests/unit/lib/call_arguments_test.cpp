@@ -1,10 +1,9 @@
-// The argument text of a page call as the bridge reads it, up to the command's decoder: text
-// that is not JSON, or that nests deeper than a thread's stack can copy, is no arguments.
+// The argument text of a page call as the bridge reads it, before the command's decoder: text
+// that is not JSON, or that nests deeper than a thread's stack can copy, is refused whole.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lib/command_args.h"
 #include "shell/api/invoke.h"
 
 namespace corvexa {
@@ -16,39 +15,41 @@ std::string deep_value_text(int arrays) {
            std::string(static_cast<std::size_t>(arrays), ']') + "}";
 }
 
-TEST(CallArguments, ReadsJsonAndTakesTextThatIsNotJsonAsNoArguments) {
-    EXPECT_EQ(shell::read_call_arguments(R"({"key":"k","value":[1,{"a":null}]})"),
-              Json::parse(R"({"key":"k","value":[1,{"a":null}]})"));
-    EXPECT_EQ(shell::read_call_arguments("[1,2]"), Json::parse("[1,2]"));
-    for (const char* text : {"", "not json", "{", R"({"key":"a\x41"})", R"({"key":"\ud800"})",
-                             "{\"key\":\"k\"} trailing"})
-        EXPECT_EQ(shell::read_call_arguments(text), Json::object()) << text;
+TEST(CallArguments, ReadsJsonAndRefusesTextThatIsNotJson) {
+    auto read = shell::read_call_arguments("storage_save", R"({"key":"k","value":[1,{"a":null}]})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, Json::parse(R"({"key":"k","value":[1,{"a":null}]})"));
+    // Before, such a text read as no arguments: tracker_stop({pauseOnly: true, note: '\ud800'})
+    // from the page ran as a full stop.
+    for (const char* text : {"", "not json", "{", R"({"key":"a\x41"})",
+                             R"({"pauseOnly":true,"n":"\ud800"})", "{\"key\":\"k\"} trailing"}) {
+        auto r = shell::read_call_arguments("tracker_stop", text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error(), "invalid arguments for command tracker_stop: not a JSON text");
+    }
 }
 
-TEST(CallArguments, NestingUpToTheLimitIsKeptAndDeeperIsNoArguments) {
-    const Json kept = shell::read_call_arguments(deep_value_text(shell::kMaxArgumentDepth - 1));
-    ASSERT_TRUE(kept.contains("value"));
-    EXPECT_TRUE(kept["value"].is_array());
-    EXPECT_EQ(shell::read_call_arguments(deep_value_text(shell::kMaxArgumentDepth)),
-              Json::object());
+TEST(CallArguments, NestingUpToTheLimitIsKeptAndDeeperIsRefused) {
+    auto kept =
+        shell::read_call_arguments("storage_save", deep_value_text(shell::kMaxArgumentDepth - 1));
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE((*kept)["value"].is_array());
+    const std::string too_deep =
+        "invalid arguments for command storage_save: arrays and objects nested deeper than 10000 "
+        "levels";
+    auto deeper =
+        shell::read_call_arguments("storage_save", deep_value_text(shell::kMaxArgumentDepth));
+    ASSERT_FALSE(deeper);
+    EXPECT_EQ(deeper.error(), too_deep);
     std::string deep_objects;
     for (int i = 0; i <= shell::kMaxArgumentDepth; ++i) deep_objects += "{\"a\":";
     deep_objects += "1" + std::string(static_cast<std::size_t>(shell::kMaxArgumentDepth) + 1, '}');
-    EXPECT_EQ(shell::read_call_arguments(deep_objects), Json::object());
-}
-
-// A storage_save call whose value nests 50000 levels used to reach the decoder whole; taking
-// the value (a copy, then its written form) ran the dispatch thread out of stack and the
-// program died. It is now refused like a call without arguments.
-TEST(CallArguments, AFarTooDeepValueReachesTheDecoderAsAMissingArgument) {
-    const shell::InvokePayload payload = shell::read_call_arguments(deep_value_text(50000));
-    CommandArgs args("storage_save", payload);
-    auto key = args.text("key");
-    ASSERT_FALSE(key);
-    EXPECT_EQ(key.error(), missing_argument_text("storage_save", "key"));
-    auto value = args.any("value");
-    ASSERT_FALSE(value);
-    EXPECT_EQ(value.error(), missing_argument_text("storage_save", "value"));
+    EXPECT_FALSE(shell::read_call_arguments("storage_save", deep_objects));
+    // A storage_save call nesting 50000 levels used to reach the command whole; taking the value
+    // (a copy, then its written form) ran the dispatch thread out of stack and the program died.
+    auto far = shell::read_call_arguments("storage_save", deep_value_text(50000));
+    ASSERT_FALSE(far);
+    EXPECT_EQ(far.error(), too_deep);
 }
 
 }  // namespace

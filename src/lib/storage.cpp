@@ -248,6 +248,19 @@ Result<Json> parse_storage_text(const std::string& text) {
     }
 }
 
+namespace {
+
+// Whether `value` nests arrays and objects at least `limit` levels deep; looks no deeper.
+bool nests_at_least(const Json& value, int limit) {
+    if (!value.is_array() && !value.is_object()) return false;
+    if (limit <= 1) return true;
+    for (const auto& item : value)
+        if (nests_at_least(item, limit - 1)) return true;
+    return false;
+}
+
+}  // namespace
+
 Result<void> storage_save(std::string_view key, const Json& value) {
     const fs::path dir = storage_dir();
     const std::string reduced = sanitize_storage_key(key);
@@ -256,6 +269,13 @@ Result<void> storage_save(std::string_view key, const Json& value) {
 
     // Every JSON value has a written form (the page's values come parsed, with valid UTF-8
     // and finite numbers), so the serialization step cannot fail here.
+    // The reader takes 127 levels at most: an entry nested deeper would be written, answer
+    // success, and never load again, and the value it replaced would be gone.
+    if (nests_at_least(value, 128))
+        return make_error(
+            "Write error: arrays and objects nested 128 levels deep; at most 127 levels are "
+            "stored");
+
     std::string bytes;
     bytes.reserve(128);
     bytes += to_json_pretty(value);

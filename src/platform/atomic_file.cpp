@@ -66,14 +66,21 @@ Result<void> write_file_contents(const std::filesystem::path& path, std::string_
     while (left > 0) {
         ssize_t n = retry_eintr([&] { return ::write(fd, p, left); });
         if (n < 0) {
+            // A cut-off temporary file is never read, but on a full disk it would hold on to
+            // the space that the next save of any entry needs.
             int err = errno;
             ::close(fd);
+            ::unlink(path.c_str());
             return make_error(os_error_text(err));
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 && errno != EINTR) return make_error(last_os_error_text());
+    if (::close(fd) != 0 && errno != EINTR) {
+        int err = errno;
+        ::unlink(path.c_str());
+        return make_error(os_error_text(err));
+    }
     return {};
 }
 

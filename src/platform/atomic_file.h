@@ -17,7 +17,8 @@ Result<void> atomic_replace_file(const std::filesystem::path& source,
 
 // Creates or truncates `path` (new files readable by the user only, since the data folder
 // holds window titles) and writes all of `bytes`. The error is the system's message and
-// "(os error N)" alone, so that each caller can put its own phrase before it.
+// "(os error N)" alone, so that each caller can put its own phrase before it. A file that
+// could not be written whole is removed: every caller writes a temporary file.
 Result<void> write_file_contents(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace corvexa::platform

@@ -265,6 +265,27 @@ TEST_F(StorageTest, BadEntriesAreErrorsAndStayUnchanged) {
     ASSERT_TRUE(ok) << ok.error();
 }
 
+// A value nested deeper than the reader takes used to be written with success and then
+// never loaded again, its old value gone. It is refused and the old entry stays.
+TEST_F(StorageTest, AValueTooDeepToLoadIsRefusedAndTheOldEntryStays) {
+    ASSERT_TRUE(storage_save("deep", parse("[1]")));
+    const std::string before = read(folder() / "deep.json");
+    auto deep = [](int levels) {
+        return parse(std::string(static_cast<std::size_t>(levels) - 1, '[') + "{\"a\": 1}" +
+                     std::string(static_cast<std::size_t>(levels) - 1, ']'));
+    };
+    auto r = storage_save("deep", deep(128));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(),
+              "Write error: arrays and objects nested 128 levels deep; at most 127 levels are "
+              "stored");
+    EXPECT_EQ(read(folder() / "deep.json"), before);
+    ASSERT_TRUE(storage_save("deep", deep(127)));
+    auto loaded = storage_load("deep");
+    ASSERT_TRUE(loaded && *loaded) << (loaded ? "" : loaded.error());
+    EXPECT_EQ(**loaded, deep(127));
+}
+
 TEST_F(StorageTest, LoadAcceptsJsonWhiteSpaceAndTheLastOfTwinKeys) {
     put(folder() / "ws.json", " \t\r\n{\"a\": 1, \"a\": 2}\r\n\t ");
     auto r = storage_load("ws");

@@ -1,9 +1,12 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +114,26 @@ TEST_F(AtomicFileTest, WriteErrorIsTheBareSystemMessage) {
     r = write_file_contents(dir_ / "d", "x");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Is a directory (os error 21)");
+}
+
+// A write cut off by a full disk (here the file size limit, which fails the same way) leaves no
+// partial temporary file behind to hold the space the next save needs.
+TEST_F(AtomicFileTest, AFailedWriteRemovesThePartialFile) {
+    const fs::path p = dir_ / "cut.tmp";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto r = write_file_contents(p, std::string(100000, 'a'));
+        _exit(!r && r.error() == "File too large (os error 27)" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail with the size limit's error";
+    EXPECT_FALSE(fs::exists(p));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ import type {
   ShelfItem,
   ShellNotification,
   TabId,
+  TrackerState,
   WidgetShellProps,
 } from './types';
 
@@ -92,7 +93,7 @@ const asList = <T,>(v: T[]): T[] => (Array.isArray(v) ? v : []);
 export function App() {
   const [viewMode, setViewMode] = useState<'app' | 'gallery'>(() => (galleryRequested(window.location) ? 'gallery' : 'app'));
 
-  const { tracker, start, stop, reset } = useTracker();
+  const { start, stop, reset } = useTracker((record) => onTrackerRecord(record));
   const { media, playPause, next, prev, seek } = useMedia();
   const { volume, muted, setVolume, toggleMute } = useVolume();
   const notifications = useNotificationStore((s) => s.notifications);
@@ -130,25 +131,66 @@ export function App() {
   const statsLoaded = useRef(false);
   const lastStatsSaveAt = useRef(0);
 
-  // Merge with the native tracker's counters. The hook's placeholder record (before the first
-  // answer) is not the tracker's count: merging it would zero the day just restored.
-  const fromNative = tracker !== INITIAL_TRACKER_STATE;
-  useEffect(() => {
-    if (!fromNative) return;
-    const merged = mergeWithTracker(statsRef.current, tracker);
-    if (merged) setStats(merged);
-  }, [fromNative, tracker.accumulatedSeconds, tracker.workSeconds, tracker.gameSeconds, tracker.webSeconds, tracker.chatSeconds, tracker.date]);
-
-  // Every change goes to local storage; the storage entry at most once per throttle period,
-  // and only once the stored entry has been loaded.
-  useEffect(() => {
-    writeJson(SAVED_STATS_KEY, stats);
+  // Every change goes to local storage (an update that changes nothing is neither stored
+  // again nor rendered); the storage entry is offered every update, saved at most once per
+  // throttle period, and only once the stored entry has been loaded. Done where the update is
+  // made rather than in an effect after the render, so that a tick costs one render.
+  const statsText = useRef<string | null>(null);
+  const saveStats = (value: DailyStats) => {
     if (!statsLoaded.current) return;
     const now = Date.now();
     if (now - lastStatsSaveAt.current < STATS_SAVE_THROTTLE_MS) return;
     lastStatsSaveAt.current = now;
-    invoke('storage_save', { key: 'stats', value: stats }).catch(() => {});
-  }, [stats]);
+    invoke('storage_save', { key: 'stats', value }).catch(() => {});
+  };
+  const storeStats = (value: DailyStats) => {
+    let text: string | null = null;
+    try {
+      text = JSON.stringify(value);
+    } catch {
+      // Written (or not) by writeJson below, like any value.
+    }
+    if (text !== null && text === statsText.current) return false;
+    statsText.current = text;
+    if (text === null) writeJson(SAVED_STATS_KEY, value);
+    else writeText(SAVED_STATS_KEY, text);
+    return true;
+  };
+  const updateStats = (next: DailyStats) => {
+    const value = storeStats(next) ? next : statsRef.current;
+    if (value !== statsRef.current) setStats(value);
+    saveStats(value);
+  };
+  useEffect(() => {
+    storeStats(statsRef.current);
+  }, []);
+
+  // Merge with the native tracker's counters whenever they change, in the same turn as the
+  // record arrives. Only the tracker's own records come here: the hook's placeholder (before
+  // the first answer) is not the tracker's count, and merging it would zero the day just
+  // restored.
+  const lastRecord = useRef<TrackerState | null>(null);
+  const onTrackerRecord = (record: TrackerState) => {
+    const seen = lastRecord.current;
+    lastRecord.current = record;
+    const countsChanged =
+      seen === null ||
+      seen.accumulatedSeconds !== record.accumulatedSeconds ||
+      seen.workSeconds !== record.workSeconds ||
+      seen.gameSeconds !== record.gameSeconds ||
+      seen.webSeconds !== record.webSeconds ||
+      seen.chatSeconds !== record.chatSeconds ||
+      seen.date !== record.date;
+    if (countsChanged) {
+      const merged = mergeWithTracker(statsRef.current, record);
+      if (merged) updateStats(merged);
+    }
+    const before = seen ?? INITIAL_TRACKER_STATE;
+    if (record.currentApp && (record.currentApp !== before.currentApp || record.currentTitle !== before.currentTitle)) {
+      setActiveWindowTitle(`${record.currentApp}${SEPARATOR}${record.currentTitle || record.currentApp}`);
+      setActiveAppName(record.currentApp);
+    }
+  };
 
   useEffect(() => {
     let mounted = true;
@@ -157,7 +199,7 @@ export function App() {
         if (!mounted) return;
         const taken = takeLoadedStats(answer, statsRef.current);
         statsLoaded.current = true;
-        if (taken) setStats(taken);
+        if (taken) updateStats(taken);
       })
       .catch(() => {
         if (mounted) statsLoaded.current = true;
@@ -192,12 +234,6 @@ export function App() {
     };
   }, []);
 
-  useEffect(() => {
-    if (!tracker.currentApp) return;
-    setActiveWindowTitle(`${tracker.currentApp}${SEPARATOR}${tracker.currentTitle || tracker.currentApp}`);
-    setActiveAppName(tracker.currentApp);
-  }, [tracker.currentApp, tracker.currentTitle]);
-
   const side = useSideState(city, () => ({
     stats: statsRef.current,
     isTrackingPaused: pausedRef.current,
@@ -210,7 +246,7 @@ export function App() {
     const timer = setInterval(() => {
       const app = appNameRef.current;
       if (!pausedRef.current && !idleRef.current && app) {
-        setStats((current) => creditSecond(current, app, titleRef.current));
+        updateStats(creditSecond(statsRef.current, app, titleRef.current));
       }
       if (timerRunningRef.current) {
         const left = timerSecondsRef.current;
@@ -252,7 +288,7 @@ export function App() {
     const summary = buildResetSummary(statsRef.current);
     await reset();
     const fresh = createEmptyStats();
-    setStats(fresh);
+    updateStats(fresh);
     for (const key of RESET_STATS_KEYS) if (!writeJson(key, fresh)) break;
     try {
       await invoke('storage_save', { key: 'stats', value: fresh });

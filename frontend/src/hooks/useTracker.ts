@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke, listen, type UnlistenFn } from '../lib/shell';
 import { localDateKey } from '../lib/dailyStats';
 import { useNotificationStore } from '../stores/useNotificationStore';
@@ -20,9 +20,19 @@ export const INITIAL_TRACKER_STATE: TrackerState = {
   currentTitle: '',
 };
 
-/** The page's copy of the native tracker, kept current by its events. */
-export function useTracker() {
-  const [tracker, setTracker] = useState<TrackerState>(INITIAL_TRACKER_STATE);
+/**
+ * The page's copy of the native tracker, kept current by its events. `onRecord` hears each
+ * record as it is taken, in the same turn, so that what the caller derives from it is shown
+ * in the same render as the record itself.
+ */
+export function useTracker(onRecord?: (state: TrackerState) => void) {
+  const [tracker, setTrackerState] = useState<TrackerState>(INITIAL_TRACKER_STATE);
+  const heard = useRef(onRecord);
+  heard.current = onRecord;
+  const setTracker = useCallback((state: TrackerState) => {
+    setTrackerState(state);
+    heard.current?.(state);
+  }, []);
   const [history, setHistory] = useState<TrackerHistoryEntry[]>([]);
 
   const refresh = useCallback(async () => {

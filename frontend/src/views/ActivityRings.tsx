@@ -1,4 +1,5 @@
 // Four concentric progress rings with the clock and the day's active time in the middle.
+import { memo } from 'preact/compat';
 import { clamp } from './viewSupport';
 
 export interface ActivityRingsProps {
@@ -34,7 +35,9 @@ const RINGS: RingLook[] = [
 const CENTER = 94;
 const STROKE = 11.5;
 
-export function ActivityRings(props: ActivityRingsProps) {
+// Drawn again only when one of its figures changes: the home tab renders on every counted
+// second, while the rings and texts move far less often.
+export const ActivityRings = memo(function ActivityRings(props: ActivityRingsProps) {
   const { size, centerClockTime, centerActiveTime } = props;
   const percents = [props.ring1Percent, props.ring2Percent, props.ring3Percent, props.ring4Percent].map((p) =>
     clamp(Number.isFinite(p) ? p : 0, 0, 100),
@@ -122,4 +125,4 @@ export function ActivityRings(props: ActivityRingsProps) {
       </div>
     </div>
   );
-}
+});

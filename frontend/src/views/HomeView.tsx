@@ -1,5 +1,5 @@
 // The home tab: the day's four activity rings against the user's daily goals.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { DailyStats } from '../types';
 import { ActivityRings } from './ActivityRings';
 import { LIMITS_EVENT, goalOf, readStoredLimits, sanitizeLimits, type LimitKey, type StoredLimits } from './ringLimits';
@@ -50,6 +50,8 @@ export function HomeView({ stats }: HomeViewProps) {
   }, []);
 
   const s = stats ?? {};
+  // Formatted once per clock step, not on every render of the tab.
+  const clock = useMemo(() => clockText(now), [now]);
   const size = Math.round((scale / 100) * 196);
 
   return (
@@ -69,7 +71,7 @@ export function HomeView({ stats }: HomeViewProps) {
         ring3Percent={ringPercent(s.webSec, limits, 'b')}
         ring4Percent={ringPercent(s.chatSec, limits, 'c')}
         size={size}
-        centerClockTime={clockText(now)}
+        centerClockTime={clock}
         centerActiveTime={activeTimeText(s.activeTimeSeconds)}
       />
     </div>

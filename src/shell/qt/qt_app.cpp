@@ -73,14 +73,14 @@ QString read_resource(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-void add_script(QWebEngineProfile* profile, const QString& name, const QString& source) {
+void add_script(QWebEnginePage* page, const QString& name, const QString& source) {
     QWebEngineScript script;
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    profile->scripts()->insert(script);
+    page->scripts().insert(script);
 }
 
 }  // namespace
@@ -324,13 +324,14 @@ void QtApp::create_main_window() {
     }
     profile_->installUrlSchemeHandler(kScheme, new AssetSchemeHandler(ctx_.assets, profile_));
 
-    add_script(profile_, "qwebchannel", read_resource(":/qtwebchannel/qwebchannel.js"));
-    if (std::getenv("QTWEBENGINE_REMOTE_DEBUGGING"))
-        add_script(profile_, "devtools-flag", "window.__CORVEXA_DEVTOOLS__ = true;");
-
     window_ = new MainWindow(*cfg, [this](const WindowEvent& ev) { deliver_window_event(ev); });
     auto* page = new GuardedPage(profile_, window_->view());
     if (cfg->transparent) page->setBackgroundColor(Qt::transparent);
+    // The page holds its scripts rather than the profile: a renderer started after the old one
+    // died is handed the page's scripts, not the profile's.
+    add_script(page, "qwebchannel", read_resource(":/qtwebchannel/qwebchannel.js"));
+    if (std::getenv("QTWEBENGINE_REMOTE_DEBUGGING"))
+        add_script(page, "devtools-flag", "window.__CORVEXA_DEVTOOLS__ = true;");
     auto* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, !cfg->javascript_disabled);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
@@ -346,7 +347,17 @@ void QtApp::create_main_window() {
         new DropEvents(window_->view(), [this](const std::string& event, std::string payload) {
             emit_event(event, std::move(payload));
         });
-    window_->view()->setUrl(QUrl(QString("%1://%2/%3").arg(kScheme, kHost, QString::fromStdString(cfg->url))));
+    const QUrl start_url(QString("%1://%2/%3").arg(kScheme, kHost, QString::fromStdString(cfg->url)));
+    // A page whose renderer died (killed, out of memory, a crash in the engine) would stay blank
+    // while the program runs on; it is loaded anew, a second later, so that a renderer dying
+    // at once again cannot spin.
+    QObject::connect(
+        page, &QWebEnginePage::renderProcessTerminated, page,
+        [page, start_url](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            QTimer::singleShot(1000, page, [page, start_url] { page->setUrl(start_url); });
+        });
+    window_->view()->setUrl(start_url);
 
     (void)window_->winId();  // the native window exists before it is first shown
     if (cfg->visible) {

@@ -1,0 +1,60 @@
+// The web engine's renderer of the page dies under the running program (killed, out of
+// memory, a crash inside the engine): the page is loaded again and answers, with what it had
+// stored, instead of leaving a blank widget behind.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { startProgram, waitFor } from '../../e2e/rig.mjs';
+import { killAndWait, processTree, treeCpuShare } from './peers_rig.mjs';
+
+let program;
+after(async () => program?.stop());
+
+const renderers = (root) =>
+  processTree(root).filter((pid) => {
+    try {
+      // The engine rewrites its processes' titles: the switches are separated by blanks.
+      return /(^|[\s\0])--type=renderer([\s\0]|$)/.test(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+    } catch {
+      return false;
+    }
+  });
+
+// The page's state as seen through the DevTools port; null while no page answers.
+async function pageState() {
+  try {
+    return await Promise.race([
+      program.evaluate(`({ mark: window.__mark ?? null, ready: document.readyState, kept: localStorage.getItem('e2e_kept') })`),
+      new Promise((resolve) => setTimeout(() => resolve(null), 1000)),
+    ]);
+  } catch {
+    return null;
+  }
+}
+
+test('a killed renderer is replaced and the page answers again', async () => {
+  program = await startProgram();
+  await program.evaluate(`(localStorage.setItem('e2e_kept', 'yes'), window.__mark = 1, true)`);
+  for (let round = 0; round < 2; round++) {
+    const before = await waitFor(() => renderers(program.proc.pid).at(0), { what: 'the renderer process' });
+    await killAndWait(before, 'SIGKILL');
+    const state = await waitFor(
+      async () => {
+        const s = await pageState();
+        return s && s.ready === 'complete' && s.mark === null ? s : null;
+      },
+      { timeoutMs: 30000, what: 'the page loaded again' },
+    );
+    assert.equal(state.kept, 'yes', 'the page lost its local storage');
+    const answer = await waitFor(async () => {
+      const a = await program.invoke('tracker_get_state').catch(() => null);
+      return a?.ok ? a : null;
+    }, { timeoutMs: 15000, what: 'a command through the new page' });
+    assert.equal(answer.ok, true);
+    assert.notEqual(renderers(program.proc.pid).at(0), before);
+    await program.evaluate(`(window.__mark = 1, true)`);
+  }
+  assert.equal(program.proc.exitCode, null, 'the program ended');
+  // Settled again, nothing spins.
+  assert.ok((await treeCpuShare(program.proc.pid, 3000)) < 0.5, 'the program spins after the reload');
+});

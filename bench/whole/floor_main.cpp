@@ -10,15 +10,11 @@
 
 #include "context/app_context.h"
 #include "context/assets/asset_table.h"
+#include "main/browser_flags.h"
 #include "platform/linux/install_platform.h"
 #include "shell/api/builder.h"
 
 namespace {
-
-// The program's entry sets exactly these (src/main/main.cpp); kept the same here.
-constexpr const char* kBrowserArgs =
-    "--disable-background-timer-throttling --disable-renderer-backgrounding "
-    "--disable-backgrounding-occluded-windows";
 
 void set_env(const char* name, const std::string& value) {
     if (setenv(name, value.c_str(), 1) != 0) {
@@ -30,15 +26,10 @@ void set_env(const char* name, const std::string& value) {
 }  // namespace
 
 int main() {
-    set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", kBrowserArgs);
-    std::string flags;
-    if (const char* user = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"); user && *user) {
-        flags = user;
-        flags += ' ';
-    }
-    flags += kBrowserArgs;
-    if (geteuid() == 0) flags += " --no-sandbox";
-    set_env("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // Exactly the program's web view switches.
+    set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", corvexa::kBrowserArgs);
+    set_env("QTWEBENGINE_CHROMIUM_FLAGS",
+            corvexa::chromium_flags(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
 
     corvexa::platform::linux_impl::install_platform();
     auto builder = corvexa::shell::make_builder();

@@ -8,16 +8,13 @@
 #include <string>
 
 #include "lib/run.h"
+#include "main/browser_flags.h"
 #include "media/media_ports.h"
 #include "platform/linux/install_platform.h"
 #include "platform/linux/mpris_sessions.h"
 #include "platform/linux/pulse_sessions.h"
 
 namespace {
-
-constexpr const char* kBrowserArgs =
-    "--disable-background-timer-throttling --disable-renderer-backgrounding "
-    "--disable-backgrounding-occluded-windows";
 
 [[noreturn]] void fatal_env(const char* name, const std::string& value) {
     std::fprintf(stderr, "corvexa: fatal error on the main thread: cannot set %s to \"%s\": %s\n",
@@ -30,18 +27,10 @@ void set_env(const char* name, const std::string& value) {
 }
 
 void entry_point() {
-    // Keeps the page's timers and rendering at full rate while the widget is hidden or covered.
-    set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", kBrowserArgs);
-    // Our web view is Qt's Chromium: the same switches, added to whatever the user set.
-    std::string flags;
-    if (const char* user = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"); user && *user) {
-        flags = user;
-        flags += ' ';
-    }
-    flags += kBrowserArgs;
-    // Chromium refuses to start its sandbox as root; a normal user keeps it.
-    if (geteuid() == 0) flags += " --no-sandbox";
-    set_env("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", corvexa::kBrowserArgs);
+    // Our web view is Qt's Chromium: it reads its own variable.
+    set_env("QTWEBENGINE_CHROMIUM_FLAGS",
+            corvexa::chromium_flags(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
     corvexa::run();
 }
 

@@ -306,7 +306,8 @@ export function App() {
 
   const props: WidgetShellProps = {
     activeTab,
-    onTabChange: (tab) => setActiveTab(tab),
+    // The setter itself: one function for the page's life, so the memoised tab bar keeps it.
+    onTabChange: setActiveTab,
     isPinned,
     onTogglePin: () => setPinned((p) => !p),
     activeWindowTitle,

@@ -22,11 +22,23 @@ function withCounters(stats: DailyStats, workSec: number, gameSec: number, webSe
   return { ...stats, workSec, gameSec, webSec, chatSec, categories: buildCategories(workSec, webSec, chatSec, gameSec) };
 }
 
+// The foreground window mostly stays the same from second to second, and its category is a
+// function of its name and title alone: the last answer is kept rather than running the rule
+// table again every second.
+let lastClassified: { appName: string; title: string; category: CategoryId } | null = null;
+
+function categoryOf(appName: string, title: string): CategoryId {
+  if (lastClassified === null || lastClassified.appName !== appName || lastClassified.title !== title) {
+    lastClassified = { appName, title, category: classifyActivity(appName, appName, title) };
+  }
+  return lastClassified.category;
+}
+
 /** Credits one second of `appName` (its window labelled `title`) to the day of `now`. */
 export function creditSecond(stats: DailyStats, appName: string, title: string, now: Date = new Date()): DailyStats {
   const today = localDateKey(now);
   const base = !stats.date || stats.date === today ? stats : createEmptyStats(today);
-  const category = classifyActivity(appName, appName, title);
+  const category = categoryOf(appName, title);
 
   const apps: TopApp[] = Array.isArray(base.topApps) ? base.topApps.filter(Boolean) : [];
   const wanted = appName.toLowerCase();

@@ -1,6 +1,7 @@
 // The row of seven round tab buttons under the drag strip, with their badges.
 import { Bell, CloudSun, FolderDown, Music, Settings, Timer } from 'lucide-preact';
 import type { ComponentType, JSX } from 'preact';
+import { memo } from 'preact/compat';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import type { TabId } from '../types';
 import { TAB_ORDER, highlightedTab } from './tabs';
@@ -52,7 +53,9 @@ const TABS: Array<{ id: TabId; title: string; Icon: ComponentType<IconProps> }> 
   { id: 'ai', title: 'Настройки', Icon: Settings },
 ];
 
-export function TabBar({ activeTab, onTabChange, hasActiveTimer = false, isPlayingMusic = false, scale = 100 }: TabBarProps) {
+// Drawn again only when its own props or the notification store change, not on every render
+// of the shell around it.
+export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTimer = false, isPlayingMusic = false, scale = 100 }: TabBarProps) {
   const notifications = useNotificationStore((s) => s.notifications);
   const dnd = useNotificationStore((s) => s.dnd);
   const unread = dnd ? 0 : notifications.filter((n) => !n.read).length;
@@ -106,7 +109,7 @@ export function TabBar({ activeTab, onTabChange, hasActiveTimer = false, isPlayi
       })}
     </div>
   );
-}
+});
 
 function Dot({ color }: { color: string }) {
   return (

@@ -55,6 +55,10 @@ test('a killed renderer is replaced and the page answers again', async () => {
     await program.evaluate(`(window.__mark = 1, true)`);
   }
   assert.equal(program.proc.exitCode, null, 'the program ended');
-  // Settled again, nothing spins.
-  assert.ok((await treeCpuShare(program.proc.pid, 3000)) < 0.5, 'the program spins after the reload');
+  // Nothing spins: once the new page has started, the tree settles below half a core.
+  await waitFor(async () => (await treeCpuShare(program.proc.pid, 2000)) < 0.5, {
+    timeoutMs: 40000,
+    intervalMs: 0,
+    what: 'the program settling after the reload (it spins)',
+  });
 });

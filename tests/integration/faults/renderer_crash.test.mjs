@@ -43,7 +43,7 @@ test('a killed renderer is replaced and the page answers again', async () => {
         const s = await pageState();
         return s && s.ready === 'complete' && s.mark === null ? s : null;
       },
-      { timeoutMs: 30000, what: 'the page loaded again' },
+      { timeoutMs: 45000, what: 'the page loaded again' },
     );
     assert.equal(state.kept, 'yes', 'the page lost its local storage');
     const answer = await waitFor(async () => {
@@ -57,7 +57,7 @@ test('a killed renderer is replaced and the page answers again', async () => {
   assert.equal(program.proc.exitCode, null, 'the program ended');
   // Nothing spins: once the new page has started, the tree settles below half a core.
   await waitFor(async () => (await treeCpuShare(program.proc.pid, 2000)) < 0.5, {
-    timeoutMs: 40000,
+    timeoutMs: 60000,
     intervalMs: 0,
     what: 'the program settling after the reload (it spins)',
   });

@@ -69,6 +69,13 @@ void BM_VolumeSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a script would run for the same facts: the sound server's list of streams.
+void BM_PactlSinkInputs(benchmark::State& state) {
+    run_players(5);
+    for (auto _ : state) benchmark::DoNotOptimize(media_it::output_of("pactl list sink-inputs"));
+}
+BENCHMARK(BM_PactlSinkInputs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 double cpu_seconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

@@ -123,7 +123,7 @@ def main():
     rows.append(("Media", "snapshot, 5 players", "µs", real_us(find(media, "BM_Snapshot/5")),
                  "`playerctl -p mpv metadata`", pc, None))
     rows.append(("Media", "volume search, 5 streams", "µs", real_us(find(media, "BM_VolumeSearch")),
-                 "", None, None))
+                 "`pactl list sink-inputs`", real_us(find(media, "BM_PactlSinkInputs")), None))
     peak = find(media, "BM_PeakMeteringCpuPerSecond")
     rows.append(("Media", "peak metering of 5 playing streams, this process's CPU", "ms/s",
                  peak.get("cpu_ms_per_s") if peak else None, "", None, None))

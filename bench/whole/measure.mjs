@@ -8,10 +8,11 @@
 // process and all its descendants. CPU: utime+stime of the same tree (children reaped meanwhile
 // counted through cutime+cstime) over an idle window with the DevTools client detached.
 import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { freePort, sleep, waitFor } from '../../tests/e2e/rig.mjs';
+import { CLOCK_TICKS, commandLine, processStat, processTree } from '../../tests/harness/processes.mjs';
 
 const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');
 const CDP = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'))('chrome-remote-interface');
@@ -27,64 +28,22 @@ function options(argv) {
   return o;
 }
 
-const TICK = 100; // clock ticks per second (USER_HZ on Linux)
-
-function readStat(pid) {
-  try {
-    const s = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const rest = s.slice(s.lastIndexOf(')') + 2).split(' ');
-    return {
-      state: rest[0],
-      ppid: Number(rest[1]),
-      own: Number(rest[11]) + Number(rest[12]),
-      reaped: Number(rest[13]) + Number(rest[14]),
-    };
-  } catch {
-    return null;
-  }
-}
-
 /** The role of a process of the tree: its name, and the web engine's process type. */
 function role(pid) {
-  try {
-    // The web engine's processes rewrite their command line into one space-separated string.
-    const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ');
-    const base = path.basename(cmd.split(' ')[0] || '?');
-    const type = cmd.match(/--type=(\S+)/)?.[1];
-    if (!type) return base;
-    const sub = cmd.match(/--utility-sub-type=([^.\s]+)/)?.[1];
-    const zygote = type === 'zygote' && cmd.includes('--no-zygote-sandbox') ? ' (unsandboxed)' : '';
-    return `${base} ${type}${sub ? `/${sub}` : ''}${zygote}`;
-  } catch {
-    return '?';
-  }
-}
-
-/** The process and every descendant of it, by pid. */
-function tree(root) {
-  const children = new Map();
-  for (const d of readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    const st = readStat(d);
-    if (!st) continue;
-    if (!children.has(st.ppid)) children.set(st.ppid, []);
-    children.get(st.ppid).push(Number(d));
-  }
-  const out = [];
-  const todo = [root];
-  while (todo.length) {
-    const p = todo.pop();
-    out.push(p);
-    todo.push(...(children.get(p) ?? []));
-  }
-  return out;
+  const cmd = commandLine(pid);
+  const base = path.basename(cmd.split(' ')[0] || '?');
+  const type = cmd.match(/--type=(\S+)/)?.[1];
+  if (!type) return base;
+  const sub = cmd.match(/--utility-sub-type=([^.\s]+)/)?.[1];
+  const zygote = type === 'zygote' && cmd.includes('--no-zygote-sandbox') ? ' (unsandboxed)' : '';
+  return `${base} ${type}${sub ? `/${sub}` : ''}${zygote}`;
 }
 
 function cpuSnapshot(root) {
   const snap = new Map();
-  for (const pid of tree(root)) {
-    const st = readStat(pid);
-    if (st) snap.set(pid, { ticks: st.own + st.reaped, role: role(pid) });
+  for (const pid of processTree(root)) {
+    const st = processStat(pid);
+    if (st) snap.set(pid, { ticks: st.utime + st.stime + st.cutime + st.cstime, role: role(pid) });
   }
   return snap;
 }
@@ -154,7 +113,7 @@ class Run {
 
   async stop() {
     await this.detach();
-    const pids = tree(this.proc.pid);
+    const pids = processTree(this.proc.pid);
     this.proc.kill('SIGTERM');
     await Promise.race([this.exited, sleep(10000)]);
     for (const pid of pids) {
@@ -163,7 +122,7 @@ class Run {
       } catch {}
     }
     // Gone, or a zombie waiting for its reaper: either way it costs nothing any more.
-    await waitFor(() => pids.every((p) => (readStat(p)?.state ?? 'Z') === 'Z'), {
+    await waitFor(() => pids.every((p) => (processStat(p)?.state ?? 'Z') === 'Z'), {
       timeoutMs: 10000,
       what: 'the tree to end',
     }).catch(() => {});
@@ -214,13 +173,13 @@ async function idleRun(kind, bin, dataDir, o) {
       pss += kb.pss;
       uss += kb.uss;
       const r = (byRole[s.role] ??= { cpu_ms_per_s: 0, pss_kb: 0, pss_anon_kb: 0, count: 0 });
-      r.cpu_ms_per_s += ((d / TICK) * 1000) / seconds;
+      r.cpu_ms_per_s += ((d / CLOCK_TICKS) * 1000) / seconds;
       r.pss_kb += kb.pss;
       r.pss_anon_kb += kb.anon;
       r.count += 1;
     }
     return {
-      cpu_ms_per_s: ((ticks / TICK) * 1000) / seconds,
+      cpu_ms_per_s: ((ticks / CLOCK_TICKS) * 1000) / seconds,
       pss_kb: pss,
       uss_kb: uss,
       js_heap_kb: heap,

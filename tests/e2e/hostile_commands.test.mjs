@@ -136,18 +136,18 @@ function fail(message) {
 
 const EXTRA_KEYS = ['state', 'app', 'extra', '', ' ', 'KEY', 'Key', 'key ', '__proto__', 'constructor', '\ud800', '\0', 'a'.repeat(5000)];
 
-function argumentsFor(spec, rng, hostile, wellKinded) {
+function argumentsFor(entry, rng, hostile, wellKinded) {
   const roll = rng.next();
   if (roll < 0.04) return rng.pick([null, [], 'text', 5, true, deepArray(300)]);
   const args = {};
-  for (const [key, declared] of Object.entries(spec.args)) {
+  for (const [key, declared] of Object.entries(entry.args)) {
     const r = rng.next();
     if (r < 0.12) continue;
     const value = r < 0.5 ? hostile() : wellKinded(declared.replace('?', ''));
     Object.defineProperty(args, key, { value, enumerable: true, writable: true, configurable: true });
   }
   while (rng.chance(0.25)) {
-    const k = rng.pick([...EXTRA_KEYS, ...Object.keys(spec.args)]);
+    const k = rng.pick([...EXTRA_KEYS, ...Object.keys(entry.args)]);
     Object.defineProperty(args, k, { value: hostile(), enumerable: true, writable: true, configurable: true });
   }
   return args;
@@ -201,15 +201,15 @@ test('every command answers hostile arguments within a bound, refuses what it mu
       answer = await bounded(program.invoke(command, args), `#${n} ${command}`);
     }
     if (history.length > 50) history.splice(0, history.length - 50);
-    const spec = COMMANDS[command];
+    const entry = COMMANDS[command];
     calls[command] += 1;
     outcomes[command][answer?.ok ? 0 : 1] += 1;
 
     if (!answer || typeof answer.ok !== 'boolean') fail(`#${n} ${command}: not an answer: ${brief(answer)}`);
     if (!answer.ok) {
       if (typeof answer.error !== 'string' || answer.error === '') fail(`#${n} ${command}: a failure without an error text: ${brief(answer.error)}`);
-    } else if (!answerHasShape(spec.answer, answer.value)) {
-      fail(`#${n} ${command}: the answer ${brief(answer.value)} is not of the shape ${spec.answer}`);
+    } else if (!answerHasShape(entry.answer, answer.value)) {
+      fail(`#${n} ${command}: the answer ${brief(answer.value)} is not of the shape ${entry.answer}`);
     }
     if (args !== undefined) {
       // The page's client cannot write some values (it refuses the call itself).
@@ -222,7 +222,7 @@ test('every command answers hostile arguments within a bound, refuses what it mu
         if (answer.ok || answer.error !== text) fail(`#${n} ${command}: arguments that are not a JSON text answered ${brief(answer)}`);
         continue;
       }
-      const bad = refusedKey(spec, seen);
+      const bad = refusedKey(entry, seen);
       const decoderText = new RegExp(`^(invalid argument \\S* for command ${command}:|command ${command} is missing the required argument)`);
       if (bad !== null && answer.ok) fail(`#${n} ${command}: answered success although argument ${bad} must be refused`);
       if (bad !== null && !decoderText.test(answer.error)) fail(`#${n} ${command}: argument ${bad} refused with another text: ${brief(answer.error)}`);

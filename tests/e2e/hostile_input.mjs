@@ -131,8 +131,8 @@ function accepted(kind, v) {
 }
 
 /** The key whose decoding must refuse the call, or null when every key decodes. */
-export function refusedKey(spec, seen) {
-  for (const [key, declared] of Object.entries(spec.args)) {
+export function refusedKey(entry, seen) {
+  for (const [key, declared] of Object.entries(entry.args)) {
     const optional = declared.endsWith('?');
     const kind = optional ? declared.slice(0, -1) : declared;
     const present = Object.hasOwn(seen, key);

@@ -7,12 +7,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { startProgram, toneFile, waitFor } from '../../e2e/rig.mjs';
+import { processTree } from '../../harness/processes.mjs';
 import {
   bounded,
   invokeWithin,
   killAndWait,
   processState,
-  processTree,
   startPlayerOn,
   startPrivateBus,
   startPrivateX,

@@ -5,6 +5,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, openSync, closeSync } from 'node:fs';
 import path from 'node:path';
 import { MPRIS_SCRIPT, sleep, waitFor } from '../../e2e/rig.mjs';
+import { CLOCK_TICKS, processStat as stat, processTree } from '../../harness/processes.mjs';
 
 /** Rejects when `promise` has not settled within `ms`: a call that hangs fails the test. */
 export function bounded(promise, ms, what) {
@@ -20,40 +21,6 @@ export function bounded(promise, ms, what) {
 /** program.invoke, failing when it takes longer than `ms`. */
 export const invokeWithin = (program, command, args = {}, ms = 10000) =>
   bounded(program.invoke(command, args), ms, `the command ${command}`);
-
-function stat(pid) {
-  try {
-    const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    // The name is in parentheses and may hold blanks; the fields after it are plain.
-    const rest = text.slice(text.lastIndexOf(')') + 2).split(' ');
-    return { state: rest[0], ppid: Number(rest[1]), utime: Number(rest[11]), stime: Number(rest[12]) };
-  } catch {
-    return null;
-  }
-}
-
-/** The ids of `root` and all its descendants that are alive now. */
-export function processTree(root) {
-  const children = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    const s = stat(name);
-    if (!s) continue;
-    if (!children.has(s.ppid)) children.set(s.ppid, []);
-    children.get(s.ppid).push(Number(name));
-  }
-  const out = [];
-  const todo = [root];
-  while (todo.length) {
-    const pid = todo.pop();
-    if (!stat(pid)) continue;
-    out.push(pid);
-    todo.push(...(children.get(pid) ?? []));
-  }
-  return out;
-}
-
-const TICKS = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100;
 
 /**
  * The CPU that `root`'s process tree used over `ms`, as a share of one core (1 = one core
@@ -80,7 +47,7 @@ export async function treeCpuShare(root, ms = 3000) {
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   let used = 0;
   for (const [p, t] of first) used += last.get(p) - t;
-  return used / TICKS / seconds;
+  return used / CLOCK_TICKS / seconds;
 }
 
 /** A process's state letter (R, S, Z …), or null when it is gone. */

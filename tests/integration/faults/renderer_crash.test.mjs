@@ -3,22 +3,14 @@
 // stored, instead of leaving a blank widget behind.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { startProgram, waitFor } from '../../e2e/rig.mjs';
-import { killAndWait, processTree, treeCpuShare } from './peers_rig.mjs';
+import { commandLine, processTree } from '../../harness/processes.mjs';
+import { killAndWait, treeCpuShare } from './peers_rig.mjs';
 
 let program;
 after(async () => program?.stop());
 
-const renderers = (root) =>
-  processTree(root).filter((pid) => {
-    try {
-      // The engine rewrites its processes' titles: the switches are separated by blanks.
-      return /(^|[\s\0])--type=renderer([\s\0]|$)/.test(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
-    } catch {
-      return false;
-    }
-  });
+const renderers = (root) => processTree(root).filter((pid) => /(^| )--type=renderer( |$)/.test(commandLine(pid)));
 
 // The page's state as seen through the DevTools port; null while no page answers.
 async function pageState() {

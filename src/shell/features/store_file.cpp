@@ -72,10 +72,9 @@ Result<void> write_store_file(const std::filesystem::path& file, const Json& con
     if (auto r = ensure_folder(file.parent_path()); !r) return fail(r.error());
     std::filesystem::path tmp = file;
     tmp += ".tmp";
-    if (auto r = platform::write_file_contents(tmp, to_json_pretty(content)); !r) {
-        ::unlink(tmp.c_str());
+    // A write that fails removes its own temporary file.
+    if (auto r = platform::write_file_contents(tmp, to_json_pretty(content)); !r)
         return fail(r.error());
-    }
     if (auto r = platform::atomic_replace_file(tmp, file); !r) {
         ::unlink(tmp.c_str());
         return fail(r.error());

@@ -307,7 +307,20 @@ async function checkEffect(command, seen, answer, n) {
 test('app_quit with hostile arguments ends the program with code 0, and nothing outside the allowed places changed', async () => {
   const rng = prng(SEED ^ 0x5bd1e995);
   const hostile = hostileValues(rng);
-  const args = argumentsFor({ args: { x: 'any' } }, rng, hostile, () => hostile());
+  const draw = () => argumentsFor({ args: { x: 'any' } }, rng, hostile, () => hostile());
+  let args = draw();
+  // Arguments that are no JSON text (or that the page cannot write) refuse the whole call, so
+  // such a quit must leave the program running; any other junk is ignored and the program ends.
+  for (let seen = argumentsSeen(args); seen === NOT_JSON || seen === null; seen = argumentsSeen(args)) {
+    history.push(`app_quit ${brief(args)}`);
+    const answer = await bounded(program.invoke('app_quit', args), 'app_quit with arguments that are no JSON text');
+    if (answer.ok) fail(`app_quit with arguments the page cannot send as JSON answered success`);
+    if (seen === NOT_JSON && answer.error !== 'invalid arguments for command app_quit: not a JSON text') {
+      fail(`app_quit with arguments that are not a JSON text answered ${brief(answer)}`);
+    }
+    assert.equal((await bounded(program.invoke('tracker_get_state'), 'tracker_get_state after a refused quit')).ok, true);
+    args = draw();
+  }
   history.push(`app_quit ${brief(args)}`);
   program.invoke('app_quit', args).catch(() => {});
   const exit = await Promise.race([program.exited, sleep(15000).then(() => null)]);

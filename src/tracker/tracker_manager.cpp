@@ -27,6 +27,14 @@ void migrate(TrackerState& s) {
     s.webSeconds = s.accumulatedSeconds - s.workSeconds;
 }
 
+// The day is closed: the open counting segment, if any, goes into the total; the categories
+// keep what the ticks gave them.
+void add_open_segment_to_total(TrackerState& s, std::int64_t now_seconds) {
+    if (!s.isRunning || s.isPaused) return;
+    if (const std::int64_t d = watched_seconds(s.currentSessionStartedAt, now_seconds); d > 0)
+        s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
+}
+
 }  // namespace
 
 std::shared_ptr<TrackerManager> TrackerManager::create_with(TrackerServices services,
@@ -70,6 +78,16 @@ TrackerState TrackerManager::fresh_for_today() const {
     }
 }
 
+TrackerState TrackerManager::answer_with_tick(shell::AppHandle& app,
+                                              std::optional<TrackerState> result) {
+    if (!result) {
+        log_poisoned("Tracker mutex poisoned: ");
+        return fresh_for_today();
+    }
+    emit_tick(app, *result);
+    return std::move(*result);
+}
+
 TrackerState TrackerManager::get_state() {
     if (auto s = locked([&] { return store_.state; })) return std::move(*s);
     log_poisoned("Tracker mutex poisoned: ");
@@ -99,12 +117,7 @@ TrackerState TrackerManager::start(shell::AppHandle& app) {
         }
         return s;
     });
-    if (!result) {
-        log_poisoned("Tracker mutex poisoned: ");
-        return fresh_for_today();
-    }
-    emit_tick(app, *result);
-    return std::move(*result);
+    return answer_with_tick(app, std::move(result));
 }
 
 TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
@@ -137,12 +150,7 @@ TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
         save_locked();
         return s;
     });
-    if (!result) {
-        log_poisoned("Tracker mutex poisoned: ");
-        return fresh_for_today();
-    }
-    emit_tick(app, *result);
-    return std::move(*result);
+    return answer_with_tick(app, std::move(result));
 }
 
 namespace {
@@ -158,11 +166,7 @@ TrackerRollover TrackerManager::force_midnight(shell::AppHandle& app) {
     auto result = locked([&] {
         const TrackerNow now = read_now();
         TrackerState& s = store_.state;
-        if (s.isRunning && !s.isPaused) {
-            if (const std::int64_t d = watched_seconds(s.currentSessionStartedAt, now.seconds);
-                d > 0)
-                s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
-        }
+        add_open_segment_to_total(s, now.seconds);
         upsert_history(store_.history, s.date, s.accumulatedSeconds, s.sessionCount);
         TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
                           format_hours_minutes(s.accumulatedSeconds)};
@@ -182,11 +186,7 @@ TrackerState TrackerManager::reset(shell::AppHandle& app) {
     auto result = locked([&] {
         const TrackerNow now = read_now();
         TrackerState& s = store_.state;
-        if (s.isRunning && !s.isPaused) {
-            if (const std::int64_t d = watched_seconds(s.currentSessionStartedAt, now.seconds);
-                d > 0)
-                s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
-        }
+        add_open_segment_to_total(s, now.seconds);
         if (s.accumulatedSeconds != 0)
             upsert_history(store_.history, s.date, s.accumulatedSeconds, s.sessionCount);
         TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,

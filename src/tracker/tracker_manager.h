@@ -74,6 +74,9 @@ class TrackerManager {
     auto locked(F&& body) -> std::optional<decltype(body())>;
     void log_poisoned(const char* what) const;
     TrackerState fresh_for_today() const;
+    // The answer of an operation on the state: emits the tick of the new state, or logs the
+    // unusable lock and answers a fresh state.
+    TrackerState answer_with_tick(shell::AppHandle& app, std::optional<TrackerState> result);
 
     const TrackerServices services_;
     const std::filesystem::path store_path_;

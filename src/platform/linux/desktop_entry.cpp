@@ -2,16 +2,12 @@
 
 namespace corvexa::platform::linux_desktop {
 
-namespace {
-
 std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
 }
-
-}  // namespace
 
 std::string desktop_exec_value(std::string_view program) {
     // The reader undoes these layers in the opposite order: string escapes, field codes,

@@ -7,6 +7,10 @@ namespace corvexa::platform::linux_desktop {
 
 inline constexpr const char* kAutostartFileName = "Corvexa.desktop";
 
+// A line of a key=value file (a desktop entry, the user's folder list) without the blanks
+// around it, a CR of a CRLF line ending included.
+std::string_view trim_blanks(std::string_view s);
+
 // `program` as the whole value of an Exec key: one quoted argument (double quote, backquote,
 // dollar sign and backslash escaped inside the quotes), "%" written "%%" so that no field code
 // is read into it, then the escapes every string value takes (backslash, line breaks, tab).

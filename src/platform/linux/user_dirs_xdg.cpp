@@ -1,5 +1,7 @@
 #include "platform/linux/user_dirs_xdg.h"
 
+#include "platform/linux/desktop_entry.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -11,13 +13,6 @@ namespace corvexa::platform::linux_desktop {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // A quoted value with its backslash escapes undone and a leading $HOME replaced.
 std::optional<fs::path> folder_value(std::string_view v, const fs::path& home) {

@@ -52,9 +52,7 @@ std::string media_app_id(const MediaPorts& ports) {
 std::vector<AudioSessionRow> candidate_rows(const std::vector<AudioSessionCandidate>& candidates) {
     std::vector<AudioSessionRow> rows;
     rows.reserve(candidates.size());
-    for (const auto& c : candidates)
-        rows.push_back(
-            {c.session_key, c.process_name, c.match_level, c.active, c.audible, c.muted});
+    for (const auto& c : candidates) rows.push_back(static_cast<const AudioSessionRow&>(c));
     return rows;
 }
 

@@ -13,16 +13,7 @@
 
 namespace corvexa::media {
 
-struct AudioSessionCandidate {
-    std::string session_key;
-    std::string process_name;
-    std::int32_t match_level = 0;
-    bool active = false;
-    bool audible = false;
-    bool muted = false;
-    platform::AudioSessionPtr simple_volume;
-};
-
+// What the choice reads of a session.
 struct AudioSessionRow {
     std::string session_key;
     std::string process_name;
@@ -30,6 +21,11 @@ struct AudioSessionRow {
     bool active = false;
     bool audible = false;
     bool muted = false;
+};
+
+// A session with the volume control the chosen one hands on.
+struct AudioSessionCandidate : AudioSessionRow {
+    platform::AudioSessionPtr simple_volume;
 };
 
 std::vector<AudioSessionRow> candidate_rows(const std::vector<AudioSessionCandidate>& candidates);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/read_file.h"
 #include "tracker/store_reader.h"
 #include "tracker/utf8_check.h"
 
@@ -26,30 +26,6 @@ void create_private_folders(const std::filesystem::path& dir) {
     if (std::filesystem::is_directory(dir, ec)) return;
     create_private_folders(dir.parent_path() == dir ? std::filesystem::path() : dir.parent_path());
     ::mkdir(dir.c_str(), 0700);
-}
-
-// The whole file, or none when it cannot be read (missing, no access, a folder).
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
 }
 
 // Moves a store file that cannot be used out of the way, never over an earlier one.
@@ -107,7 +83,7 @@ Result<void> save_store(const std::filesystem::path& path, const TrackerStore& s
 LoadedStore load_store(const std::filesystem::path& path, const std::string& today,
                        std::int64_t now_seconds) {
     int err = 0;
-    auto text = read_whole_file(path, err);
+    auto text = platform::read_whole_file(path, &err);
     if (text) {
         if (auto parsed = parse_tracker_store(*text)) return {std::move(*parsed), true};
         set_aside(path, now_seconds);

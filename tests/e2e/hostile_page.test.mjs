@@ -7,14 +7,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startNotificationServer } from '../harness/notification_server.mjs';
-import { BUILD_DIR, shellFolder, sleep, startPlayer, startWidget, toneFile, waitFor, x11 } from './rig.mjs';
+import {
+  BUILD_DIR, recordingOpeners, shellFolder, sleep, startOutsideServer, startPlayer, startWidget, toneFile, waitFor, x11,
+} from './rig.mjs';
 
 const TMP = process.env.CORVEXA_TEST_TMP;
-const OPENED = path.join(TMP, 'opened.log');
 const TEST_WINDOW = path.join(BUILD_DIR, 'tests', 'integration', 'tracker', 'corvexa_test_window');
 const APP_URL = 'corvexa://app/index.html';
 
@@ -40,9 +40,8 @@ let program;
 let player;
 let notifications;
 let testWindow;
-let outside;
-let outsideRequests = 0;
-let outsideOrigin;
+let outside; // a web server of another origin, counting the requests it gets
+let openers; // the desktop's openers, recording instead of opening
 
 // Elements and attributes that markup taken as markup would have made; the page's own
 // elements carry their handlers as properties, never as attributes.
@@ -61,19 +60,7 @@ async function assertNothingRan(where) {
 let inlineScripts = 0;
 
 const text = (selector) => program.evaluate(`document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
-const opened = () => (existsSync(OPENED) ? readFileSync(OPENED, 'utf8').split('\n').filter(Boolean) : []);
-
-/** Puts recording stand-ins for the desktop's openers first on the program's PATH. */
-function recordingOpeners() {
-  const bin = path.join(TMP, 'bin');
-  mkdirSync(bin, { recursive: true });
-  for (const name of ['xdg-open', 'gio']) {
-    const file = path.join(bin, name);
-    writeFileSync(file, `#!/bin/sh\nprintf '%s\\n' "$*" >> '${OPENED}'\n`);
-    chmodSync(file, 0o755);
-  }
-  return `${bin}:${process.env.PATH}`;
-}
+const opened = () => openers.opened();
 
 /** The notification list's store file as a foreign program could have left it. */
 function hostileNotificationStore() {
@@ -104,18 +91,13 @@ async function startTestWindow() {
 
 before(async () => {
   assert.ok(existsSync(TEST_WINDOW), `${TEST_WINDOW} is built with the tracker's integration tests`);
-  outside = createServer((req, res) => {
-    outsideRequests += 1;
-    res.setHeader('content-type', 'text/html');
-    res.end('<!doctype html><title>outside</title><p>outside</p>');
-  });
-  await new Promise((resolve) => outside.listen(0, '127.0.0.1', resolve));
-  outsideOrigin = `http://127.0.0.1:${outside.address().port}`;
+  outside = await startOutsideServer();
   notifications = await startNotificationServer({ capabilities: ['body', 'body-markup'] });
   hostileNotificationStore();
   const file = toneFile(path.join(TMP, 'hostile.ogg'), { title: TITLE, artist: ARTIST, seconds: 60 });
   player = await startPlayer([file]);
-  program = await startWidget({ env: { PATH: recordingOpeners() } });
+  openers = recordingOpeners(TMP, path.join(TMP, 'opened.log'));
+  program = await startWidget({ env: { PATH: openers.PATH } });
   // Shelf items as local storage can hold them, seen by the page from its start.
   const stored = [
     { id: 'shelf-h1', name: STORED_NAME, type: 'url', path: STORED_TARGET, icon: "javascript:window.__pwned='stored-icon'", addedAt: 1 },
@@ -295,18 +277,18 @@ test('the foreground window\'s title and program name with markup reach the page
 });
 
 test('after the hostile texts, the page cannot be sent away by address assignment, a form or a refresh tag', async () => {
-  const before = outsideRequests;
+  const before = outside.requests();
   const pages = async () => (await program.client.Target.getTargets()).targetInfos.filter((t) => t.type === 'page').length;
   const pagesBefore = await pages();
   const attempts = [
-    `location.href = '${outsideOrigin}/assign'`,
-    `location.replace('${outsideOrigin}/replace')`,
+    `location.href = '${outside.origin}/assign'`,
+    `location.replace('${outside.origin}/replace')`,
     `location.assign('file:///etc/hostname')`,
     `location.href = 'file:///etc/passwd'`,
-    `(() => { const f = document.createElement('form'); f.action = '${outsideOrigin}/get'; document.body.appendChild(f); f.submit(); f.remove(); })()`,
-    `(() => { const f = document.createElement('form'); f.method = 'post'; f.target = '_blank'; f.action = '${outsideOrigin}/post';
+    `(() => { const f = document.createElement('form'); f.action = '${outside.origin}/get'; document.body.appendChild(f); f.submit(); f.remove(); })()`,
+    `(() => { const f = document.createElement('form'); f.method = 'post'; f.target = '_blank'; f.action = '${outside.origin}/post';
        const i = document.createElement('input'); i.name = 'q'; i.value = 'x'; f.appendChild(i); document.body.appendChild(f); f.submit(); f.remove(); })()`,
-    `(() => { const m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0;url=${outsideOrigin}/refresh'; document.head.appendChild(m); setTimeout(() => m.remove(), 1500); })()`,
+    `(() => { const m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0;url=${outside.origin}/refresh'; document.head.appendChild(m); setTimeout(() => m.remove(), 1500); })()`,
   ];
   for (const attempt of attempts) {
     await program.evaluate(`(${attempt}, true)`);
@@ -314,7 +296,7 @@ test('after the hostile texts, the page cannot be sent away by address assignmen
     assert.equal(await program.evaluate('location.href'), APP_URL, attempt);
   }
   await sleep(1500);
-  assert.equal(outsideRequests, before, 'nothing was fetched from the outside server');
+  assert.equal(outside.requests(), before, 'nothing was fetched from the outside server');
   assert.equal(await pages(), pagesBefore, 'no new window');
   // The page was never replaced: its state and its script interface are still there.
   assert.deepEqual(await program.invoke('shell:notification.is_permission_granted'), { ok: true, value: true });

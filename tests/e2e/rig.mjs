@@ -3,7 +3,8 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { createServer, connect } from 'node:net';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer as createHttpServer } from 'node:http';
 import path from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
@@ -337,6 +338,37 @@ export async function startWidget({ env = {}, routes = [], args = [] } = {}) {
 }
 
 /** The program's data folder and the shell's folder under the harness's APPDATA. */
+/**
+ * Recording stand-ins for the desktop's openers (xdg-open and gio) in `dir`/bin: each start
+ * appends its arguments, as one line, to the file `log` and opens nothing. Gives the PATH that
+ * puts them first, and the lines recorded so far.
+ */
+export function recordingOpeners(dir, log) {
+  const bin = path.join(dir, 'bin');
+  mkdirSync(bin, { recursive: true });
+  for (const name of ['xdg-open', 'gio']) {
+    const file = path.join(bin, name);
+    writeFileSync(file, `#!/bin/sh\nprintf '%s\\n' "$*" >> '${log}'\n`);
+    chmodSync(file, 0o755);
+  }
+  return {
+    PATH: `${bin}:${process.env.PATH}`,
+    opened: () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []),
+  };
+}
+
+/** A web server of another origin: answers every request with a small page and counts them. */
+export async function startOutsideServer() {
+  let requests = 0;
+  const server = createHttpServer((req, res) => {
+    requests += 1;
+    res.setHeader('content-type', 'text/html');
+    res.end('<!doctype html><title>outside</title><p>outside</p>');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { origin: `http://127.0.0.1:${server.address().port}`, requests: () => requests, close: () => server.close() };
+}
+
 export const dataFolder = () => path.join(process.env.APPDATA, 'Corvexa');
 export const shellFolder = () => path.join(process.env.APPDATA, 'com.brindlecove.app');
 

@@ -2,28 +2,19 @@
 // desktop notifications, the drag-region marker, and the origin guard around the bridge.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startProgram, widgetWindowId, waitFor, x11, sleep } from './rig.mjs';
+import { startOutsideServer, startProgram, widgetWindowId, waitFor, x11, sleep } from './rig.mjs';
 import { startNotificationServer } from '../harness/notification_server.mjs';
 
 const SHELL_DIR = path.join(process.env.APPDATA ?? '', 'com.brindlecove.app');
 
 let program;
 let outside; // a web server of another origin, counting the requests it gets
-let outsideRequests = 0;
-let outsideOrigin;
 let notifications;
 
 before(async () => {
-  outside = createServer((req, res) => {
-    outsideRequests += 1;
-    res.setHeader('content-type', 'text/html');
-    res.end('<!doctype html><title>outside</title><p>outside</p>');
-  });
-  await new Promise((resolve) => outside.listen(0, '127.0.0.1', resolve));
-  outsideOrigin = `http://127.0.0.1:${outside.address().port}`;
+  outside = await startOutsideServer();
   notifications = await startNotificationServer({ capabilities: ['body'] });
   program = await startProgram();
 });
@@ -133,7 +124,7 @@ test('the page keeps its zoom under Ctrl with the wheel and the zoom keys', asyn
 
 test('a page of another origin cannot reach the script interface', async () => {
   // The main frame does not leave the application's origin, even when told to.
-  await program.client.Page.navigate({ url: `${outsideOrigin}/main` });
+  await program.client.Page.navigate({ url: `${outside.origin}/main` });
   await sleep(1000);
   assert.equal(await program.evaluate('location.href'), 'corvexa://app/index.html');
   assert.equal(await program.evaluate('typeof window.__corvexa'), 'object');
@@ -145,10 +136,10 @@ test('a page of another origin cannot reach the script interface', async () => {
     const f = document.createElement('iframe');
     f.id = 'e2e-outside';
     f.onload = () => resolve(true);
-    f.src = '${outsideOrigin}/frame';
+    f.src = '${outside.origin}/frame';
     document.body.appendChild(f);
   })`);
-  const frame = await waitFor(() => contexts.find((c) => c.origin === outsideOrigin), { what: 'the outside frame' });
+  const frame = await waitFor(() => contexts.find((c) => c.origin === outside.origin), { what: 'the outside frame' });
   const { result } = await program.client.Runtime.evaluate({
     contextId: frame.id,
     returnByValue: true,
@@ -156,27 +147,27 @@ test('a page of another origin cannot reach the script interface', async () => {
   });
   assert.equal(result.value, 'undefined,undefined,undefined');
   await program.evaluate(`document.getElementById('e2e-outside').remove()`);
-  assert.equal(outsideRequests, 1, 'only the frame was loaded from the outside server');
+  assert.equal(outside.requests(), 1, 'only the frame was loaded from the outside server');
 });
 
 test('an outside link does nothing and no new window opens', async () => {
   const targetsBefore = (await program.client.Target.getTargets()).targetInfos.filter((t) => t.type === 'page').length;
-  const requestsBefore = outsideRequests;
+  const requestsBefore = outside.requests();
   const opened = await program.evaluate(`(() => {
     for (const target of ['', '_blank']) {
       const a = document.createElement('a');
-      a.href = '${outsideOrigin}/link';
+      a.href = '${outside.origin}/link';
       if (target) a.target = target;
       document.body.appendChild(a);
       a.click();
       a.remove();
     }
-    return window.open('${outsideOrigin}/popup') === null;
+    return window.open('${outside.origin}/popup') === null;
   })()`);
   assert.equal(opened, true, 'window.open gives no window');
   await sleep(1000);
   assert.equal(await program.evaluate('location.href'), 'corvexa://app/index.html');
-  assert.equal(outsideRequests, requestsBefore);
+  assert.equal(outside.requests(), requestsBefore);
   const targetsAfter = (await program.client.Target.getTargets()).targetInfos.filter((t) => t.type === 'page').length;
   assert.equal(targetsAfter, targetsBefore);
   // The page still answers: it was never replaced.

@@ -3,17 +3,17 @@
 // click on a tile opens it through the desktop's opener, and the remove button takes it away.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { dropFiles, sleep, solidPng, startWidget, waitFor, widgetWindowId } from './rig.mjs';
+import { dropFiles, recordingOpeners, sleep, solidPng, startWidget, waitFor, widgetWindowId } from './rig.mjs';
 
 const TMP = process.env.CORVEXA_TEST_TMP;
-const OPENED = path.join(TMP, 'opened.log');
 const ICON = [/^https:\/\/www\.google\.com\/s2\/favicons\?/, () => ({ headers: { 'Content-Type': 'image/png' }, body: solidPng(16, 16, [255, 80, 0]) })];
 
 const MARKUP = '<img src=x onerror=__markup=1>';
 
 let program;
+let openers; // the desktop's openers, recording instead of opening
 
 const tiles = () =>
   program.evaluate(`[...document.querySelectorAll('[data-testid="shelf-tile"]')].map((t) => ({
@@ -22,20 +22,8 @@ const tiles = () =>
     loaded: t.querySelector('img')?.naturalWidth ?? 0,
   }))`);
 const stored = async () => JSON.parse((await program.evaluate(`localStorage.getItem('corvexa_shelf_v5')`)) ?? '[]');
-const opened = () => (existsSync(OPENED) ? readFileSync(OPENED, 'utf8').split('\n').filter(Boolean) : []);
+const opened = () => openers.opened();
 const iconRequests = () => program.requests.filter((r) => r.url.startsWith('https://www.google.com/s2/favicons'));
-
-/** Puts recording stand-ins for the desktop's openers first on the program's PATH. */
-function recordingOpeners() {
-  const bin = path.join(TMP, 'bin');
-  mkdirSync(bin, { recursive: true });
-  for (const name of ['xdg-open', 'gio']) {
-    const file = path.join(bin, name);
-    writeFileSync(file, `#!/bin/sh\nprintf '%s\\n' "$*" >> '${OPENED}'\n`);
-    chmodSync(file, 0o755);
-  }
-  return `${bin}:${process.env.PATH}`;
-}
 
 async function dropOnWidget(paths) {
   const id = await waitFor(() => widgetWindowId(), { what: 'the widget window' });
@@ -43,7 +31,8 @@ async function dropOnWidget(paths) {
 }
 
 before(async () => {
-  program = await startWidget({ env: { PATH: recordingOpeners() }, routes: [ICON] });
+  openers = recordingOpeners(TMP, path.join(TMP, 'opened.log'));
+  program = await startWidget({ env: { PATH: openers.PATH }, routes: [ICON] });
 });
 after(async () => program?.stop());
 

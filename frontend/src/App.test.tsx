@@ -217,6 +217,23 @@ describe('foreground and accounting', () => {
     expect(stats().activeTimeSeconds).toBeGreaterThan(0);
   });
 
+  const badApps = [{ id: 'app-1', name: 5, exeName: 'x', timeSeconds: 3 }, null, { id: 'app-2', name: 'Code', exeName: 'Code.exe', category: 'work', source: 'ai', timeSeconds: 40 }];
+  it.each([
+    ['local storage', () => saveLocalStats({ activeTimeSeconds: 40, topApps: badApps as any })],
+    ['the stats entry', () => fake.on('storage_load', () => ({ ...createEmptyStats(TODAY), activeTimeSeconds: 40, topApps: badApps }))],
+  ])('a stored application without a name text (from %s) is dropped; time and the focus timer go on', async (_name, store) => {
+    store();
+    foreground('Code.exe', 'main.ts');
+    await mountApp();
+    act(() => props().onToggleTimer());
+    await advance(1_500);
+    const before = stats().topApps[0].timeSeconds;
+    await advance(3_000);
+    expect(stats().topApps.map((a) => a.name)).toEqual(['Code']);
+    expect(stats().topApps[0].timeSeconds).toBe(before + 3);
+    expect(props().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 4);
+  });
+
   it('a poll answer without isIdle leaves the idle flag as it was', async () => {
     foreground('Code.exe', 'x', true);
     await mountApp();
@@ -383,17 +400,21 @@ describe('handlers', () => {
     expect(fake.callsOf('launch_item').map((c) => c.args)).toEqual([{ path: 'notepad' }, { path: '/usr/bin/gedit' }]);
   });
 
-  it('keeps its shelf copy: additions go first with a new id, removals by id', async () => {
+  it('keeps its shelf copy under the shelf\'s own ids, so that a removal there removes the item here', async () => {
     await mountApp();
-    const item = { id: 'x', name: 'a', type: 'url' as const, path: 'https://a.example', icon: '', addedAt: 1 };
+    const item = { id: 'shelf-1-1', name: 'a', type: 'url' as const, path: 'https://a.example', icon: '', addedAt: 1 };
     act(() => props().onAddShelfItem(item));
-    act(() => props().onAddShelfItem({ ...item, name: 'b' }));
-    expect(props().shelfItems.map((i) => [i.name, i.id, i.addedAt])).toEqual([
-      ['b', `shelf-${NOW.getTime()}`, NOW.getTime()],
-      ['a', `shelf-${NOW.getTime()}`, NOW.getTime()],
-    ]);
-    act(() => props().onRemoveItem(`shelf-${NOW.getTime()}`));
-    expect(props().shelfItems).toEqual([]);
+    act(() => props().onAddShelfItem({ ...item, id: 'shelf-1-2', name: 'b' }));
+    // An id already in the copy (or none) gets one of its own.
+    act(() => props().onAddShelfItem({ ...item, name: 'c' }));
+    const copy = props().shelfItems;
+    expect(copy.map((i) => [i.name, i.addedAt])).toEqual([['c', NOW.getTime()], ['b', NOW.getTime()], ['a', NOW.getTime()]]);
+    expect(copy.slice(1).map((i) => i.id)).toEqual(['shelf-1-2', 'shelf-1-1']);
+    expect(copy[0].id).toMatch(new RegExp(`^shelf-${NOW.getTime()}-\\d+$`));
+    act(() => props().onRemoveItem('shelf-1-1'));
+    expect(props().shelfItems.map((i) => i.name)).toEqual(['c', 'b']);
+    act(() => props().onRemoveItem('shelf-1-2'));
+    act(() => props().onRemoveItem(copy[0].id));
     expect(localStorage.getItem('brindlecove_shelf')).toBe('[]');
   });
 

@@ -7,10 +7,12 @@ import { useSideState } from './hooks/useSideState';
 import { INITIAL_TRACKER_STATE, useTracker } from './hooks/useTracker';
 import { playBeep } from './lib/beep';
 import { buildResetSummary, createEmptyStats } from './lib/dailyStats';
-import { readJson, readText, writeJson, writeText } from './lib/localStore';
+import { readJson, readText, wellFormed, writeJson, writeText } from './lib/localStore';
+import { isShelfItem, newShelfId } from './lib/shelf';
 import { invoke } from './lib/shell';
 import { creditSecond, mergeWithTracker, restoreSavedStats, takeLoadedStats } from './lib/statsAccounting';
 import { DEFAULT_CITY } from './lib/weather';
+import { isSavedCity } from './views/weatherForecast';
 import { useMedia, useVolume } from './stores/useMediaStore';
 import { useNotificationStore } from './stores/useNotificationStore';
 import type {
@@ -46,11 +48,8 @@ export function galleryRequested(location: { pathname: string; search: string; h
 }
 
 function readSavedCity(): SavedCity {
-  const saved = readJson<any>(CITY_COORDS_KEY, null);
-  if (saved && typeof saved === 'object' && typeof saved.name === 'string' && typeof saved.lat === 'number' && typeof saved.lon === 'number') {
-    return { name: saved.name, lat: saved.lat, lon: saved.lon };
-  }
-  return DEFAULT_CITY;
+  const saved = readJson<unknown>(CITY_COORDS_KEY, null);
+  return isSavedCity(saved) ? { name: saved.name, lat: saved.lat, lon: saved.lon } : DEFAULT_CITY;
 }
 
 export function toMediaSession(media: MediaInfo, volume: number, muted: boolean, now: number): MediaSession {
@@ -88,7 +87,6 @@ function toShellNotification(n: NotificationEntry): ShellNotification {
   return { id: n.id, source: 'system', appName: n.source, title: n.title, body: n.body, timeAgo: 'Сейчас', read: n.read };
 }
 
-const asList = <T,>(v: T[]): T[] => (Array.isArray(v) ? v : []);
 
 export function App() {
   const [viewMode, setViewMode] = useState<'app' | 'gallery'>(() => (galleryRequested(window.location) ? 'gallery' : 'app'));
@@ -114,7 +112,9 @@ export function App() {
     () => (readText(TAB_KEY) || 'home') as TabId,
     (key, tab) => writeText(key, tab),
   );
-  const [shelfItems, setShelfItems] = useKeptState<ShelfItem[]>(SHELF_KEY, () => readJson(SHELF_KEY, []));
+  const [shelfItems, setShelfItems] = useKeptState<ShelfItem[]>(SHELF_KEY, () =>
+    wellFormed(readJson<unknown>(SHELF_KEY, []), isShelfItem),
+  );
   useEffect(() => {
     writeJson(DND_KEY, dnd);
   }, [dnd]);
@@ -330,11 +330,15 @@ export function App() {
     onSeekMedia: (positionMs) => void seek(positionMs),
     onToggleMute: () => void toggleMute(),
     onVolumeChange: (fraction) => void setVolume(Math.round(fraction * 100)),
+    // The copy keeps the shelf's own id, so that the shelf's removal by id finds it here too.
     onAddShelfItem: (item) => {
       const now = Date.now();
-      setShelfItems((list) => [{ ...item, id: `shelf-${now}`, addedAt: now }, ...asList(list)]);
+      setShelfItems((list) => {
+        const id = typeof item.id === 'string' && item.id !== '' && !list.some((i) => i.id === item.id) ? item.id : newShelfId(list, now);
+        return [{ ...item, id, addedAt: now }, ...list];
+      });
     },
-    onRemoveItem: (id) => setShelfItems((list) => asList(list).filter((item) => item?.id !== id)),
+    onRemoveItem: (id) => setShelfItems((list) => list.filter((item) => item.id !== id)),
     onLaunchItem: (item) => {
       invoke('launch_item', { path: item.path ? item.path : item.name }).catch(() => {});
     },

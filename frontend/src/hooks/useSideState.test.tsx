@@ -108,12 +108,14 @@ describe('reminders, rules and configuration', () => {
     expect(JSON.parse(localStorage.getItem('brindlecove_ai_config')!).model).toBe('other-model');
   });
 
-  it('takes stored lists back; unreadable text gives the samples', () => {
-    localStorage.setItem('brindlecove_reminders', JSON.stringify([{ id: 'mine' }]));
+  it('takes stored lists back without their malformed entries; unreadable text gives the samples', () => {
+    localStorage.setItem('brindlecove_reminders', JSON.stringify([null, { id: 'mine' }, { id: 3 }, 'x']));
     localStorage.setItem('brindlecove_automations', '{oops');
     const { get } = mount();
     expect(get().reminders.map((r) => r.id)).toEqual(['mine']);
     expect(get().automationRules.map((r) => r.id)).toEqual(['auto-1', 'auto-2', 'auto-3']);
+    act(() => get().onToggleReminder('mine'));
+    expect(JSON.parse(localStorage.getItem('brindlecove_reminders')!)).toEqual([{ id: 'mine', isCompleted: true }]);
   });
 });
 

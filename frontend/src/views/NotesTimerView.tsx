@@ -3,7 +3,8 @@
 import { Check, Plus, Trash2 } from 'lucide-preact';
 import { Fragment } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
-import { callSafely, pad2, readStoredJson, writeStorage } from './viewSupport';
+import { hasFields, readJson, wellFormed, writeJson } from '../lib/localStore';
+import { callSafely, pad2 } from './viewSupport';
 
 export const NOTES_KEY = 'brindlecove_notes_v2';
 
@@ -33,14 +34,13 @@ const DASH = 263.89;
 const DEFAULT_RING_TOTAL = 1500;
 const STEPS = [-5, -15, -30, -60, 5, 15, 30, 60];
 
-function loadNotes(): unknown[] {
-  const value = readStoredJson(NOTES_KEY);
-  // Only this view writes the key; anything that is not a list starts from the samples.
-  return Array.isArray(value) ? value : SAMPLE_NOTES.map((n) => ({ ...n }));
+function isNote(value: unknown): value is Note {
+  return hasFields(value, { id: 'string', title: 'string' });
 }
 
-function isNote(value: unknown): value is Note {
-  return value !== null && typeof value === 'object' && typeof (value as Note).id === 'string';
+function loadNotes(): Note[] {
+  // Only this view writes the key; anything that is not a list starts from the samples.
+  return wellFormed(readJson<unknown>(NOTES_KEY, null), isNote, SAMPLE_NOTES.map((n) => ({ ...n })));
 }
 
 /** HH:MM:SS, each part in at least two digits. */
@@ -70,7 +70,7 @@ export function NotesTimerView(props: NotesTimerViewProps) {
   const running = props.isTimerRunning === true;
 
   const [subTab, setSubTab] = useState<'notes' | 'timer'>('notes');
-  const [notes, setNotes] = useState<unknown[]>(loadNotes);
+  const [notes, setNotes] = useState<Note[]>(loadNotes);
   const [formOpen, setFormOpen] = useState(false);
   const [title, setTitle] = useState('');
   const [desc, setDesc] = useState('');
@@ -81,7 +81,7 @@ export function NotesTimerView(props: NotesTimerViewProps) {
   const [fields, setFields] = useState<[string, string, string]>(['00', '25', '00']);
 
   // Written when the view is made (so the samples are kept the first time) and on every change.
-  useEffect(() => writeStorage(NOTES_KEY, JSON.stringify(notes)), [notes]);
+  useEffect(() => void writeJson(NOTES_KEY, notes), [notes]);
 
   const saveNote = () => {
     const t = title.trim();
@@ -95,10 +95,10 @@ export function NotesTimerView(props: NotesTimerViewProps) {
   };
 
   const toggleDone = (id: string) =>
-    setNotes(notes.map((n) => (isNote(n) && n.id === id ? { ...n, done: !n.done } : n)));
+    setNotes(notes.map((n) => (n.id === id ? { ...n, done: !n.done } : n)));
 
   const deleteNote = (id: string) => {
-    setNotes(notes.filter((n) => !isNote(n) || n.id !== id));
+    setNotes(notes.filter((n) => n.id !== id));
     if (expanded === id) setExpanded(null);
   };
 
@@ -146,7 +146,7 @@ export function NotesTimerView(props: NotesTimerViewProps) {
     );
   };
 
-  const shownNotes = notes.filter(isNote);
+  const shownNotes = notes;
 
   return (
     <div
@@ -256,7 +256,7 @@ export function NotesTimerView(props: NotesTimerViewProps) {
           <div style={{ flex: 1, minHeight: 0, overflowY: 'auto', display: 'flex', flexDirection: 'column', gap: '5px' }}>
             {shownNotes.map((note) => {
               const open = expanded === note.id;
-              const noteTitle = String(note.title ?? '');
+              const noteTitle = note.title;
               const noteDesc = typeof note.desc === 'string' ? note.desc : '';
               const noteTime = typeof note.time === 'string' ? note.time : '';
               return (

@@ -350,7 +350,56 @@ describe('focus timer', () => {
   });
 });
 
+describe('what the page hands on', () => {
+  it('ignores a storage_load answer that arrives after the page went', async () => {
+    saveLocalStats({ activeTimeSeconds: 100 });
+    let answer!: (v: unknown) => void;
+    fake.on('storage_load', () => new Promise((res) => (answer = res)));
+    const r = await mountApp();
+    const kept = localStorage.getItem('brindlecove_saved_stats');
+    r.unmount();
+    await act(async () => {
+      answer({ ...createEmptyStats(TODAY), activeTimeSeconds: 300 });
+      await flush();
+    });
+    expect(localStorage.getItem('brindlecove_saved_stats')).toBe(kept);
+    expect(statsSaves()).toEqual([]);
+  });
+
+  it('hands the shell each notification as the shell draws it', async () => {
+    await mountApp();
+    const entry = { id: 'n-1', source: 'Фокус-Таймер', title: 'Готово', body: 'a\nb', createdAt: 5, level: 'success' as const, read: true };
+    act(() => useNotificationStore.setState({ notifications: [entry] }));
+    expect(props().notifications).toEqual([
+      { id: 'n-1', source: 'system', appName: 'Фокус-Таймер', title: 'Готово', body: 'a\nb', timeAgo: 'Сейчас', read: true },
+    ]);
+  });
+});
+
 describe('statistics reset', () => {
+  it('waits for the tracker\'s reset before it resets the day', async () => {
+    saveLocalStats({ activeTimeSeconds: 100 });
+    fake.on('tracker_start', () => null);
+    let answer!: (v: unknown) => void;
+    fake.on('tracker_reset', () => new Promise((res) => (answer = res)));
+    await mountApp();
+    await act(async () => {
+      props().onResetTrackerStats();
+      await flush();
+    });
+    expect(fake.callsOf('tracker_reset')).toHaveLength(1);
+    expect(stats().activeTimeSeconds).toBe(100);
+    expect(statsSaves().filter((c) => (c.args.value as DailyStats).activeTimeSeconds === 0)).toEqual([]);
+    expect(fake.callsOf('show_system_notification')).toEqual([]);
+    await act(async () => {
+      answer(trackerState({ accumulatedSeconds: 0 }));
+      await flush();
+    });
+    expect(stats().activeTimeSeconds).toBe(0);
+    expect(last(statsSaves()).args.value).toMatchObject({ activeTimeSeconds: 0 });
+    expect(fake.callsOf('show_system_notification')).toHaveLength(1);
+  });
+
   it('resets the tracker and the day, posts both entries, sends the toast and beeps under do-not-disturb', async () => {
     saveLocalStats({ activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 0, chatSec: 0 });
     fake.on('tracker_start', () => null);

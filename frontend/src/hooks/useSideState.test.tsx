@@ -49,7 +49,7 @@ afterEach(() => {
 
 describe('chat', () => {
   it.each([
-    ['Покажи итоги', { activeTimeSeconds: 3_900, topApps: [{ name: 'Code', timeSeconds: 3_000 }, { name: 'Telegram', timeSeconds: 89 }] }, { isTrackingPaused: false }, '📊 Сводка дня: Активное время — 1ч 5м. Топ процессов: Code (50м), Telegram (1м). Статус: активен.'],
+    ['Покажи итоги', { activeTimeSeconds: 3_900, topApps: [{ name: 'Code', timeSeconds: 3_000 }, { name: 'Telegram', timeSeconds: 90 }, { name: 'Steam', timeSeconds: 29 }, { name: 'Fourth', timeSeconds: 1 }] }, { isTrackingPaused: false }, '📊 Сводка дня: Активное время — 1ч 5м. Топ процессов: Code (50м), Telegram (2м), Steam (0м). Статус: активен.'],
     ['сводка', { activeTimeSeconds: 0, topApps: [] }, { isTrackingPaused: true }, '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: на паузе.'],
     ['Статистика?', { activeTimeSeconds: 0, topApps: [] }, { isIdle: true }, '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: простой (idle).'],
     ['запусти таймер', {}, {}, '⏱️ Фокус-режим: рекомендуется запустить 25-минутную сессию Pomodoro для концентрации на главной задаче.'],

@@ -376,6 +376,30 @@ describe('what the page hands on', () => {
   });
 });
 
+describe('a hidden page', () => {
+  it('does not draw the shell again while hidden, counts on, and draws the latest day when shown', async () => {
+    let state = 'visible';
+    const spy = vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state as DocumentVisibilityState);
+    foreground('Code.exe', 'main.ts');
+    await mountApp();
+    await advance(1_500);
+    act(() => {
+      state = 'hidden';
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const drawn = stats().activeTimeSeconds;
+    await advance(3_000);
+    expect(stats().activeTimeSeconds).toBe(drawn);
+    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(drawn + 3);
+    act(() => {
+      state = 'visible';
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    expect(stats().activeTimeSeconds).toBe(drawn + 3);
+    spy.mockRestore();
+  });
+});
+
 describe('statistics reset', () => {
   it('waits for the tracker\'s reset before it resets the day', async () => {
     saveLocalStats({ activeTimeSeconds: 100 });

@@ -1,3 +1,4 @@
+import { memo } from 'preact/compat';
 import { useEffect, useState } from 'preact/hooks';
 import { WidgetShell } from './views/WidgetShell';
 import { DesignGallery } from './gallery/DesignGallery';
@@ -94,6 +95,23 @@ function toShellNotification(n: NotificationEntry): ShellNotification {
 }
 
 
+const pageHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
+
+// While the page is hidden (the window hidden through the tray) nothing of the panel is seen,
+// so the shell is not drawn again; the counting goes on in the stores and the root component,
+// and the page draws the latest state when it is shown again.
+const ShownShell = memo((props: WidgetShellProps) => <WidgetShell {...props} />, pageHidden);
+
+/** Re-renders its component when the page is hidden or shown. */
+function usePageVisibility(): void {
+  const [, setHidden] = useState(pageHidden);
+  useEffect(() => {
+    const onChange = () => setHidden(pageHidden());
+    document.addEventListener('visibilitychange', onChange);
+    return () => document.removeEventListener('visibilitychange', onChange);
+  }, []);
+}
+
 export function App() {
   const [viewMode, setViewMode] = useState<'app' | 'gallery'>(() => (galleryRequested(window.location) ? 'gallery' : 'app'));
   // The page's day and focus timer start with the root component.
@@ -102,6 +120,8 @@ export function App() {
     resetFocusTimer();
     return true;
   });
+
+  usePageVisibility();
 
   const { start, stop, reset } = useTracker((record) => hearTrackerRecord(record, INITIAL_TRACKER_STATE));
   const { media, playPause, next, prev, seek } = useMedia();
@@ -308,7 +328,7 @@ export function App() {
         justifyContent: 'center',
       }}
     >
-      <WidgetShell {...props} />
+      <ShownShell {...props} />
     </div>
   );
 }

@@ -30,18 +30,28 @@ std::uint64_t idle_seconds_between(InputTicks ticks) {
     return elapsed_ms / 1000u;
 }
 
+ProbeReadings ForegroundProbe::read_foreground() {
+    ProbeReadings r;
+    r.ticks = input_ticks();
+    r.window = foreground_window();
+    if (!r.window) return r;
+    window_title(*r.window, r.title);
+    r.pid = window_pid(*r.window);
+    return r;
+}
+
 ActiveWindowInfo query_active_window(ForegroundProbe& probe, std::uint64_t idle_threshold_secs) {
     ActiveWindowInfo info;
-    if (auto ticks = probe.input_ticks()) {
-        info.idleSeconds = idle_seconds_between(*ticks);
+    ProbeReadings r = probe.read_foreground();
+    if (r.ticks) {
+        info.idleSeconds = idle_seconds_between(*r.ticks);
         // "At least": with 120, 120 whole seconds are idle and 119 are not; 0 makes every
         // snapshot idle.
         info.isIdle = info.idleSeconds >= idle_threshold_secs;
     }
-    auto window = probe.foreground_window();
-    if (!window) return info;
-    probe.window_title(*window, info.title);
-    info.pid = probe.window_pid(*window);
+    if (!r.window) return info;
+    info.title = std::move(r.title);
+    info.pid = r.pid;
     if (auto name = probe.process_image_name(info.pid)) info.appName = std::move(*name);
     info.hasData = !info.title.empty() || !info.appName.empty();
     return info;

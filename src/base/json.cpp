@@ -17,12 +17,7 @@ void append_json_string(std::string& out, std::string_view s) {
         if (c >= 0x80) {
             // Whatever reaches a JSON text is UTF-8 once written: a reader refuses a file
             // with one stray byte, and with it everything else the file holds.
-            const Utf8Char ch = decode_utf8_at(s, i);
-            if (ch.valid)
-                out.append(s.substr(i, ch.length));
-            else
-                append_utf8(out, kReplacementCharacter);
-            i += ch.length;
+            i += append_utf8_lossy_char(out, s, i);
             continue;
         }
         ++i;

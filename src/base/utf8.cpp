@@ -48,15 +48,17 @@ bool is_valid_utf8(std::string_view s) {
 std::string utf8_lossy(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const Utf8Char c = decode_utf8_at(s, i);
-        if (c.valid)
-            out.append(s.substr(i, c.length));
-        else
-            append_utf8(out, kReplacementCharacter);
-        i += c.length;
-    }
+    for (std::size_t i = 0; i < s.size();) i += append_utf8_lossy_char(out, s, i);
     return out;
+}
+
+std::size_t append_utf8_lossy_char(std::string& out, std::string_view s, std::size_t i) {
+    const Utf8Char c = decode_utf8_at(s, i);
+    if (c.valid)
+        out.append(s.substr(i, c.length));
+    else
+        append_utf8(out, kReplacementCharacter);
+    return c.length;
 }
 
 void append_utf8(std::string& out, char32_t cp) {

@@ -24,6 +24,10 @@ bool is_valid_utf8(std::string_view s);
 // The text with every ill-formed sequence replaced by U+FFFD.
 std::string utf8_lossy(std::string_view s);
 
+// Appends the one character of `s` at byte `i`, or U+FFFD for an ill-formed sequence there;
+// gives how many bytes of `s` it took.
+std::size_t append_utf8_lossy_char(std::string& out, std::string_view s, std::size_t i);
+
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 

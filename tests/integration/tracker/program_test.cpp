@@ -66,7 +66,8 @@ Child start_program(const fs::path& store) {
 void quit(Child& program) {
     const int status = program.signal_and_wait(SIGTERM);
     ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status))
+        << "ended by signal " << WTERMSIG(status) << ", not by its quit path";
 }
 
 // The window of a process that is not one of the test windows.
@@ -143,38 +144,16 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
     s.isRunning = true;
     s.sessionCount = 1;
     s.currentSessionStartedAt = static_cast<std::int64_t>(std::time(nullptr)) - 3600;
-    {
-        const std::string text = tracker_store_file_text({s, {}});
-        int fd = ::open(store.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        ::close(fd);
-    }
+    write_store(store, {s, {}});
 
     TestWindow game = open_window("steam", "Steam");
     TestWindow chat = open_window("telegram-desktop", "Saved Messages");
     TestWindow web = open_window("firefox", "New Tab — Mozilla Firefox");
     activate(game.id);
 
-    struct stat before {};
-    ASSERT_EQ(::stat(store.c_str(), &before), 0);
-    Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
     // The tracker rewrites its file first thing (a new file moved over the old one); the
     // widget window appears once the setup hook has started the workers.
-    ASSERT_TRUE(eventually(
-        [&] {
-            struct stat now {};
-            return ::stat(store.c_str(), &now) == 0 && now.st_ino != before.st_ino;
-        },
-        std::chrono::seconds(30)))
-        << "the program did not start its tracker";
-    ASSERT_TRUE(eventually(
-        [&] {
-            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
-            return !search.read_line(std::chrono::seconds(5)).empty();
-        },
-        std::chrono::seconds(60)))
-        << "the program's window did not appear";
+    Child program = start_program(store);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // The program's own window may have taken the focus meanwhile: give it back.
     activate(game.id);
@@ -184,10 +163,7 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
     activate(web.id);
     std::this_thread::sleep_for(std::chrono::seconds(4));
 
-    const int status = program.signal_and_wait(SIGTERM);
-    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status))
-        << "ended by signal " << WTERMSIG(status) << ", not by its quit path";
+    quit(program);
 
     auto saved = parse_tracker_store(read_all(store));
     ASSERT_TRUE(saved) << saved.error();

@@ -147,9 +147,13 @@ def main():
     runs = whole.get("runs", len(idle_runs.get("program", [])))
     idle = whole.get("idle_seconds", 30)
     settle = whole.get("settle_seconds", 10)
-    rows.append(("Whole program", f"start to first contentful paint ({n} starts)", "ms",
+    rows.append(("Whole program", f"start to first contentful paint ({n} start{'s' if n != 1 else ''})", "ms",
                  starts.get("program", []), "floor", starts.get("floor", []), ("ratio", 1.15)))
-    rows.append(("Whole program", f"PSS of the process tree after {settle} + {idle} s idle ({runs} runs)", "MiB",
+    start_parts = whole.get("start_parts_ms", {})
+    native = lambda k: [p.get("native") for p in start_parts.get(k, []) if p]
+    rows.append(("Whole program", "of it, the native start: spawn to the page's navigation", "ms",
+                 native("program"), "floor", native("floor"), None))
+    rows.append(("Whole program", f"PSS of the process tree after {settle} + {idle} s idle ({runs} run{'s' if runs != 1 else ''})", "MiB",
                  idle_fig("program", "pss_kb", 1024), "floor", idle_fig("floor", "pss_kb", 1024), ("ratio", 1.12)))
     rows.append(("Whole program", "private memory (USS) of the same tree at the same moment", "MiB",
                  idle_fig("program", "uss_kb", 1024), "floor", idle_fig("floor", "uss_kb", 1024), None))

@@ -1,6 +1,4 @@
 // The executable behind a process id, from /proc/PID/exe (and, for wine, /proc/PID/cmdline).
-#include "platform/linux/proc_image_name.h"
-
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
@@ -62,29 +60,5 @@ std::optional<std::string> process_image_name(std::uint32_t pid) {
     if (name) *name = utf8_lossy(*name);
     return name;
 }
-
-namespace linux_desktop {
-
-std::optional<std::string> process_identity(std::uint32_t pid) {
-    if (pid == 0) return std::nullopt;
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
-    auto stat = read_proc_file(path, 1024);
-    if (!stat) return std::nullopt;
-    // "pid (comm) state ppid ..." with the start time the 22nd field; the name may hold
-    // blanks and parentheses, so the fields are counted from the last ')'.
-    const auto close = stat->rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::size_t at = close + 1;
-    for (int field = 3; field < 22 && at != std::string::npos; ++field)
-        at = stat->find(' ', at + 1);
-    if (at == std::string::npos) return std::nullopt;
-    const auto end = stat->find(' ', at + 1);
-    std::string key = stat->substr(at + 1, end == std::string::npos ? end : end - at - 1);
-    key += stat->substr(0, close + 1);
-    return key;
-}
-
-}  // namespace linux_desktop
 
 }  // namespace corvexa::platform

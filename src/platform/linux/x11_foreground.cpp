@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/linux/proc_image_name.h"
 #include "platform/process_image_name.h"
 
 namespace corvexa::platform {
@@ -264,21 +263,7 @@ std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
 }
 
 std::optional<std::string> X11ForegroundProbe::process_image_name(std::uint32_t pid) {
-    // The name of the process in front is asked for every second; /proc/PID/stat tells
-    // whether it is still the same process running the same program, which is cheaper than
-    // following the executable's link (and, for wine, reading its arguments) again.
-    auto identity = process_identity(pid);
-    if (!identity) return platform::process_image_name(pid);
-    {
-        std::lock_guard lock(name_mutex_);
-        if (named_pid_ == pid && named_identity_ == *identity) return named_;
-    }
-    auto name = platform::process_image_name(pid);
-    std::lock_guard lock(name_mutex_);
-    named_pid_ = pid;
-    named_identity_ = std::move(*identity);
-    named_ = name;
-    return name;
+    return platform::process_image_name(pid);
 }
 
 }  // namespace corvexa::platform::linux_desktop

@@ -55,12 +55,6 @@ class X11ForegroundProbe : public ForegroundProbe {
     bool has_res_ = false;
 
     // The window found in front last time, asked about before it is confirmed.
-    std::atomic<xcb_window_t> last_window_{XCB_WINDOW_NONE};
-    // The last process named, with what identified it.
-    std::mutex name_mutex_;
-    std::uint32_t named_pid_ = 0;
-    std::string named_identity_;
-    std::optional<std::string> named_;
-};
+    std::atomic<xcb_window_t> last_window_{XCB_WINDOW_NONE};};
 
 }  // namespace corvexa::platform::linux_desktop

@@ -8,11 +8,11 @@ export default defineConfig({
   build: {
     target: 'chrome102',
     cssTarget: 'chrome102',
-    // One script module and one style sheet; every picture is inline.
+    // One style sheet and every picture inline; the first script holds the frame and the home
+    // view, the other views and the gallery come as chunks loaded after it.
     assetsInlineLimit: 100_000_000,
     cssCodeSplit: false,
     modulePreload: { polyfill: true },
-    rollupOptions: { output: { inlineDynamicImports: true } },
   },
   resolve: {
     alias: { react: 'preact/compat', 'react-dom': 'preact/compat' },

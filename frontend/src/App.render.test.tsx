@@ -1,12 +1,15 @@
 import { act, cleanup, render } from '@testing-library/preact';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { App } from './App';
 import { resetMediaStoreForTests } from './stores/useMediaStore';
 import { resetNotificationStoreForTests } from './stores/useNotificationStore';
 import { fake } from './test/fakeShell';
+import { preloadViews } from './views/WidgetShell';
 
 vi.mock('./lib/shell', async () => (await import('./test/fakeShell')).shellModule);
 vi.mock('./lib/beep', () => ({ playBeep: () => {} }));
+
+beforeAll(() => preloadViews());
 
 beforeEach(() => {
   fake.reset();

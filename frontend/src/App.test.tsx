@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { App, FOCUS_DEFAULT_SECONDS, toMediaSession } from './App';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { App, FOCUS_DEFAULT_SECONDS, preloadGallery, toMediaSession } from './App';
 import { createEmptyStats } from './lib/dailyStats';
 import { EMPTY_MEDIA, resetMediaStoreForTests } from './stores/useMediaStore';
 import { resetNotificationStoreForTests, useNotificationStore } from './stores/useNotificationStore';
@@ -511,6 +511,8 @@ describe('handlers', () => {
 });
 
 describe('display mode', () => {
+  // Its code, a chunk of its own, is here at hand from the start.
+  beforeAll(() => preloadGallery());
   it.each(['/gallery', '/?gallery', '/#gallery'])('%s shows the gallery; the return button goes to the widget', async (address) => {
     window.history.replaceState(null, '', address);
     foreground('Code.exe', 'x');

@@ -1,12 +1,12 @@
 import { memo } from 'preact/compat';
 import { useEffect, useState } from 'preact/hooks';
 import { WidgetShell } from './views/WidgetShell';
-import { DesignGallery } from './gallery/DesignGallery';
 import { useKeptState } from './hooks/useKeptState';
 import { useSideState } from './hooks/useSideState';
 import { INITIAL_TRACKER_STATE, useTracker } from './hooks/useTracker';
 import { playBeep } from './lib/beep';
 import { buildResetSummary } from './lib/dailyStats';
+import { deferred } from './lib/deferred';
 import { readJson, readText, wellFormed, writeJson, writeText } from './lib/localStore';
 import { isShelfItem, newShelfId } from './lib/shelf';
 import { invoke } from './lib/shell';
@@ -94,6 +94,10 @@ function toShellNotification(n: NotificationEntry): ShellNotification {
   return { id: n.id, source: 'system', appName: n.source, title: n.title, body: n.body, timeAgo: 'Сейчас', read: n.read };
 }
 
+
+// Only a page opened on the gallery's address fetches the gallery's code.
+const DesignGallery = deferred(() => import('./gallery/DesignGallery').then((m) => m.DesignGallery));
+export const preloadGallery = DesignGallery.preload;
 
 const pageHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
 

@@ -1,12 +1,12 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createEmptyStats } from '../lib/dailyStats';
 import { resetMediaStoreForTests } from '../stores/useMediaStore';
 import { resetNotificationStoreForTests, useNotificationStore } from '../stores/useNotificationStore';
 import { fake } from '../test/fakeShell';
 import type { MediaSession, NotificationEntry, TabId, WidgetShellProps } from '../types';
 import { TabBar } from './TabBar';
-import { WidgetShell } from './WidgetShell';
+import { WidgetShell, preloadViews } from './WidgetShell';
 
 vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellModule);
 
@@ -91,6 +91,9 @@ function scaleEvent(detail?: unknown) {
     window.dispatchEvent(new CustomEvent('brindlecove_scale_update', detail === undefined ? {} : { detail }));
   });
 }
+
+// The tabs' code, fetched by the page after its first paint, is here at hand from the start.
+beforeAll(() => preloadViews());
 
 beforeEach(() => {
   fake.reset();

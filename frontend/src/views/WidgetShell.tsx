@@ -3,16 +3,11 @@
 import { ChevronDown, Moon } from 'lucide-preact';
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { deferred } from '../lib/deferred';
 import type { CollapseState, TabId, WidgetShellProps } from '../types';
 import { HomeView } from './HomeView';
-import { NotesTimerView } from './NotesTimerView';
-import { NotificationsPanel } from './NotificationsPanel';
-import { PlayerTab } from './PlayerView';
-import { ShelfView } from './ShelfView';
 import { TabBar } from './TabBar';
 import { TAB_ORDER } from './tabs';
-import { WeatherView } from './WeatherView';
-import { WidgetSettings } from './WidgetSettings';
 import { SCALE_EVENT, fire, readStoredScale, roundHalfUp, scaleFromDetail } from './viewSupport';
 
 export { TAB_ORDER };
@@ -34,6 +29,22 @@ const SHELL_KEYFRAMES = [
 
 const PILL_KEYFRAMES =
   '@keyframes pillPopIn { from { opacity: 0; transform: scale(0.65) translateY(4px); } to { opacity: 1; transform: scale(1) translateY(0); } }';
+
+// The home view comes with the first script; the other tabs' code is fetched after the first
+// paint, so a tab change finds it loaded.
+const views = () => import('./offScreenViews');
+const PlayerTab = deferred(() => views().then((m) => m.PlayerTab));
+const NotesTimerView = deferred(() => views().then((m) => m.NotesTimerView));
+const ShelfView = deferred(() => views().then((m) => m.ShelfView));
+const WeatherView = deferred(() => views().then((m) => m.WeatherView));
+const WidgetSettings = deferred(() => views().then((m) => m.WidgetSettings));
+const NotificationsPanel = deferred(() => views().then((m) => m.NotificationsPanel));
+const OFF_SCREEN_VIEWS = [PlayerTab, NotesTimerView, ShelfView, WeatherView, WidgetSettings, NotificationsPanel];
+
+/** Loads every tab's code; resolves when all have arrived (or failed, to be tried on use). */
+export function preloadViews(): Promise<void> {
+  return Promise.all(OFF_SCREEN_VIEWS.map((view) => view.preload())).then(() => {});
+}
 
 function startsOnControl(target: EventTarget | null, selector: string): boolean {
   let node = target instanceof Node ? target : null;
@@ -103,7 +114,18 @@ export function WidgetShell(props: WidgetShellProps) {
 
   useEffect(() => {
     fire('set_widget_collapsed', { collapsed: false, scalePercent: scaleRef.current });
-    return () => timers.current.forEach((t) => window.clearTimeout(t));
+    // After the frame that shows the first view has been drawn.
+    let frame = 0;
+    if (typeof requestAnimationFrame === 'function') {
+      frame = requestAnimationFrame(() => {
+        frame = 0;
+        later(0, () => void preloadViews());
+      });
+    } else later(0, () => void preloadViews());
+    return () => {
+      if (frame !== 0) cancelAnimationFrame(frame);
+      timers.current.forEach((t) => window.clearTimeout(t));
+    };
   }, []);
 
   useEffect(() => {

@@ -365,15 +365,6 @@ describe('what the page hands on', () => {
     expect(localStorage.getItem('brindlecove_saved_stats')).toBe(kept);
     expect(statsSaves()).toEqual([]);
   });
-
-  it('hands the shell each notification as the shell draws it', async () => {
-    await mountApp();
-    const entry = { id: 'n-1', source: 'Фокус-Таймер', title: 'Готово', body: 'a\nb', createdAt: 5, level: 'success' as const, read: true };
-    act(() => useNotificationStore.setState({ notifications: [entry] }));
-    expect(props().notifications).toEqual([
-      { id: 'n-1', source: 'system', appName: 'Фокус-Таймер', title: 'Готово', body: 'a\nb', timeAgo: 'Сейчас', read: true },
-    ]);
-  });
 });
 
 describe('a hidden page', () => {
@@ -491,15 +482,10 @@ describe('handlers', () => {
     expect(localStorage.getItem('brindlecove_shelf')).toBe('[]');
   });
 
-  it('hands over the volume as a fraction and takes one back as a percent', async () => {
+  it('hands over the volume as a fraction', async () => {
     fake.on('get_volume', () => ({ volume: 40, muted: false }));
     await mountApp();
     expect(props().media.systemVolume).toBe(0.4);
-    await act(async () => {
-      props().onVolumeChange(0.555);
-      await flush();
-    });
-    expect(last(fake.callsOf('set_volume')).args).toEqual({ volume: 56 });
   });
 
   it('writes the do-not-disturb mirror on every change', async () => {

@@ -31,10 +31,8 @@ import type {
   ActiveWindowInfo,
   MediaInfo,
   MediaSession,
-  NotificationEntry,
   SavedCity,
   ShelfItem,
-  ShellNotification,
   TabId,
   WidgetShellProps,
 } from './types';
@@ -90,10 +88,6 @@ export function toMediaSession(media: MediaInfo, volume: number, muted: boolean,
   return session;
 }
 
-function toShellNotification(n: NotificationEntry): ShellNotification {
-  return { id: n.id, source: 'system', appName: n.source, title: n.title, body: n.body, timeAgo: 'Сейчас', read: n.read };
-}
-
 
 // Only a page opened on the gallery's address fetches the gallery's code.
 const DesignGallery = deferred(() => import('./gallery/DesignGallery').then((m) => m.DesignGallery));
@@ -128,11 +122,12 @@ export function App() {
   usePageVisibility();
 
   const { start, stop, reset } = useTracker((record) => hearTrackerRecord(record, INITIAL_TRACKER_STATE));
-  const { media, playPause, next, prev, seek } = useMedia();
-  const { volume, muted, setVolume, toggleMute } = useVolume();
-  const notifications = useNotificationStore((s) => s.notifications);
+  // The player and the notification list read their stores themselves; the shell gets the
+  // media for its background and the tab bar's dot.
+  const { media } = useMedia();
+  const { volume, muted } = useVolume();
   const dnd = useNotificationStore((s) => s.dnd);
-  const { hydrate, notify, toggleDnd, dismiss, clearAll } = useNotificationStore.getState();
+  const { hydrate, notify, toggleDnd } = useNotificationStore.getState();
   const stats = useDayStore((s) => s.stats);
   const activeWindowTitle = useDayStore((s) => s.activeWindowTitle);
   const isTrackingPaused = useDayStore((s) => s.isTrackingPaused);
@@ -242,18 +237,11 @@ export function App() {
     shelfItems,
     weather: side.weather,
     reminders: side.reminders,
-    notifications: notifications.map(toShellNotification),
     automationRules: side.automationRules,
     chatMessages: side.chatMessages,
     aiConfig: side.aiConfig,
     isDndActive: dnd,
     onToggleDnd: toggleDnd,
-    onTogglePlayPause: () => void playPause(),
-    onNextTrack: () => void next(),
-    onPrevTrack: () => void prev(),
-    onSeekMedia: (positionMs) => void seek(positionMs),
-    onToggleMute: () => void toggleMute(),
-    onVolumeChange: (fraction) => void setVolume(Math.round(fraction * 100)),
     // The copy keeps the shelf's own id, so that the shelf's removal by id finds it here too.
     onAddShelfItem: (item) => {
       const now = Date.now();
@@ -276,8 +264,6 @@ export function App() {
     onSetTimerSeconds: timer.setSeconds,
     onResetTrackerStats: () => void onResetTrackerStats(),
     onSelectCity: (c) => setCity({ name: c.name, lat: c.lat, lon: c.lon }),
-    onDismissNotification: dismiss,
-    onClearNotifications: clearAll,
     onToggleAutomationRule: side.onToggleAutomationRule,
     onAddAutomationRule: side.onAddAutomationRule,
     onDeleteAutomationRule: side.onDeleteAutomationRule,

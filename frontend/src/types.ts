@@ -95,17 +95,6 @@ export interface NotifyInput {
   silent?: boolean;
 }
 
-/** The notification list as the root component hands it to the widget shell. */
-export interface ShellNotification {
-  id: string;
-  source: 'system';
-  appName: string;
-  title: string;
-  body: string;
-  timeAgo: string;
-  read: boolean;
-}
-
 // ---- Day statistics ----
 
 /** What the page's classifier yields. */
@@ -313,19 +302,11 @@ export interface WidgetShellProps {
   shelfItems: ShelfItem[];
   weather: WeatherSummary;
   reminders: Reminder[];
-  notifications: ShellNotification[];
   automationRules: AutomationRule[];
   chatMessages: ChatMessage[];
   aiConfig: AssistantConfig;
   isDndActive: boolean;
   onToggleDnd: () => void;
-  onTogglePlayPause: () => void;
-  onNextTrack: () => void;
-  onPrevTrack: () => void;
-  onSeekMedia: (positionMs: number) => void;
-  onToggleMute: () => void;
-  /** A fraction from 0 to 1. */
-  onVolumeChange: (fraction: number) => void;
   onAddShelfItem: (item: ShelfItem) => void;
   onRemoveItem: (id: string) => void;
   onLaunchItem: (item: ShelfItem) => void;
@@ -340,8 +321,6 @@ export interface WidgetShellProps {
   onSetTimerSeconds: (seconds: number) => void;
   onResetTrackerStats: () => void;
   onSelectCity: (city: SavedCity) => void;
-  onDismissNotification: (id: string) => void;
-  onClearNotifications: () => void;
   onToggleAutomationRule: (id: string) => void;
   onAddAutomationRule: (rule: AutomationRule) => void;
   onDeleteAutomationRule: (id: string) => void;

@@ -386,29 +386,10 @@ function renderView(p: WidgetShellProps): JSX.Element | null {
     case 'home':
     case 'today':
       return (
-        <HomeView
-          stats={p.stats}
-          media={p.media}
-          activeWindowTitle={p.activeWindowTitle}
-          isTrackingPaused={p.isTrackingPaused}
-          onTogglePauseTracking={p.onTogglePauseTracking}
-          onOpenPlayer={() => p.onTabChange('player')}
-          onTogglePlayPause={p.onTogglePlayPause}
-          onNextTrack={p.onNextTrack}
-        />
+        <HomeView stats={p.stats} />
       );
     case 'player':
-      return (
-        <PlayerTab
-          media={p.media}
-          onTogglePlayPause={p.onTogglePlayPause}
-          onNext={p.onNextTrack}
-          onPrev={p.onPrevTrack}
-          onSeek={p.onSeekMedia}
-          onToggleMute={p.onToggleMute}
-          onVolumeChange={p.onVolumeChange}
-        />
-      );
+      return <PlayerTab />;
     case 'reminders':
     case 'focus':
       return (
@@ -432,15 +413,7 @@ function renderView(p: WidgetShellProps): JSX.Element | null {
     case 'chat':
       return <WidgetSettings stats={p.stats} onResetTrackerStats={p.onResetTrackerStats} />;
     case 'notifications':
-      return (
-        <NotificationsPanel
-          notifications={p.notifications}
-          isDndActive={p.isDndActive}
-          onToggleDnd={p.onToggleDnd}
-          onDismiss={p.onDismissNotification}
-          onClearAll={p.onClearNotifications}
-        />
-      );
+      return <NotificationsPanel />;
     default:
       return null;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -157,10 +158,16 @@ void WaylandIdleClock::start() {
 
 void WaylandIdleClock::run() {
     wl_display* d = conn_->display;
-    for (;;) {
+    bool broken = false;
+    while (!broken) {
+        // Events already read are handled before waiting for more.
         while (wl_display_prepare_read(d) != 0) {
-            if (wl_display_dispatch_pending(d) < 0) break;
+            if (wl_display_dispatch_pending(d) < 0) {
+                broken = true;
+                break;
+            }
         }
+        if (broken) break;
         wl_display_flush(d);
         pollfd fds[2] = {{wl_display_get_fd(d), POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
         const int n = ::poll(fds, 2, -1);

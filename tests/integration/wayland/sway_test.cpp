@@ -111,5 +111,28 @@ TEST_F(SwaySession, IdleGrowsWithoutInputAndStartsAgainAtInput) {
     }
 }
 
+// Last: it ends the session's compositor.
+TEST_F(SwaySession, WhenTheCompositorEndsTheSnapshotIsEmpty) {
+    Child term = open_foot("foot", "about to go");
+    ASSERT_EQ(wait_for_title("about to go").title, "about to go");
+    ASSERT_TRUE(eventually([&] { return snapshot(*probe_).idleSeconds >= 2; },
+                           std::chrono::seconds(30)));
+    // sway ends before it answers, so swaymsg reports a failure here.
+    swaymsg("exit");
+    // Both sockets close with it; the idle side learns it on its own thread.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto s = snapshot(*probe_);
+            return !s.hasData && s.idleSeconds == 0;
+        },
+        std::chrono::seconds(10)));
+    const auto info = query_active_window(*probe_, 0);
+    EXPECT_EQ(info.title, "");
+    EXPECT_EQ(info.pid, 0u);
+    // No idle time can be read: as when the desktop cannot tell, never idle.
+    EXPECT_EQ(info.idleSeconds, 0u);
+    EXPECT_FALSE(info.isIdle);
+}
+
 }  // namespace
 }  // namespace corvexa::platform::linux_desktop

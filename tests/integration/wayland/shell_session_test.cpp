@@ -1,6 +1,7 @@
-// The foreground snapshot on a KDE Plasma session: a virtual KWin from the harness, our script
-// loaded into it, native Wayland windows (weston-terminal: foot does not start on a virtual
-// KWin here) taking the focus as they open and close.
+// The foreground snapshot on the session the harness brings up: a virtual KWin (our script
+// loaded into it by the program) or a headless GNOME Shell (our extension enabled). Native
+// Wayland windows (weston-terminal: foot does not start on a virtual KWin here) take the focus
+// as they open and close; the idle time comes from the compositor.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,7 +28,7 @@ Child open_terminal(const std::string& title) {
     return spawn({"weston-terminal", "--shell=" + shell.string()}, {"CORVEXA_TITLE=" + title});
 }
 
-TEST(KWinSession, TheSnapshotIsTheActiveWindowAsKWinReportsIt) {
+TEST(DesktopSession, TheSnapshotIsTheFocusedWindowAsTheShellReportsIt) {
     auto probe = open_desktop_foreground_probe();
     ActiveWindowInfo info;
     auto wait_for_title = [&](const std::string& title) {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "platform/process_image_name.h"
 
 namespace corvexa::platform::linux_desktop {

@@ -29,8 +29,8 @@ const pactl = (...args) => {
 const streamPercent = () => Number((/Volume:.*?(\d+)%/.exec(pactl('list', 'sink-inputs') ?? '') ?? [])[1]);
 
 const children = [];
-function start(cmd, args) {
-  const proc = spawn(cmd, args, { env, stdio: 'ignore' });
+function start(cmd, args, extra = {}) {
+  const proc = spawn(cmd, args, { env: { ...env, ...extra }, stdio: 'ignore' });
   children.push(proc);
   return proc;
 }
@@ -39,7 +39,7 @@ async function startServer() {
     '--daemonize=no', '--exit-idle-time=-1', '--disallow-exit', '-n', '--use-pid-file=no', '--system=false',
     '--disable-shm=true', '--load=module-null-sink sink_name=corvexa_null',
     `--load=module-native-protocol-unix auth-anonymous=1 socket=${dir}/native`,
-  ]);
+  ], { DBUS_SESSION_BUS_ADDRESS: '' }); // the harness's own server holds the bus name that a second one would want
   await waitFor(() => pactl('info') !== null, { what: 'the own sound server', timeoutMs: 20000 });
   pactl('set-default-sink', 'corvexa_null');
   start('pacat', ['--playback', '--raw', '/dev/zero']);

@@ -1,6 +1,6 @@
-// The program against a sound server of this test's own that stops answering in the middle of
-// a volume drag, continues, is killed and started again: the program stays up, every call of
-// the drag gets an answer, and the volume can be set again once the server is back.
+// The program against a sound server of this test's own that accepts and does not answer
+// while a volume drag runs, then continues, is killed and started again: the program stays
+// up, every call of the drag gets an answer, and the volume can be set once the server is back.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -65,16 +65,20 @@ const drag = (from) =>
       `.then(r => r.length)`,
   );
 
-test('a volume drag while the sound server stops, continues and restarts leaves the program up', async () => {
+test('a volume drag while the sound server hangs, continues and restarts leaves the program up', async () => {
+  // Stopped before the program first reaches it: connections are accepted and never answered,
+  // as with a server that is still starting.
   let server = await startServer();
+  server.kill('SIGSTOP');
   program = await startWidget({ env: { PULSE_SERVER: env.PULSE_SERVER, PULSE_CLIENTCONFIG: env.PULSE_CLIENTCONFIG } });
   const exited = program.exited.then((how) => how);
 
-  const stopped = drag(20);
-  server.kill('SIGSTOP');
-  await sleep(1500);
+  assert.equal(await drag(20), 41);
   server.kill('SIGCONT');
-  assert.equal(await stopped, 41);
+  await waitFor(async () => (await program.invoke('set_volume', { volume: 44 })).ok && streamPercent() === 44, {
+    what: `the volume set once the server answers (${streamPercent()} %)`,
+    timeoutMs: 15000,
+  });
 
   const killed = drag(30);
   server.kill('SIGKILL');

@@ -171,27 +171,14 @@ std::vector<PlayerName> Bus::known_players() {
     return out;
 }
 
-namespace {
-
-// A position older than this is read again, so that a player that drifts from its rate (or
-// moves without saying so) is not shown wrong for long.
-constexpr auto kPositionAge = std::chrono::seconds(10);
-
-bool position_fresh(const PlayerState& s, std::chrono::steady_clock::time_point now) {
-    return !s.position_stale && s.position_us && now - s.position_at < kPositionAge;
-}
-
-}  // namespace
-
 Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& owner,
                                                              bool position) {
     std::uint64_t version;
     std::shared_ptr<const PlayerState> known;
-    auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(state_mu_);
         Cached& c = states_[owner];
-        if (c.state && (!position || position_fresh(*c.state, now))) return c.state;
+        if (c.state && !position) return c.state;
         version = c.version;
         known = c.state;
     }
@@ -208,9 +195,10 @@ Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& 
         }
         state->apply(all, std::chrono::steady_clock::now());
     }
-    // Some players leave the position out of GetAll; it is asked for on its own then.
-    if ((!known && !state->position_us) ||
-        (position && !position_fresh(*state, std::chrono::steady_clock::now()))) {
+    // Some players leave the position out of GetAll; it is asked for on its own then. Asked
+    // for, it is always read afresh: players need not signal a jump of the position (VLC
+    // sends nothing when it is moved from outside), so a copy could be wrong for long.
+    if ((!known && !state->position_us) || position) {
         auto pos = call(owner, kPropertiesInterface, "Get", [](sdbus::MethodCall& m) {
             m << std::string(kPlayerInterface) << std::string("Position");
         });

@@ -55,7 +55,7 @@ class Bus {
     Result<std::vector<PlayerName>> list_players();
 
     // What the player reports, read once and kept current from its change signals; with
-    // `position`, a position that is read afresh when the copy's is stale or old.
+    // `position`, its position read afresh.
     Result<std::shared_ptr<const PlayerState>> player_state(const std::string& owner,
                                                             bool position);
     // Forgets the copy, after a call of ours that may have changed the player.

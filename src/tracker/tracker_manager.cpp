@@ -59,6 +59,7 @@ TrackerManager::TrackerManager(Private, TrackerServices services, std::filesyste
 }
 
 TrackerNow TrackerManager::read_now() const {
+    services_.zone->refresh();
     return tracker_now(services_.clock->now(), *services_.zone);
 }
 

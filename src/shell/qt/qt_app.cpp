@@ -30,6 +30,7 @@
 #include "runtime/runtime.h"
 #include "shell/qt/asset_scheme.h"
 #include "shell/qt/bridge.h"
+#include "shell/qt/display_check.h"
 #include "shell/qt/drop_events.h"
 #include "shell/qt/main_window.h"
 #include "shell/qt/origin_guard.h"
@@ -196,8 +197,11 @@ QtApp::QtApp(BuilderParts parts, context::AppContext ctx)
     qapp_->setQuitOnLastWindowClosed(false);
     handle_ = std::make_shared<QtAppHandle>(*this);
     features_ = std::make_unique<ShellFeatures>(ctx_.grant, feature_parts());
-    // Commands block on files, processes and peers: never on the UI thread.
-    dispatch_ = std::make_unique<runtime::Runtime>(4);
+    // Commands block on files, processes and peers: never on the UI thread. One thread, so
+    // that the page's calls are carried out one at a time in the order it sent them: a later
+    // save or volume step never loses to an earlier one that happened to finish last. The
+    // commands that run as tasks hand themselves on to the run time's pool from there.
+    dispatch_ = std::make_unique<runtime::Runtime>(1);
     bridge_ = new Bridge([this](int id, QString cmd, QByteArray args, bool bytes) {
         on_page_call(id, cmd, args, bytes);
     });
@@ -212,7 +216,7 @@ void QtApp::emit_event(const std::string& event, std::string payload) {
     QPointer<Bridge> bridge = bridge_;
     QString name = QString::fromStdString(event);
     QString text = QString::fromStdString(payload);
-    post_to_ui([bridge, name, text] {
+    queue_to_ui([bridge, name, text] {
         if (bridge) Q_EMIT bridge->eventFired(name, text);
     });
 }
@@ -453,6 +457,7 @@ public:
     void invoke_handler(CommandHandler h) override { parts_.handler = std::move(h); }
     Result<std::unique_ptr<App>> build(context::AppContext ctx) override {
         if (ctx.windows.empty()) return make_error("the context names no window");
+        if (auto why = unreachable_display()) return make_error(*why);
         return std::unique_ptr<App>(new QtApp(std::move(parts_), std::move(ctx)));
     }
 

@@ -53,6 +53,8 @@ PageChannel::PageChannel(CommandHandler handler, ShellFeatures& features,
 
 PageChannel::~PageChannel() = default;
 
+void PageChannel::set_view(QWebEngineView* view) { view_ = view; }
+
 void PageChannel::emit_event(const std::string& event, std::string payload) {
     QPointer<Bridge> bridge = bridge_;
     QString name = QString::fromStdString(event);

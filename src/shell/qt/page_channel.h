@@ -34,7 +34,7 @@ class PageChannel {
     // The object the page reaches over the web channel.
     Bridge* bridge() const { return bridge_; }
     // The view whose page may call; calls before it is set, or from another origin, are refused.
-    void set_view(QWebEngineView* view) { view_ = view; }
+    void set_view(QWebEngineView* view);
     // Any thread.
     void emit_event(const std::string& event, std::string payload);
 

@@ -11,8 +11,9 @@ PortSlot<MediaKeys>& slot() {
 }
 }  // namespace
 
-void press_media_key(MediaKey key) {
-    if (auto impl = slot().get()) impl->press(key);
+bool press_media_key(MediaKey key) {
+    auto impl = slot().get();
+    return impl && impl->press(key);
 }
 
 void install_media_keys(std::shared_ptr<MediaKeys> impl) {

@@ -7,12 +7,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/linux/session_choice.h"
 #include "platform/process_image_name.h"
 
 namespace corvexa::platform {
 
 std::shared_ptr<ForegroundProbe> open_desktop_foreground_probe() {
-    return std::make_shared<linux_desktop::X11ForegroundProbe>();
+    return linux_desktop::open_session_foreground_probe();
 }
 
 }  // namespace corvexa::platform

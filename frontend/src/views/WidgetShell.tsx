@@ -256,19 +256,8 @@ export function WidgetShell(props: WidgetShellProps) {
           title="Свернуть"
           data-shell-drag-region="false"
           onClick={collapseWidget}
-          style={{
-            width: '24px',
-            height: '24px',
-            borderRadius: '50%',
-            border: 'none',
-            background: 'transparent',
-            color: '#FFFFFF',
-            padding: 0,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            cursor: 'pointer',
-          }}
+          className="shell-round-button"
+          style={{ width: '24px', height: '24px', background: 'transparent', color: '#FFFFFF' }}
         >
           <ChevronDown size={15} />
         </button>
@@ -302,6 +291,7 @@ export function WidgetShell(props: WidgetShellProps) {
           data-shell-drag-region="false"
           title={isDndActive ? 'Режим «Не беспокоить» активен' : 'Включить «Не беспокоить»'}
           onClick={() => onToggleDnd()}
+          className="shell-round-button"
           style={{
             position: 'absolute',
             left: '10px',
@@ -309,13 +299,6 @@ export function WidgetShell(props: WidgetShellProps) {
             zIndex: 30,
             width: '26px',
             height: '26px',
-            borderRadius: '50%',
-            border: 'none',
-            padding: 0,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            cursor: 'pointer',
             background: isDndActive ? '#AF52DE' : 'rgba(255, 255, 255, 0.1)',
             color: isDndActive ? '#FFFFFF' : 'rgba(255, 255, 255, 0.65)',
             ...fadeOut,
@@ -330,11 +313,6 @@ export function WidgetShell(props: WidgetShellProps) {
 
 function PlayerBackground({ cover, radius }: { cover?: string; radius: number }) {
   const layer: JSX.CSSProperties = {
-    position: 'absolute',
-    top: 0,
-    left: 0,
-    right: 0,
-    bottom: 0,
     borderRadius: `${radius}px`,
     overflow: 'hidden',
     pointerEvents: 'none',
@@ -345,12 +323,13 @@ function PlayerBackground({ cover, radius }: { cover?: string; radius: number })
     return (
       <div
         data-testid="player-background"
+        className="cover-layer"
         style={{ ...layer, background: 'linear-gradient(180deg, rgba(32,22,46,0.95) 0%, rgba(14,10,22,0.95) 100%)' }}
       />
     );
   }
   return (
-    <div data-testid="player-background" style={layer}>
+    <div data-testid="player-background" className="cover-layer" style={layer}>
       <img
         src={cover}
         alt=""
@@ -367,12 +346,8 @@ function PlayerBackground({ cover, radius }: { cover?: string; radius: number })
         }}
       />
       <div
+        className="cover-layer"
         style={{
-          position: 'absolute',
-          top: 0,
-          left: 0,
-          right: 0,
-          bottom: 0,
           background: 'linear-gradient(180deg, rgba(0,0,0,0.3) 0%, rgba(10,10,14,0.48) 50%, rgba(5,5,8,0.72) 100%)',
         }}
       />

@@ -53,7 +53,7 @@ uninstall:
 
 # A Debian package of the same files in $(BUILD)/packages/.
 package: program
-	@cd $(BUILD) && cpack -G DEB -B packages
+	@cd $(BUILD) && cpack -G DEB
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -43,8 +43,8 @@ foreach(pkg preact zustand lucide-preact)
 endforeach()
 
 # The Debian package: the same files under /usr, the program stripped, Depends worked out by
-# dpkg-shlibdeps from the libraries the program links, plus the programs and files it starts
-# or loads by name (the web engine's helper process, the openers), which no link shows.
+# dpkg-shlibdeps from the libraries the program links (the web engine's library brings its
+# helper process along), plus the openers the program starts by name, which no link shows.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvexa)
 set(CPACK_PACKAGE_VENDOR Corvexworks)
@@ -61,7 +61,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER Corvexworks)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, xdg-utils, libglib2.0-bin")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, libglib2.0-bin")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-color-emoji")
-set(CPACK_OUTPUT_FILE_PREFIX packages)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/packages)
 include(CPack)

@@ -5,7 +5,7 @@ set -euo pipefail
 build=$1 out=$2
 rm -rf "$out"
 mkdir -p "$out"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || {
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" -D CPACK_OUTPUT_FILE_PREFIX="$out/packages" >"$out/cpack.log" 2>&1 || {
   cat "$out/cpack.log" >&2
   exit 1
 }

@@ -10,7 +10,7 @@ bad() { echo "FAIL: $*" >&2; fail=1; }
 prog=$root/usr/bin/corvexa
 if [ ! -x "$prog" ]; then
   bad "no program at usr/bin/corvexa"
-elif readelf -S --wide "$prog" | grep -q '\.debug_'; then
+elif sections=$(readelf -S --wide "$prog") && grep -q '\.debug_' <<<"$sections"; then
   bad "usr/bin/corvexa still carries debug sections"
 fi
 
@@ -38,7 +38,7 @@ for size in 16 24 32 48 64 128 256; do
   png=$icons/${size}x${size}/apps/$id.png
   if [ ! -f "$png" ]; then
     bad "no ${size}px icon"
-  elif ! file -b "$png" | grep -q "PNG image data, $size x $size,"; then
+  elif [[ $(file -b "$png") != *"PNG image data, $size x $size,"* ]]; then
     bad "$png is not a ${size}x${size} PNG: $(file -b "$png")"
   fi
 done

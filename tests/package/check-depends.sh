@@ -45,41 +45,42 @@ while [ ${#queue[@]} -gt 0 ]; do
   queue+=(${deps_of[$p]:-})
 done
 
-# owner FILE: the package that installed FILE, trying the path as given and as resolved (the
-# /lib and /usr/lib halves of a merged /usr are recorded under either name).
-owner() {
-  local f=$1 real alt
-  real=$(readlink -f "$f")
-  for c in "$f" "$real" "${f#/usr}" "/usr$f" "${real#/usr}" "/usr$real"; do
-    [ -e "$c" ] || continue
-    alt=$(dpkg -S "$c" 2>/dev/null | head -1) && [ -n "$alt" ] && { echo "${alt%%: *}" | sed 's/:.*//'; return; }
-  done
-  return 1
-}
-
-check() {  # check WHAT FILE
-  local pkg
-  if ! pkg=$(owner "$2"); then
-    bad "$1 $2 belongs to no installed package"
-  elif [ -z "${reach[$pkg]:-}" ]; then
-    bad "$1 $2 comes from $pkg, which Depends does not bring in"
-  fi
-}
-
 libs=$(ldd "$prog") || { bad "ldd failed on $prog"; exit 1; }
 if grep -q 'not found' <<<"$libs"; then bad "unresolved libraries: $(grep 'not found' <<<"$libs")"; fi
-count=0
-while read -r lib; do
-  check library "$lib"
-  count=$((count + 1))
-done < <(awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// { print $1 }' <<<"$libs")
-[ $count -gt 0 ] || bad "ldd named no libraries"
-
+files=()  # "what|path"
+while read -r lib; do files+=("library|$lib"); done < <(
+  awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// { print $1 }' <<<"$libs")
+[ ${#files[@]} -gt 0 ] || bad "ldd named no libraries"
 # What no link shows: the web engine's helper process, the display plugin, the openers.
-check "web engine helper" "$(qtpaths6 --query QT_INSTALL_LIBEXECS)/QtWebEngineProcess"
-check "display plugin" "$(qtpaths6 --query QT_INSTALL_PLUGINS)/platforms/libqxcb.so"
+files+=("web engine helper|$(qtpaths6 --query QT_INSTALL_LIBEXECS)/QtWebEngineProcess")
+files+=("display plugin|$(qtpaths6 --query QT_INSTALL_PLUGINS)/platforms/libqxcb.so")
 for tool in xdg-open gio; do
-  path=$(command -v "$tool") || { bad "$tool is not installed here"; continue; }
-  check opener "$path"
+  if path=$(command -v "$tool"); then files+=("opener|$path"); else bad "$tool is not installed here"; fi
+done
+
+# Each file under the names the package database may record it by: as given and as resolved,
+# in /lib and in /usr/lib (the two halves of a merged /usr). One dpkg -S for them all.
+candidates() {
+  local f=$1 real
+  real=$(readlink -f "$f")
+  printf '%s\n' "$f" "$real" "${f#/usr}" "/usr$f" "${real#/usr}" "/usr$real"
+}
+declare -A owner=()
+while IFS= read -r line; do
+  owner[${line#*: }]=${line%%: *}
+done < <(for e in "${files[@]}"; do candidates "${e#*|}"; done | sort -u | xargs -d '\n' dpkg -S 2>/dev/null)
+
+for e in "${files[@]}"; do
+  what=${e%%|*} f=${e#*|} pkg=""
+  for c in $(candidates "$f"); do
+    [ -n "${owner[$c]:-}" ] && { pkg=${owner[$c]}; break; }
+  done
+  pkg=${pkg%%,*}   # a file shared by several arches' copies of one package
+  pkg=${pkg%%:*}
+  if [ -z "$pkg" ]; then
+    bad "$what $f belongs to no installed package"
+  elif [ -z "${reach[$pkg]:-}" ]; then
+    bad "$what $f comes from $pkg, which Depends does not bring in"
+  fi
 done
 exit $fail

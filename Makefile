@@ -43,13 +43,14 @@ bench: build
 install: program
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
-# Removes what the last `make install` wrote (its list is kept in the build folder).
+# Removes what the last `make install` wrote (its list is kept in the build folder, without
+# the staging root: give the same DESTDIR again).
 uninstall:
 	@if [ ! -f $(BUILD)/install_manifest.txt ]; then \
 	  echo "make uninstall: $(BUILD)/install_manifest.txt is missing (nothing was installed from here)."; \
 	  exit 1; \
 	fi
-	@xargs -d '\n' rm -fv -- < $(BUILD)/install_manifest.txt
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -fv --
 
 # A Debian package of the same files in $(BUILD)/packages/.
 package: program

@@ -50,11 +50,10 @@ set(CPACK_PACKAGE_NAME corvexa)
 set(CPACK_PACKAGE_VENDOR Corvexworks)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop widget panel with an activity tracker and a media controller")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop widget panel with an activity tracker and a media controller
- One small frameless, always-on-top window at the bottom-right of the screen and a
- notification-area icon: time per day in the foreground applications, a controller for the
- playing media player with its own volume, a quick-launch shelf, notes, a focus timer,
- notifications and the weather.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "One small frameless, always-on-top window at the bottom-right of the screen
+and a notification-area icon: time per day in the foreground applications, a
+controller for the playing media player with its own volume, a quick-launch
+shelf, notes, a focus timer, notifications and the weather.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,7 @@
 #include <cstdlib>
 
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "lib/storage.h"
 #include "platform/user_dirs.h"
 
@@ -19,16 +18,6 @@ namespace corvexa {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool valid_utf8(std::string_view s) {
-    auto len = static_cast<std::int32_t>(s.size());
-    for (std::int32_t i = 0; i < len;) {
-        UChar32 c;
-        U8_NEXT(s.data(), i, len, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
 
 bool exists(const std::optional<fs::path>& p) {
     struct stat st;
@@ -72,7 +61,7 @@ Result<void> write_file(const fs::path& path, std::string_view content) {
 ExportFolder choose_export_folder() {
     platform::UserFolders candidates;
     const char* profile = std::getenv("USERPROFILE");
-    if (profile && valid_utf8(profile)) {
+    if (profile && is_valid_utf8(profile)) {
         candidates.downloads = fs::path(profile) / "Downloads";
         candidates.desktop = fs::path(profile) / "Desktop";
     } else {

@@ -12,7 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/read_file.h"
 #include "tracker/store_reader.h"
-#include "tracker/utf8_check.h"
+#include "base/utf8.h"
 
 namespace corvexa::tracker {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "platform/read_file.h"
 #include "platform/linux/desktop_entry.h"
 

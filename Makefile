@@ -5,12 +5,15 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build program run test bench install uninstall package format clean
+.PHONY: all deps test-deps configure build program run test bench install uninstall package format clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
+
+test-deps:
+	@bash scripts/install-deps --tests
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
@@ -32,10 +35,10 @@ run: program
 	fi
 	@./$(BUILD)/corvexa
 
-test: build
+test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
+bench: test-deps build
 	@bash bench/run.sh $(BUILD)
 
 # The program stripped, its desktop entry, icons, metadata and documents under $(PREFIX);

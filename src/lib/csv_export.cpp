@@ -1,9 +1,6 @@
 #include "lib/csv_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unicode/utf8.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +9,7 @@
 #include "base/os_error.h"
 #include "base/utf8_lossy.h"
 #include "lib/storage.h"
+#include "platform/atomic_file.h"
 #include "platform/user_dirs.h"
 
 namespace corvexa {
@@ -31,8 +29,8 @@ bool valid_utf8(std::string_view s) {
 }
 
 bool exists(const std::optional<fs::path>& p) {
-    struct stat st;
-    return p && ::stat(p->c_str(), &st) == 0;
+    std::error_code ec;
+    return p && fs::exists(*p, ec);
 }
 
 std::uint64_t unix_seconds_now() {
@@ -47,24 +45,6 @@ bool ends_with(std::string_view s, std::string_view tail) {
 
 Error export_error(int err) {
     return make_error("Failed to export CSV: " + os_error_text(err));
-}
-
-Result<void> write_file(const fs::path& path, std::string_view content) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return export_error(errno);
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return export_error(err);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && errno != EINTR) return export_error(errno);
-    return {};
 }
 
 }  // namespace
@@ -115,7 +95,8 @@ Result<std::string> storage_export_csv(std::string_view content,
     if (folder.is_storage_folder && (ends_with(name, ".json") || ends_with(name, ".tmp")))
         return export_error(EEXIST);
     fs::path path = folder.path / name;
-    if (auto written = write_file(path, content); !written) return written.take_error();
+    if (auto written = platform::write_whole_file(path, content); !written)
+        return make_error("Failed to export CSV: " + written.error());
     // A path as text; bytes that are not UTF-8 become U+FFFD.
     return utf8_lossy(path.native());
 }

@@ -1,10 +1,6 @@
 #include "lib/storage.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unicode/uchar.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -12,8 +8,10 @@
 #include <functional>
 #include <mutex>
 
+#include "base/json_depth.h"
 #include "base/os_error.h"
 #include "platform/atomic_file.h"
+#include "platform/data_folder.h"
 #include "platform/read_file.h"
 
 namespace corvexa {
@@ -22,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kProductFolder = "Corvexa";
 constexpr const char* kFallbackFolder = ".corvexa_data";
 
 // The tracker keeps its store as "tracker_store.json" in the same folder. A page key that
@@ -88,30 +85,6 @@ bool kept_in_key(std::int32_t cp) {
     return cat == U_DECIMAL_DIGIT_NUMBER || cat == U_LETTER_NUMBER || cat == U_OTHER_NUMBER;
 }
 
-// The data root as the program maps it on this desktop: APPDATA when it is set (even empty,
-// which makes the folder relative) and valid UTF-8, then the XDG data home, then
-// ~/.local/share. None when nothing usable is set.
-std::optional<fs::path> storage_root() {
-    if (const char* appdata = std::getenv("APPDATA"); appdata && valid_utf8(appdata))
-        return fs::path(appdata);
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg);
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".local" / "share";
-    return std::nullopt;
-}
-
-// Creates `dir` and its missing parents, private to the user (the folder holds window
-// titles); errors are left to the first file operation to report.
-void create_private_dirs(const fs::path& dir) {
-    fs::path partial;
-    for (const auto& part : dir) {
-        partial /= part;
-        if (part == "/" || part.empty()) continue;
-        (void)::mkdir(partial.c_str(), 0700);
-    }
-}
-
 // Saves of one key are serialised: they share one temporary file, and without this a save
 // could move a file that another save is still writing. Keys hash onto a fixed set of locks;
 // two keys that share one only wait for each other.
@@ -120,7 +93,8 @@ std::mutex& save_lock_for(const fs::path& entry) {
     return locks[std::hash<std::string>{}(entry.string()) % locks.size()];
 }
 
-struct TooDeep {};
+// The deepest nesting an entry file is read with.
+constexpr int kMaxEntryDepth = 127;
 
 // Line and column (both from 1, columns in bytes) of `offset`, as the reader counts them.
 std::string position_text(const std::string& text, std::size_t offset) {
@@ -182,14 +156,15 @@ std::string reader_message(const char* what) {
 
 fs::path storage_dir() {
     fs::path dir;
-    if (auto root = storage_root()) {
-        dir = *root / kProductFolder;
+    if (auto data = platform::program_data_dir()) {
+        dir = *data;
     } else {
         std::error_code ec;
         fs::path cwd = fs::current_path(ec);
         dir = (ec ? fs::path(".") : cwd) / kFallbackFolder;
     }
-    create_private_dirs(dir);
+    // An error is left to the first file operation to report.
+    (void)platform::create_private_folders(dir);
     return dir;
 }
 
@@ -224,21 +199,12 @@ Result<Json> parse_storage_text(const std::string& text) {
             "syntax error while parsing value - unexpected byte order mark; "
             "expected '[', '{', or a literal at line 1, column 1");
     try {
-        Json value = Json::parse(
-            text,
-            [](int depth, Json::parse_event_t event, Json&) {
-                // Depth 0 is the outermost value, so depth 127 opens the 128th level.
-                if ((event == Json::parse_event_t::object_start ||
-                     event == Json::parse_event_t::array_start) &&
-                    depth >= 127)
-                    throw TooDeep{};
-                return true;
-            },
-            /*allow_exceptions=*/true, /*ignore_comments=*/false);
+        Json value = Json::parse(text, refuse_nesting_deeper_than(kMaxEntryDepth),
+                                 /*allow_exceptions=*/true, /*ignore_comments=*/false);
         return value;
     } catch (const Json::parse_error& e) {
         return make_error(reader_message(e.what()));
-    } catch (const TooDeep&) {
+    } catch (const JsonTooDeep&) {
         return make_error(
             "arrays and objects nested 128 levels deep; at most 127 levels are "
             "read at " +
@@ -288,8 +254,8 @@ Result<void> storage_save(std::string_view key, const Json& value) {
 
 Result<std::optional<Json>> storage_load(std::string_view key) {
     const fs::path entry = storage_dir() / storage_entry_file_name(sanitize_storage_key(key));
-    struct stat st {};
-    if (::stat(entry.c_str(), &st) != 0) return std::optional<Json>{};
+    std::error_code ec;
+    if (!fs::exists(entry, ec)) return std::optional<Json>{};
     auto text = platform::read_whole_file(entry);
     if (!text) return make_error("Read error: " + text.error());
     if (!valid_utf8(*text)) return make_error("Read error: stream did not contain valid UTF-8");
@@ -300,17 +266,14 @@ Result<std::optional<Json>> storage_load(std::string_view key) {
 
 void storage_wipe_all() {
     const fs::path dir = storage_dir();
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) return;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = ::readdir(d)) {
-        const std::string_view name(e->d_name);
-        if (name == "." || name == "..") continue;
-        // Only files go: unlinking a folder fails, and the folder stays with its contents.
-        (void)::unlink((dir / e->d_name).c_str());
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        // Only files go (a link to a folder is a file here); a folder stays with its contents.
+        std::error_code kind_ec;
+        if (it->symlink_status(kind_ec).type() == fs::file_type::directory) continue;
+        std::error_code gone_ec;
+        fs::remove(it->path(), gone_ec);
     }
-    ::closedir(d);
 }
 
 }  // namespace corvexa

@@ -10,23 +10,13 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/data_folder.h"
 #include "platform/read_file.h"
 #include "tracker/store_reader.h"
-#include "tracker/utf8_check.h"
 
 namespace corvexa::tracker {
 
 namespace {
-
-// Creates the missing folders of `dir`, each private to the user (the folder holds window
-// titles); failures are left for the write that follows to report.
-void create_private_folders(const std::filesystem::path& dir) {
-    if (dir.empty()) return;
-    std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) return;
-    create_private_folders(dir.parent_path() == dir ? std::filesystem::path() : dir.parent_path());
-    ::mkdir(dir.c_str(), 0700);
-}
 
 // Moves a store file that cannot be used out of the way, never over an earlier one.
 void set_aside(const std::filesystem::path& path, std::int64_t now_seconds) {
@@ -47,32 +37,18 @@ void set_aside(const std::filesystem::path& path, std::int64_t now_seconds) {
     }
 }
 
-// The data root as the program maps it on this desktop (the storage files use the same):
-// APPDATA when it is set, even empty (which makes the folder relative), and valid UTF-8; then
-// the XDG data home; then ~/.local/share.
-std::optional<std::filesystem::path> data_root() {
-    if (const char* appdata = std::getenv("APPDATA"); appdata && is_valid_utf8(appdata))
-        return std::filesystem::path(appdata);
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-        return std::filesystem::path(xdg);
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share";
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::filesystem::path default_store_path() {
-    auto root = data_root();
-    if (!root) return kStoreFileName;
-    const std::filesystem::path folder = *root / "Corvexa";
-    create_private_folders(folder);
-    return folder / kStoreFileName;
+    auto folder = platform::program_data_dir();
+    if (!folder) return kStoreFileName;
+    (void)platform::create_private_folders(*folder);
+    return *folder / kStoreFileName;
 }
 
 Result<void> save_store(const std::filesystem::path& path, const TrackerStore& store) {
-    create_private_folders(path.parent_path());
+    // A folder that cannot be made is reported by the write that follows.
+    (void)platform::create_private_folders(path.parent_path());
     std::filesystem::path temp = path;
     temp.replace_extension("json.tmp");
     const std::string text = tracker_store_file_text(store);

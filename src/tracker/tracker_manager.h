@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/failure_lock.h"
 #include "platform/foreground_window.h"
 #include "platform/resume_listener.h"
 #include "shell/api/app_handle.h"
@@ -67,7 +68,7 @@ class TrackerManager {
 
   private:
     TrackerNow read_now() const;
-    void save_locked();  // with mu_ held
+    void save_locked();  // with lock_ held
     // Runs `body` under the lock; an exception from it leaves the lock unusable for good.
     // None when the lock is (or just became) unusable.
     template <class F>
@@ -81,8 +82,7 @@ class TrackerManager {
     const TrackerServices services_;
     const std::filesystem::path store_path_;
 
-    std::mutex mu_;
-    bool poisoned_ = false;
+    FailureLock lock_;
     TrackerStore store_;
     // The total at the last successful save: the tick saves at a multiple of ten only when
     // the total moved since, so an idle user does not cause a write every second.
@@ -91,15 +91,8 @@ class TrackerManager {
 
 template <class F>
 auto TrackerManager::locked(F&& body) -> std::optional<decltype(body())> {
-    std::lock_guard lock(mu_);
-    if (poisoned_) return std::nullopt;
-    try {
-        return body();
-    } catch (...) {
-        // The store may be half-changed: from now on no operation trusts it.
-        poisoned_ = true;
-        return std::nullopt;
-    }
+    // The store may be half-changed after a failure: from then on no operation trusts it.
+    return lock_.run(std::forward<F>(body), FailureLock::OnFailure::Swallow);
 }
 
 }  // namespace corvexa::tracker

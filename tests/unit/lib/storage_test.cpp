@@ -76,16 +76,10 @@ TEST_F(StorageTest, FolderFollowsTheEnvironment) {
         std::optional<std::string> appdata, xdg, home;
         fs::path expected;
     } cases[] = {
-        {"APPDATA wins", (tmp_ / "a").string(), (tmp_ / "x").string(), (tmp_ / "h").string(),
-         tmp_ / "a" / "Corvexa"},
-        {"an empty APPDATA is a relative folder", std::string(), (tmp_ / "x").string(),
-         std::nullopt, "Corvexa"},
-        {"APPDATA that is not UTF-8 counts as unset", std::string("/tmp/\xff"),
-         (tmp_ / "x").string(), std::nullopt, tmp_ / "x" / "Corvexa"},
-        {"then the XDG data home", std::nullopt, (tmp_ / "x").string(), (tmp_ / "h").string(),
-         tmp_ / "x" / "Corvexa"},
-        {"a relative XDG data home is ignored", std::nullopt, std::string("rel"),
-         (tmp_ / "h").string(), tmp_ / "h" / ".local" / "share" / "Corvexa"},
+        // Which root counts is the data folder's rule; the storage adds its folder and its
+        // own fallback.
+        {"under the data root", (tmp_ / "a").string(), (tmp_ / "x").string(),
+         (tmp_ / "h").string(), tmp_ / "a" / "Corvexa"},
         {"nothing usable: the current directory", std::nullopt, std::nullopt, std::nullopt,
          tmp_ / ".corvexa_data"},
     };

@@ -57,30 +57,47 @@ Result<void> atomic_replace_file(const std::filesystem::path& source,
     return {};
 }
 
-Result<void> write_file_contents(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Writes all of `bytes` to a file opened with `mode`; `keep_partial` false removes a file that
+// could not be written whole. Failures are the errno of the call that failed.
+int write_all(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+              bool keep_partial) {
     int fd = retry_eintr(
-        [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); });
-    if (fd < 0) return make_error(last_os_error_text());
+        [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode); });
+    if (fd < 0) return errno;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = retry_eintr([&] { return ::write(fd, p, left); });
         if (n < 0) {
-            // A cut-off temporary file is never read, but on a full disk it would hold on to
-            // the space that the next save of any entry needs.
             int err = errno;
             ::close(fd);
-            ::unlink(path.c_str());
-            return make_error(os_error_text(err));
+            if (!keep_partial) ::unlink(path.c_str());
+            return err;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     if (::close(fd) != 0 && errno != EINTR) {
         int err = errno;
-        ::unlink(path.c_str());
-        return make_error(os_error_text(err));
+        if (!keep_partial) ::unlink(path.c_str());
+        return err;
     }
+    return 0;
+}
+
+}  // namespace
+
+Result<void> write_file_contents(const std::filesystem::path& path, std::string_view bytes) {
+    // A cut-off temporary file is never read, but on a full disk it would hold on to the
+    // space that the next save of any entry needs.
+    if (int err = write_all(path, bytes, 0600, /*keep_partial=*/false)) return make_error(os_error_text(err));
+    return {};
+}
+
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+    if (int err = write_all(path, bytes, 0666, /*keep_partial=*/true)) return make_error(os_error_text(err));
     return {};
 }
 

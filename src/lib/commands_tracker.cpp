@@ -11,6 +11,7 @@ namespace corvexa {
 namespace {
 
 using Tracker = std::shared_ptr<tracker::TrackerManager>;
+using Probe = std::shared_ptr<platform::ForegroundProbe>;
 
 }  // namespace
 
@@ -48,11 +49,11 @@ std::vector<CommandDef> tracker_commands() {
     defs.push_back(
         {"get_current_active_window", Runs::Call, [](CommandContext& ctx) -> CommandOutput {
              CORVEXA_ARG(threshold, ctx.args.optional_u64("idleThresholdSeconds"));
-             // The snapshot goes through the tracker's desktop connection: one connection
-             // for the whole program, opened once.
-             CORVEXA_ARG(t, ctx.state<Tracker>());
-             return platform::active_window_info_json(
-                 t->query_active_window(threshold.value_or(tracker::IDLE_THRESHOLD_SECS)));
+             // The desktop's foreground probe, which the tracker shares: one connection for
+             // the whole program, opened once.
+             CORVEXA_ARG(probe, ctx.state<Probe>());
+             return platform::active_window_info_json(platform::query_active_window(
+                 *probe, threshold.value_or(tracker::IDLE_THRESHOLD_SECS)));
          }});
     return defs;
 }

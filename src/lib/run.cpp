@@ -14,7 +14,9 @@
 #include "lib/app_hooks.h"
 #include "lib/invoke_dispatcher.h"
 #include "lib/run_options.h"
+#include "media/media_ports.h"
 #include "shell/api/builder.h"
+#include "tracker/store_file.h"
 #include "tracker/tracker_manager.h"
 
 namespace corvexa {
@@ -80,11 +82,23 @@ ContextFactory default_context_factory() {
     return [] { return context::build_app_context(assets::embedded_assets(), assets::window_icon_png()); };
 }
 
-void run() { run_with(RunOptions{}); }
+void run(platform::Desktop desktop) { run_with(std::move(desktop), RunOptions{}); }
 
-void run_with(RunOptions options) {
-    // 1. The tracker first: it loads its store and writes it back at once.
-    auto tracker = tracker::TrackerManager::create();
+void run_with(platform::Desktop desktop, RunOptions options) {
+    // The desktop's services behind the commands, and the media controller's sources, which
+    // it opens on first use.
+    platform::install_desktop_services(desktop);
+    media::install_system_ports([sessions = desktop.media_sessions, audio = desktop.audio_sessions] {
+        return media::MediaPorts{sessions ? sessions() : nullptr, audio ? audio() : nullptr};
+    });
+
+    // 1. The tracker first: it loads its store and writes it back at once. Its foreground
+    // probe is the program's one connection for the window snapshot too.
+    std::shared_ptr<platform::ForegroundProbe> probe = desktop.foreground_probe();
+    auto tracker = tracker::TrackerManager::create_with(
+        tracker::TrackerServices{tracker::wall_clock(), tracker::system_local_zone(), probe,
+                                 desktop.resume_source ? desktop.resume_source() : nullptr},
+        tracker::default_store_path());
 
     // 2.-4. The shell with its two built-in features.
     auto builder = shell::make_builder();
@@ -93,6 +107,7 @@ void run_with(RunOptions options) {
 
     // 5. The tracker as shared state, reachable from every command by its type.
     if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
+    if (auto r = builder->state().manage(probe); !r) fatal(CORVEXA_HERE, r.error());
     if (options.register_state_twice) {
         if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
     }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "context/app_context.h"
+#include "platform/desktop.h"
 
 namespace corvexa {
 
@@ -15,6 +16,6 @@ struct RunOptions {
 
 ContextFactory default_context_factory();
 
-[[noreturn]] void run_with(RunOptions options);
+[[noreturn]] void run_with(platform::Desktop desktop, RunOptions options);
 
 }  // namespace corvexa

@@ -210,8 +210,4 @@ void TrackerManager::save_now() {
     });
 }
 
-platform::ActiveWindowInfo TrackerManager::query_active_window(std::uint64_t idle_threshold_secs) {
-    return platform::query_active_window(*services_.foreground, idle_threshold_secs);
-}
-
 }  // namespace corvexa::tracker

@@ -33,11 +33,9 @@ class TrackerManager {
     struct Private {};
 
   public:
-    // The program's manager: the wall clock, the machine's time zone, the desktop's
-    // foreground window and resume signal, and the store file in the data folder.
-    static std::shared_ptr<TrackerManager> create();
-
     // A manager on the given services and store file (loads it and saves it back at once).
+    // The program's own: the wall clock, the machine's time zone, the desktop's foreground
+    // probe and resume source, and default_store_path().
     static std::shared_ptr<TrackerManager> create_with(TrackerServices services,
                                                        std::filesystem::path store_path);
 
@@ -57,9 +55,6 @@ class TrackerManager {
 
     // Saves the store as it is (the quit path); nothing when the lock is unusable.
     void save_now();
-
-    // The foreground snapshot, through the tracker's own desktop connection.
-    platform::ActiveWindowInfo query_active_window(std::uint64_t idle_threshold_secs);
 
     const std::filesystem::path& store_path() const { return store_path_; }
     Clock& clock() const { return *services_.clock; }
@@ -96,5 +91,3 @@ auto TrackerManager::locked(F&& body) -> std::optional<decltype(body())> {
 }
 
 }  // namespace corvexa::tracker
-
-#include "tracker/desktop_tracker.h"

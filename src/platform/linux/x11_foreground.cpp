@@ -9,14 +9,6 @@
 
 #include "platform/process_image_name.h"
 
-namespace corvexa::platform {
-
-std::shared_ptr<ForegroundProbe> open_desktop_foreground_probe() {
-    return std::make_shared<linux_desktop::X11ForegroundProbe>();
-}
-
-}  // namespace corvexa::platform
-
 namespace corvexa::platform::linux_desktop {
 
 namespace {

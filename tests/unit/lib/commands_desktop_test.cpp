@@ -6,11 +6,7 @@
 #include <filesystem>
 
 #include "fakes/fake_app.h"
-#include "fakes/fake_autostart_entry.h"
-#include "fakes/fake_desktop_notifications.h"
-#include "fakes/fake_launcher.h"
-#include "fakes/fake_media_keys.h"
-#include "fakes/fake_user_dirs.h"
+#include "fakes/fake_desktop.h"
 #include "lib/command_args.h"
 #include "lib/command_table.h"
 
@@ -28,18 +24,10 @@ class DesktopCommands : public ::testing::Test {
         ::setenv("APPDATA", tmp.c_str(), 1);
         ::setenv("USERPROFILE", tmp.c_str(), 1);
         fs::create_directory(tmp / "Downloads");
-        platform::install_desktop_notifications(notes);
-        platform::install_launcher(launcher);
-        platform::install_media_keys(keys);
-        platform::install_autostart_entry(autostart);
-        platform::install_user_directories(std::make_shared<fakes::FakeUserDirectories>());
+        platform::install_desktop_services(desktop.ports());
     }
     void TearDown() override {
-        platform::install_desktop_notifications(nullptr);
-        platform::install_launcher(nullptr);
-        platform::install_media_keys(nullptr);
-        platform::install_autostart_entry(nullptr);
-        platform::install_user_directories(nullptr);
+        platform::install_desktop_services({});
         ::unsetenv("USERPROFILE");
         ::unsetenv("APPDATA");
         std::error_code ec;
@@ -58,12 +46,11 @@ class DesktopCommands : public ::testing::Test {
 
     fs::path tmp;
     std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
-    std::shared_ptr<fakes::FakeDesktopNotifications> notes =
-        std::make_shared<fakes::FakeDesktopNotifications>();
-    std::shared_ptr<fakes::FakeLauncher> launcher = std::make_shared<fakes::FakeLauncher>();
-    std::shared_ptr<fakes::FakeMediaKeys> keys = std::make_shared<fakes::FakeMediaKeys>();
-    std::shared_ptr<fakes::FakeAutostartEntry> autostart =
-        std::make_shared<fakes::FakeAutostartEntry>();
+    fakes::FakeDesktop desktop;
+    std::shared_ptr<fakes::FakeDesktopNotifications>& notes = desktop.notes;
+    std::shared_ptr<fakes::FakeLauncher>& launcher = desktop.launcher;
+    std::shared_ptr<fakes::FakeMediaKeys>& keys = desktop.keys;
+    std::shared_ptr<fakes::FakeAutostartEntry>& autostart = desktop.autostart;
 };
 
 TEST_F(DesktopCommands, AnswerAsThePageExpects) {

@@ -1,9 +1,7 @@
 #include "lib/run.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "lib/invoke_dispatcher.h"
 #include "lib/run_options.h"
 #include "media/media_ports.h"
+#include "platform/threads.h"
 #include "shell/api/builder.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_manager.h"
@@ -27,53 +26,35 @@ namespace {
     std::fprintf(stderr, "corvexa: fatal error on the main thread at %s: %s\n", where,
                  message.c_str());
     std::fflush(stderr);
-    _exit(101);
+    std::_Exit(101);
 }
 
 #define CORVEXA_HERE_STR2(l) #l
 #define CORVEXA_HERE_STR(l) CORVEXA_HERE_STR2(l)
 #define CORVEXA_HERE __FILE__ ":" CORVEXA_HERE_STR(__LINE__)
 
-struct ContextJob {
-    ContextFactory factory;
-    std::optional<context::AppContext> result;
-};
-
-void* build_context_thread(void* arg) {
-    auto* job = static_cast<ContextJob*>(arg);
-    try {
-        job->result = job->factory();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "corvexa: the application context could not be built: %s\n",
-                     e.what());
-    } catch (...) {
-        std::fprintf(stderr, "corvexa: the application context could not be built\n");
-    }
-    return nullptr;
-}
-
 // The context is one large constant-building function: it gets a thread with a roomy stack
 // of its own rather than the main thread's.
 context::AppContext build_context_on_startup_thread(ContextFactory factory) {
-    ContextJob job{std::move(factory), std::nullopt};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u);
-    pthread_t thread;
-    int rc = pthread_create(&thread, &attr, build_context_thread, &job);
-    pthread_attr_destroy(&attr);
-    if (rc != 0)
-        fatal(CORVEXA_HERE, std::string("unable to create thread with 8MiB stack: ") +
-                                std::strerror(rc) + " (os error " + std::to_string(rc) + ")");
-    pthread_setname_np(thread, "app-context-gen");
-    pthread_join(thread, nullptr);
-    if (!job.result) {
+    std::optional<context::AppContext> result;
+    auto started = platform::run_on_thread_with_stack("app-context-gen", 8u * 1024u * 1024u, [&] {
+        try {
+            result = factory();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "corvexa: the application context could not be built: %s\n",
+                         e.what());
+        } catch (...) {
+            std::fprintf(stderr, "corvexa: the application context could not be built\n");
+        }
+    });
+    if (!started) fatal(CORVEXA_HERE, started.error());
+    if (!result) {
         std::fprintf(stderr,
                      "corvexa: the generated application context failed during its creation\n");
         std::fflush(stderr);
-        _exit(101);
+        std::_Exit(101);
     }
-    return std::move(*job.result);
+    return std::move(*result);
 }
 
 }  // namespace

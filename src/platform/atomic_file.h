@@ -26,4 +26,9 @@ Result<void> write_file_contents(const std::filesystem::path& path, std::string_
 // "(os error N)"; what was written before a failure stays.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
+// Moves `source` to `target` unless something is already there. The error is the system's
+// message and "(os error N)"; `err`, when given, receives the errno (EEXIST: taken).
+Result<void> move_without_replacing(const std::filesystem::path& source,
+                                    const std::filesystem::path& target, int* err = nullptr);
+
 }  // namespace corvexa::platform

@@ -1,11 +1,11 @@
 #include "tracker/local_zone.h"
 
 #include <date/tz.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 
 namespace corvexa::tracker {
@@ -105,10 +105,9 @@ std::shared_ptr<LocalZone> zone_from_sources(const ZoneSources& sources) {
 std::shared_ptr<LocalZone> system_local_zone() {
     ZoneSources sources;
     if (const char* tz = std::getenv("TZ"); tz && *tz) sources.tz_variable = tz;
-    char link[PATH_MAX];
-    if (ssize_t n = ::readlink("/etc/localtime", link, sizeof link);
-        n > 0 && static_cast<std::size_t>(n) < sizeof link)
-        sources.localtime_link = std::string(link, static_cast<std::size_t>(n));
+    std::error_code ec;
+    if (auto link = std::filesystem::read_symlink("/etc/localtime", ec); !ec && !link.empty())
+        sources.localtime_link = link.string();
     if (std::ifstream f("/etc/timezone"); f) {
         std::string line;
         if (std::getline(f, line)) sources.timezone_file = line;

@@ -1,9 +1,5 @@
 #include "tracker/store_file.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -25,15 +21,9 @@ void set_aside(const std::filesystem::path& path, std::int64_t now_seconds) {
     const std::string base = path.string() + ".corrupt-" + std::to_string(now_seconds);
     for (int i = 0; i < 100; ++i) {
         const std::string target = i == 0 ? base : base + "-" + std::to_string(i);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return;
-        if (errno == EEXIST) continue;
-        if (errno == EINVAL || errno == ENOSYS) {
-            // A file system without the no-replace move: look first, then move.
-            if (std::filesystem::exists(target, ec)) continue;
-            if (::rename(path.c_str(), target.c_str()) == 0) return;
-        }
-        return;
+        int err = 0;
+        if (platform::move_without_replacing(path, target, &err)) return;
+        if (err != EEXIST) return;
     }
 }
 

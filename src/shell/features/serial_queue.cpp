@@ -1,6 +1,6 @@
 #include "shell/features/serial_queue.h"
 
-#include <pthread.h>
+#include "platform/threads.h"
 
 namespace corvexa::shell {
 
@@ -31,7 +31,7 @@ bool SerialQueue::drain(std::chrono::milliseconds limit) {
 }
 
 void SerialQueue::run() {
-    pthread_setname_np(pthread_self(), "corvexa-shell");
+    platform::name_this_thread("corvexa-shell");
     std::unique_lock lock(mu_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });

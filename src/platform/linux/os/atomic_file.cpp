@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <stdio.h>
 
 #include "base/os_error.h"
 
@@ -98,6 +99,22 @@ Result<void> write_file_contents(const std::filesystem::path& path, std::string_
 
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
     if (int err = write_all(path, bytes, 0666, /*keep_partial=*/true)) return make_error(os_error_text(err));
+    return {};
+}
+
+Result<void> move_without_replacing(const std::filesystem::path& source,
+                                    const std::filesystem::path& target, int* err) {
+    auto fail = [err](int e) {
+        if (err) *err = e;
+        return make_error(os_error_text(e));
+    };
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+    // A file system without the no-replace move: look first, then move.
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec)) return fail(EEXIST);
+    if (::rename(source.c_str(), target.c_str()) != 0) return fail(errno);
     return {};
 }
 

@@ -4,10 +4,10 @@
 // so that the quit hooks (the tracker's last save among them) run before the process ends.
 #include <functional>
 
-namespace corvexa::tracker {
+namespace corvexa::platform {
 
 // Installs the handlers once per process; `on_signal` then runs on the watcher thread with
 // the signal number, for the first such signal. Later calls change nothing.
 void watch_quit_signals(std::function<void(int)> on_signal);
 
-}  // namespace corvexa::tracker
+}  // namespace corvexa::platform

@@ -1,4 +1,4 @@
-#include "tracker/quit_signals.h"
+#include "platform/quit_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace corvexa::tracker {
+namespace corvexa::platform {
 
 namespace {
 
@@ -55,4 +55,4 @@ void watch_quit_signals(std::function<void(int)> on_signal) {
     });
 }
 
-}  // namespace corvexa::tracker
+}  // namespace corvexa::platform

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/run.h"
+#include "app/run.h"
 #include "main/browser_flags.h"
 #include "platform/linux/linux_desktop.h"
 

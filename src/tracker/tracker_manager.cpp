@@ -4,7 +4,7 @@
 #include "tracker/categorizer.h"
 #include "tracker/category_counter.h"
 #include "tracker/rollover.h"
-#include "tracker/saturating.h"
+#include "base/saturating.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_events.h"
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "base/json.h"
-#include "lib/command_args.h"
-#include "lib/command_table.h"
+#include "commands/command_args.h"
+#include "commands/command_table.h"
 #include "platform/linux/linux_desktop.h"
 
 namespace corvexa::itest {

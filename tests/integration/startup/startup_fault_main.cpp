@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "lib/run_options.h"
+#include "app/run_options.h"
 #include "platform/linux/linux_desktop.h"
 
 int main(int argc, char** argv) {

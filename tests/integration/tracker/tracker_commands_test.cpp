@@ -6,7 +6,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_foreground_probe.h"
 #include "it_support.h"
-#include "lib/command_table.h"
+#include "commands/command_table.h"
 #include "tracker/tracker_manager.h"
 
 namespace corvexa::tracker::it {

@@ -1,12 +1,16 @@
-// Whole-program measurements against the floor (the same shell showing a nearly empty page).
+// Whole-program measurements against the floors: the same shell showing a nearly empty page
+// (the floor), and the same shell whose page changes one text once a second (the ticking floor).
 // Run under tests/harness/with-services by bench/run.sh; writes one JSON file of figures.
-//   node measure.mjs --program BIN --floor BIN --out FILE [--starts N] [--idle SECONDS]
+//   node measure.mjs --program BIN --floor BIN --ticking BIN --out FILE
+//                    [--starts N] [--runs N] [--idle SECONDS] [--settle SECONDS]
 //
 // Start: from the spawn of the process to the page's first contentful paint, read from the
 // page's own paint timing through the DevTools port (timeOrigin + startTime, the same wall
 // clock as the spawn time taken here). Memory: PSS (/proc/<pid>/smaps_rollup) summed over the
 // process and all its descendants. CPU: utime+stime of the same tree (children reaped meanwhile
-// counted through cutime+cstime) over an idle window with the DevTools client detached.
+// counted through cutime+cstime) over an idle window with the DevTools client detached. The
+// program is measured idle on its home tab, then hidden the way its tray hides it, in one run.
+// Every figure is taken in several runs; the kinds alternate so a slow stretch falls on all.
 import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -18,11 +22,12 @@ const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');
 const CDP = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'))('chrome-remote-interface');
 
 function options(argv) {
-  const o = { starts: 5, idle: 60, settle: 10 };
+  const o = { starts: 5, runs: 5, idle: 30, settle: 10 };
   for (let i = 0; i < argv.length; i += 2) o[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const k of ['program', 'floor', 'out'])
+  for (const k of ['program', 'floor', 'ticking', 'out'])
     if (!o[k]) throw new Error(`measure.mjs: --${k} is missing`);
   o.starts = Number(o.starts);
+  o.runs = Number(o.runs);
   o.idle = Number(o.idle);
   o.settle = Number(o.settle);
   return o;
@@ -78,8 +83,7 @@ class Run {
     this.exited = new Promise((resolve) => this.proc.on('exit', () => resolve()));
   }
 
-  /** Milliseconds from the spawn to the page's first contentful paint. */
-  async firstPaint(timeoutMs = 60000) {
+  async attach(timeoutMs = 60000) {
     const target = await waitFor(
       async () => {
         const list = await CDP.List({ host: '127.0.0.1', port: this.port });
@@ -88,6 +92,21 @@ class Run {
       { timeoutMs, intervalMs: 50, what: `the ${this.kind}'s page target` },
     );
     this.client = await CDP({ host: '127.0.0.1', port: this.port, target });
+  }
+
+  async evaluate(expression) {
+    const { result, exceptionDetails } = await this.client.Runtime.evaluate({
+      expression,
+      awaitPromise: true,
+      returnByValue: true,
+    });
+    if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
+    return result.value;
+  }
+
+  /** Milliseconds from the spawn to the page's first contentful paint. */
+  async firstPaint(timeoutMs = 60000) {
+    await this.attach(timeoutMs);
     const paintAt = await waitFor(
       async () => {
         const { result } = await this.client.Runtime.evaluate({
@@ -129,12 +148,6 @@ class Run {
   }
 }
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = Math.floor(s.length / 2);
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
-
 async function startOnce(kind, bin, dataDir) {
   const run = new Run(kind, bin, dataDir);
   await run.start();
@@ -147,6 +160,46 @@ async function startOnce(kind, bin, dataDir) {
   }
 }
 
+/** CPU per second of the tree over `seconds` of idling, with each role's share. */
+async function idleWindow(run, seconds) {
+  const t0 = cpuSnapshot(run.proc.pid);
+  const w0 = performance.now();
+  await sleep(seconds * 1000);
+  const t1 = cpuSnapshot(run.proc.pid);
+  const elapsed = (performance.now() - w0) / 1000;
+  const byRole = {};
+  let ticks = 0;
+  for (const [pid, s] of t1) {
+    const d = s.ticks - (t0.get(pid)?.ticks ?? 0);
+    ticks += d;
+    const r = (byRole[s.role] ??= { cpu_ms_per_s: 0, count: 0 });
+    r.cpu_ms_per_s += ((d / CLOCK_TICKS) * 1000) / elapsed;
+    r.count += 1;
+  }
+  return { cpu_ms_per_s: ((ticks / CLOCK_TICKS) * 1000) / elapsed, seconds: elapsed, by_role: byRole, pids: [...t1.keys()] };
+}
+
+/** The memory of the tree now: PSS and USS in all, and PSS by role. */
+function memory(pids, byRole) {
+  let pss = 0;
+  let uss = 0;
+  for (const pid of pids) {
+    const kb = pssKb(pid);
+    pss += kb.pss;
+    uss += kb.uss;
+    const r = (byRole[role(pid)] ??= { cpu_ms_per_s: 0, count: 0 });
+    r.pss_kb = (r.pss_kb ?? 0) + kb.pss;
+    r.pss_anon_kb = (r.pss_anon_kb ?? 0) + kb.anon;
+  }
+  return { pss_kb: pss, uss_kb: uss };
+}
+
+/**
+ * One run: the first paint, a settling pause, the page's JS heap, then the idle window with the
+ * DevTools client detached. For the program, a second window follows with the widget hidden by
+ * the command the page and the tray's click use to hide it (the tray menu's "hide" item does the
+ * same window operation).
+ */
 async function idleRun(kind, bin, dataDir, o) {
   const run = new Run(kind, bin, dataDir);
   await run.start();
@@ -157,36 +210,29 @@ async function idleRun(kind, bin, dataDir, o) {
     const heap = (await run.client.Runtime.getHeapUsage()).usedSize / 1024;
     await run.detach();
     await sleep(1000);
-    const t0 = cpuSnapshot(run.proc.pid);
-    const w0 = performance.now();
-    await sleep(o.idle * 1000);
-    const t1 = cpuSnapshot(run.proc.pid);
-    const seconds = (performance.now() - w0) / 1000;
-    const byRole = {};
-    let ticks = 0;
-    let pss = 0;
-    let uss = 0;
-    for (const [pid, s] of t1) {
-      const d = s.ticks - (t0.get(pid)?.ticks ?? 0);
-      const kb = pssKb(pid);
-      ticks += d;
-      pss += kb.pss;
-      uss += kb.uss;
-      const r = (byRole[s.role] ??= { cpu_ms_per_s: 0, pss_kb: 0, pss_anon_kb: 0, count: 0 });
-      r.cpu_ms_per_s += ((d / CLOCK_TICKS) * 1000) / seconds;
-      r.pss_kb += kb.pss;
-      r.pss_anon_kb += kb.anon;
-      r.count += 1;
+    const home = await idleWindow(run, o.idle);
+    const result = { ...home, ...memory(home.pids, home.by_role), js_heap_kb: heap, processes: home.pids.length };
+    delete result.pids;
+    if (kind === 'program') {
+      await run.attach();
+      await waitFor(() => run.evaluate('document.readyState === "complete" && !!window.__corvexa'), {
+        timeoutMs: 30000,
+        what: "the program's script interface",
+      });
+      const r = await run.evaluate(
+        "window.__corvexa.invoke('toggle_window_visibility', { visible: false }).then(() => true, (e) => String(e))",
+      );
+      if (r !== true) throw new Error(`hiding the widget failed: ${r}`);
+      await waitFor(() => run.evaluate("document.visibilityState === 'hidden'"), {
+        timeoutMs: 30000,
+        what: 'the page to be hidden',
+      });
+      await run.detach();
+      await sleep(Math.min(o.settle, 5) * 1000);
+      const hidden = await idleWindow(run, o.idle);
+      result.hidden = { cpu_ms_per_s: hidden.cpu_ms_per_s, seconds: hidden.seconds, by_role: hidden.by_role };
     }
-    return {
-      cpu_ms_per_s: ((ticks / CLOCK_TICKS) * 1000) / seconds,
-      pss_kb: pss,
-      uss_kb: uss,
-      js_heap_kb: heap,
-      seconds,
-      processes: t1.size,
-      by_role: byRole,
-    };
+    return result;
   } catch (err) {
     throw new Error(`${err.message}\n--- ${kind} stderr ---\n${run.stderr.join('').slice(-3000)}`);
   } finally {
@@ -196,11 +242,12 @@ async function idleRun(kind, bin, dataDir, o) {
 
 async function main() {
   const o = options(process.argv.slice(2));
-  const data = { program: path.join(process.env.CORVEXA_TEST_TMP, 'program-data'), floor: path.join(process.env.CORVEXA_TEST_TMP, 'floor-data') };
-  const bins = { program: o.program, floor: o.floor };
-  const result = { starts_ms: { program: [], floor: [] }, start_parts_ms: { program: [], floor: [] } };
+  const kinds = ['program', 'floor', 'ticking'];
+  const data = Object.fromEntries(kinds.map((k) => [k, path.join(process.env.CORVEXA_TEST_TMP, `${k}-data`)]));
+  const bins = { program: o.program, floor: o.floor, ticking: o.ticking };
+  const result = { starts_ms: { program: [], floor: [] }, start_parts_ms: { program: [], floor: [] }, idle: {} };
   // One uncounted start each: the binaries in the page cache, the data folders made.
-  for (const kind of ['program', 'floor']) await startOnce(kind, bins[kind], data[kind]);
+  for (const kind of kinds) await startOnce(kind, bins[kind], data[kind]);
   for (let i = 0; i < o.starts; i++) {
     // Alternating order, so that a slow stretch of the machine falls on both.
     const order = i % 2 ? ['floor', 'program'] : ['program', 'floor'];
@@ -211,12 +258,21 @@ async function main() {
       console.log(`start ${i + 1}/${o.starts} ${kind}: ${t.total.toFixed(0)} ms (page from ${t.native.toFixed(0)} ms)`);
     }
   }
-  result.start_median_ms = { program: median(result.starts_ms.program), floor: median(result.starts_ms.floor) };
-  for (const kind of ['program', 'floor']) {
-    const r = await idleRun(kind, bins[kind], data[kind], o);
-    result[kind] = r;
-    console.log(`idle ${kind}: ${r.cpu_ms_per_s.toFixed(2)} ms CPU/s, ${(r.pss_kb / 1024).toFixed(1)} MiB PSS, ${r.processes} processes`);
+  for (const kind of kinds) result.idle[kind] = [];
+  for (let i = 0; i < o.runs; i++) {
+    // Each kind takes each place in the order in turn.
+    const order = kinds.map((_, j) => kinds[(i + j) % kinds.length]);
+    for (const kind of order) {
+      const r = await idleRun(kind, bins[kind], data[kind], o);
+      result.idle[kind].push(r);
+      console.log(
+        `idle ${i + 1}/${o.runs} ${kind}: ${r.cpu_ms_per_s.toFixed(2)} ms CPU/s` +
+          (r.hidden ? ` (hidden ${r.hidden.cpu_ms_per_s.toFixed(2)})` : '') +
+          `, ${(r.pss_kb / 1024).toFixed(1)} MiB PSS, ${r.processes} processes`,
+      );
+    }
   }
+  result.runs = o.runs;
   result.idle_seconds = o.idle;
   result.settle_seconds = o.settle;
   writeFileSync(o.out, JSON.stringify(result, null, 2));

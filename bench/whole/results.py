@@ -21,33 +21,40 @@ def load(path):
 
 
 def bench_figures(doc):
-    """Google Benchmark JSON -> {name prefix: run}, iteration runs without errors only."""
+    """Google Benchmark JSON -> {name: [run, ...]}: the repetitions of each benchmark, iteration
+    runs without errors only (the aggregates are computed here, from the repetitions)."""
     out = {}
     for b in (doc or {}).get("benchmarks", []):
         if b.get("error_occurred") or b.get("run_type", "iteration") != "iteration":
             continue
-        out[b["name"]] = b
+        out.setdefault(b.get("run_name", b["name"]), []).append(b)
     return out
 
 
 def find(runs, key):
-    """The run named `key`, with Google Benchmark's own suffixes ("/real_time",
-    "/iterations:3") allowed after it, but no further argument."""
-    for name, run in runs.items():
+    """The repetitions of the benchmark named `key`, with Google Benchmark's own suffixes
+    ("/real_time", "/iterations:3") allowed after it, but no further argument."""
+    for name, reps in runs.items():
         rest = name[len(key):].split("/")[1:] if name.startswith(key) else None
         if rest is not None and (name == key or name[len(key)] == "/") and \
                 not any(part.isdigit() for part in rest):
-            return run
-    return None
+            return reps
+    return []
 
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
-def real_us(run):
-    if not run:
+def real_us(reps):
+    return [r["real_time"] * UNIT_NS[r.get("time_unit", "ns")] / 1e3 for r in reps or []]
+
+
+def median(xs):
+    xs = sorted(x for x in xs if x is not None)
+    if not xs:
         return None
-    return run["real_time"] * UNIT_NS[run.get("time_unit", "ns")] / 1e3
+    m = len(xs) // 2
+    return xs[m] if len(xs) % 2 else (xs[m - 1] + xs[m]) / 2
 
 
 def fmt(v, digits=None):
@@ -58,16 +65,56 @@ def fmt(v, digits=None):
     return f"{v:,.{digits}f}"
 
 
+def fmt_runs(xs):
+    """The median of the runs, and their spread (lowest–highest) when there are several."""
+    xs = [x for x in xs if x is not None]
+    if not xs:
+        return "not measured"
+    m = median(xs)
+    if len(xs) == 1:
+        return fmt(m)
+    digits = 0 if abs(m) >= 100 else 1 if abs(m) >= 10 else 2 if abs(m) >= 0.1 else 3
+    return f"{fmt(m, digits)} ({fmt(min(xs), digits)}–{fmt(max(xs), digits)})"
+
+
 def ratio(a, b):
     if a is None or b is None or b == 0:
         return None
     return a / b
 
 
-def verdict(r, goal):
-    if r is None or goal is None:
+# A goal: ("ratio", x) for Corvexa / reference ≤ x, ("at most", x) for Corvexa's own figure ≤ x.
+def goal_text(goal, unit):
+    if not goal:
+        return "—"
+    kind, x = goal
+    return f"≤ {x}×" if kind == "ratio" else f"≤ {x:,g} {unit}"
+
+
+def verdict(ours, ref, goal):
+    if not goal:
         return ""
-    return "met" if r <= goal else "**missed**"
+    kind, x = goal
+    v = ratio(ours, ref) if kind == "ratio" else ours
+    if v is None:
+        return "not measured"
+    return "met" if v <= x else "**missed**"
+
+
+def by_role_median(runs, key):
+    """{role: {cpu_ms_per_s, pss_kb, pss_anon_kb, count}}, each the median over the runs."""
+    roles = {}
+    for run in runs:
+        for name, v in ((run.get(key) if key else run) or {}).get("by_role", {}).items():
+            roles.setdefault(name, []).append(v)
+    out = {}
+    for name, vs in roles.items():
+        out[name] = {f: median([v.get(f) for v in vs]) for f in ("cpu_ms_per_s", "pss_kb", "pss_anon_kb", "count")}
+    return out
+
+
+# The machine counts as quiet when no one-minute load average taken during the run reaches this.
+QUIET_LOAD = 1.5
 
 
 def main():
@@ -76,57 +123,71 @@ def main():
     ap.add_argument("--results", required=True)
     ap.add_argument("--commands", required=True)
     ap.add_argument("--note", default="")
-    ap.add_argument("--load-before", default="")
-    ap.add_argument("--load-after", default="")
+    ap.add_argument("--load", action="append", default=[],
+                    help="WHEN=1/5/15 min load averages, in the order taken")
     a = ap.parse_args()
 
     whole = load(os.path.join(a.results, "whole.json")) or {}
     tracker = bench_figures(load(os.path.join(a.results, "tracker.json")))
     media = bench_figures(load(os.path.join(a.results, "media.json")))
 
-    rows = []  # (group, figure, unit, ours, reference name, reference, goal)
+    rows = []  # (group, figure, unit, ours [runs], reference name, reference [runs], goal)
 
-    def whole_fig(kind, key):
-        return (whole.get(kind) or {}).get(key)
+    idle_runs = whole.get("idle", {})
+
+    def idle_fig(kind, key, scale=1.0, sub=None):
+        out = []
+        for run in idle_runs.get(kind, []):
+            v = (run.get(sub) or {}).get(key) if sub else run.get(key)
+            out.append(None if v is None else v / scale)
+        return out
 
     starts = whole.get("starts_ms", {})
     n = len(starts.get("program", []))
-    med = whole.get("start_median_ms", {})
-    idle = whole.get("idle_seconds", 60)
-    rows.append(("Whole program", f"start to first contentful paint, median of {n}", "ms",
-                 med.get("program"), "floor", med.get("floor"), 1.2))
-    pss = lambda k: None if whole_fig(k, "pss_kb") is None else whole_fig(k, "pss_kb") / 1024
-    rows.append(("Whole program", f"PSS of the process tree after {whole.get('settle_seconds', 5)} + {idle} s idle",
-                 "MiB", pss("program"), "floor", pss("floor"), 1.15))
-    uss = lambda k: None if whole_fig(k, "uss_kb") is None else whole_fig(k, "uss_kb") / 1024
+    runs = whole.get("runs", len(idle_runs.get("program", [])))
+    idle = whole.get("idle_seconds", 30)
+    settle = whole.get("settle_seconds", 10)
+    rows.append(("Whole program", f"start to first contentful paint ({n} start{'s' if n != 1 else ''})", "ms",
+                 starts.get("program", []), "floor", starts.get("floor", []), ("ratio", 1.15)))
+    start_parts = whole.get("start_parts_ms", {})
+    native = lambda k: [p.get("native") for p in start_parts.get(k, []) if p]
+    rows.append(("Whole program", "of it, the native start: spawn to the page's navigation", "ms",
+                 native("program"), "floor", native("floor"), None))
+    rows.append(("Whole program", f"PSS of the process tree after {settle} + {idle} s idle ({runs} run{'s' if runs != 1 else ''})", "MiB",
+                 idle_fig("program", "pss_kb", 1024), "floor", idle_fig("floor", "pss_kb", 1024), ("ratio", 1.12)))
     rows.append(("Whole program", "private memory (USS) of the same tree at the same moment", "MiB",
-                 uss("program"), "floor", uss("floor"), None))
-    heap = lambda k: None if whole_fig(k, "js_heap_kb") is None else whole_fig(k, "js_heap_kb") / 1024
+                 idle_fig("program", "uss_kb", 1024), "floor", idle_fig("floor", "uss_kb", 1024), None))
     rows.append(("Whole program", "the page's used JS heap (DevTools `Runtime.getHeapUsage`)", "MiB",
-                 heap("program"), "floor", heap("floor"), None))
-    rows.append(("Whole program", f"CPU of the process tree, idle on the home tab, over {idle} s",
-                 "ms/s", whole_fig("program", "cpu_ms_per_s"), "floor", whole_fig("floor", "cpu_ms_per_s"), 1.5))
+                 idle_fig("program", "js_heap_kb", 1024), "floor", idle_fig("floor", "js_heap_kb", 1024), None))
+    ticking = "ticking floor (one text changed once a second)"
+    rows.append(("Whole program", f"CPU of the process tree, idle on the home tab, over {idle} s", "ms/s",
+                 idle_fig("program", "cpu_ms_per_s"), ticking, idle_fig("ticking", "cpu_ms_per_s"), ("ratio", 0.5)))
+    rows.append(("Whole program", f"CPU of the process tree, hidden as by the tray, over {idle} s", "ms/s",
+                 idle_fig("program", "cpu_ms_per_s", sub="hidden"), ticking, idle_fig("ticking", "cpu_ms_per_s"),
+                 ("ratio", 0.25)))
+    rows.append(("Floors", f"CPU of the ticking floor's tree over {idle} s", "ms/s",
+                 idle_fig("ticking", "cpu_ms_per_s"), "floor", idle_fig("floor", "cpu_ms_per_s"), None))
 
     xdo = real_us(find(tracker, "BM_XdotoolQuery"))
     rows.append(("Tracker", "counting tick, store on disk (one save in ten ticks)", "µs",
-                 real_us(find(tracker, "BM_CountingTick/0")), "`xdotool` query process", xdo, None))
+                 real_us(find(tracker, "BM_CountingTick/0")), "`xdotool` query process", xdo, ("at most", 80)))
     rows.append(("Tracker", "counting tick, store on tmpfs", "µs",
-                 real_us(find(tracker, "BM_CountingTick/1")), "`xdotool` query process", xdo, None))
+                 real_us(find(tracker, "BM_CountingTick/1")), "`xdotool` query process", xdo, ("at most", 80)))
     rows.append(("Tracker", "foreground snapshot (X server)", "µs",
-                 real_us(find(tracker, "BM_QueryActiveWindow")), "`xdotool` query process", xdo, None))
+                 real_us(find(tracker, "BM_QueryActiveWindow")), "`xdotool` query process", xdo, ("at most", 50)))
     rows.append(("Tracker", "categorizer, one window", "µs",
-                 real_us(find(tracker, "BM_Categorize")), "", None, None))
+                 real_us(find(tracker, "BM_Categorize")), "", [], None))
 
     pc = real_us(find(media, "BM_PlayerctlMetadata"))
     rows.append(("Media", "snapshot, 1 player", "µs", real_us(find(media, "BM_Snapshot/1")),
-                 "`playerctl -p mpv metadata`", pc, None))
+                 "`playerctl -p mpv metadata`", pc, ("at most", 300)))
     rows.append(("Media", "snapshot, 5 players", "µs", real_us(find(media, "BM_Snapshot/5")),
-                 "`playerctl -p mpv metadata`", pc, None))
+                 "`playerctl -p mpv metadata`", pc, ("at most", 1000)))
     rows.append(("Media", "volume search, 5 streams", "µs", real_us(find(media, "BM_VolumeSearch")),
-                 "`pactl list sink-inputs`", real_us(find(media, "BM_PactlSinkInputs")), None))
+                 "`pactl list sink-inputs`", real_us(find(media, "BM_PactlSinkInputs")), ("at most", 1000)))
     peak = find(media, "BM_PeakMeteringCpuPerSecond")
     rows.append(("Media", "peak metering of 5 playing streams, this process's CPU", "ms/s",
-                 peak.get("cpu_ms_per_s") if peak else None, "", None, None))
+                 [r.get("cpu_ms_per_s") for r in peak], "", [], None))
 
     lines = []
     lines.append("# Benchmark results")
@@ -140,18 +201,30 @@ def main():
     lines.append(f"- Date: {now}")
     lines.append(f"- Machine: `nproc` = {len(os.sched_getaffinity(0))}, {platform.machine()}, "
                  f"Linux {platform.release()}")
-    if a.load_before or a.load_after:
-        lines.append(f"- Load average (1/5/15 min) before: {a.load_before}; after: {a.load_after}")
-    lines.append("- Ratio = Corvexa / reference (lower is better). Goals apply to the whole-program rows.")
+    loads = [l.split("=", 1) for l in a.load if "=" in l]
+    if loads:
+        lines.append("- Load average (1/5/15 min) " + "; ".join(f"{when}: {v}" for when, v in loads))
+        try:
+            peak_load = max(float(v.split()[0]) for _, v in loads)
+        except (ValueError, IndexError):
+            peak_load = None
+        if peak_load is not None:
+            lines.append(f"- Noise: the highest one-minute load was {peak_load:.2f}; " + (
+                f"below {QUIET_LOAD}, a quiet machine." if peak_load < QUIET_LOAD else
+                f"at or above {QUIET_LOAD}: **a busy machine, these are not quiet figures**."))
+    lines.append("- Each figure: the median of its runs, with their spread (lowest–highest) in brackets. "
+                 "Ratio = median of Corvexa / median of the reference (lower is better). A goal is either "
+                 "a ratio (×) or Corvexa's own figure.")
     lines.append("")
     lines.append("| Area | Figure | Unit | Corvexa | Reference | Reference figure | Ratio | Goal | |")
     lines.append("|---|---|---|---:|---|---:|---:|---:|---|")
     for group, figure, unit, ours, refname, ref, goal in rows:
-        r = ratio(ours, ref)
+        mo, mr = median(ours), median(ref)
+        r = ratio(mo, mr)
         lines.append(
-            f"| {group} | {figure} | {unit} | {fmt(ours)} | {refname or '—'} | "
-            f"{fmt(ref) if refname else '—'} | {fmt(r, 3) if r is not None else '—'} | "
-            f"{('≤ ' + str(goal)) if goal else '—'} | {verdict(r, goal)} |")
+            f"| {group} | {figure} | {unit} | {fmt_runs(ours)} | {refname or '—'} | "
+            f"{fmt_runs(ref) if refname else '—'} | {fmt(r, 3) if r is not None else '—'} | "
+            f"{goal_text(goal, unit)} | {verdict(mo, mr, goal)} |")
     lines.append("")
 
     if starts.get("program"):
@@ -167,15 +240,19 @@ def main():
         lines.append("Single starts in ms, as total (spawn to the page's navigation + navigation to the paint): "
                      f"program {one('program')}; floor {one('floor')}.")
         lines.append("")
-    for kind in ("program", "floor"):
-        by_role = whole_fig(kind, "by_role")
+    for kind, key, what in (("program", None, "the program's idle figures (home tab)"),
+                            ("program", "hidden", "the program's CPU when hidden"),
+                            ("floor", None, "the floor's idle figures"),
+                            ("ticking", None, "the ticking floor's idle figures")):
+        by_role = by_role_median(idle_runs.get(kind, []), key)
         if not by_role:
             continue
-        parts = sorted(by_role.items(), key=lambda kv: -kv[1]["pss_kb"])
-        lines.append(f"Where the {kind}'s idle figures go: " + "; ".join(
-            f"{name}{' ×' + str(v['count']) if v['count'] > 1 else ''} "
-            f"{v['cpu_ms_per_s']:.2f} ms/s, {v['pss_kb'] / 1024:.1f} MiB"
-            f"{' (%.1f anonymous)' % (v['pss_anon_kb'] / 1024) if 'pss_anon_kb' in v else ''}"
+        parts = sorted(by_role.items(), key=lambda kv: -(kv[1]["pss_kb"] or kv[1]["cpu_ms_per_s"] or 0))
+        lines.append(f"Where {what} go, medians by process: " + "; ".join(
+            f"{name}{' ×' + str(int(v['count'])) if (v['count'] or 1) > 1 else ''} "
+            f"{v['cpu_ms_per_s']:.2f} ms/s"
+            + (f", {v['pss_kb'] / 1024:.1f} MiB" if v.get("pss_kb") is not None else "")
+            + (f" ({v['pss_anon_kb'] / 1024:.1f} anonymous)" if v.get("pss_anon_kb") is not None else "")
             for name, v in parts) + ".")
         lines.append("")
 
@@ -184,22 +261,30 @@ def main():
     lines.append("- The floor (`bench/whole/floor_main.cpp`) is the program's own shell (src/shell/qt with the "
                  "context from src/context: same window configuration, web view switches, profile and built-in "
                  "shell features) showing a page holding one character, so that it has a first contentful paint. "
-                 "It has no tracker, media controller, tray, hooks or commands.")
+                 "It has no tracker, media controller, tray, hooks or commands. The ticking floor is the same "
+                 "shell whose page changes one text once a second (`bench/whole/floor_page_ticking`): the least "
+                 "a widget that shows something new every second costs in this stack, and the reference of the "
+                 "idle CPU rows.")
     lines.append("- Start: from the spawn (taken by the measuring script) to the page's `first-contentful-paint` "
                  "entry (`performance.timeOrigin + startTime`), read through the DevTools port, which both open. "
                  "One uncounted start each first; then the two alternate, each with its own data folder kept "
                  "from start to start (warm starts).")
-    lines.append("- Memory and CPU: one run each, one after the other: the first paint, the DevTools client "
-                 "detached, a settling pause, then utime+stime of the process and every descendant "
+    lines.append("- Memory and CPU: several runs of each kind, the kinds taking turns: the first paint, a settling "
+                 "pause, the DevTools client detached, then utime+stime of the process and every descendant "
                  "(/proc/<pid>/stat, reaped children through cutime+cstime) over the idle window, and the sum of "
-                 "`Pss` from /proc/<pid>/smaps_rollup over the same tree at its end.")
+                 "`Pss` from /proc/<pid>/smaps_rollup over the same tree at its end. The program's run goes on: "
+                 "the widget is hidden with the command the page and a click on the tray icon use "
+                 "(`toggle_window_visibility` with `visible: false`; the tray menu's hide item is the same window "
+                 "operation), the page's `document.visibilityState` is awaited, and after a shorter pause a second "
+                 "idle window of the same length is taken.")
     lines.append("- PSS shares each library page among every process on the machine that maps it, so other "
                  "programs of the same Qt WebEngine running meanwhile lower both figures unevenly; USS (pages of "
                  "the tree alone) does not depend on them.")
-    lines.append("- Both run under `tests/harness/with-services` with the same services (Xvfb + openbox, session "
+    lines.append("- All three run under `tests/harness/with-services` with the same services (Xvfb + openbox, session "
                  "and system buses, PulseAudio with a null sink); the web view's requests go to a closed port.")
-    lines.append("- Tracker and media rows: Google Benchmark real time per iteration from their JSON output; the "
-                 "peers are those of bench/tracker/bench_tracker.cpp and bench/media/bench_media.cpp.")
+    lines.append("- Tracker and media rows: Google Benchmark real time per iteration from their JSON output, one "
+                 "figure per repetition (`--benchmark_repetitions`); the peers are those of "
+                 "bench/tracker/bench_tracker.cpp and bench/media/bench_media.cpp.")
     lines.append("")
     lines.append("Commands:")
     lines.append("")

@@ -5,12 +5,22 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/utf8.h"
+
 namespace corvexa {
 
 void append_json_string(std::string& out, std::string_view s) {
     static const char* hex = "0123456789abcdef";
     out += '"';
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // Whatever reaches a JSON text is UTF-8 once written: a reader refuses a file
+            // with one stray byte, and with it everything else the file holds.
+            i += append_utf8_lossy_char(out, s, i);
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

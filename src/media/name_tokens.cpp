@@ -49,7 +49,7 @@ bool is_own_process_name(std::string_view name) {
 
 std::vector<std::string> app_name_tokens(std::string_view text) {
     std::vector<std::string> tokens;
-    std::string_view stem = ends_with(text, ".exe") ? text.substr(0, text.size() - 4) : text;
+    std::string_view stem = without_exe(text);
     if (!stem.empty()) tokens.emplace_back(stem);
     for (const auto& row : app_name_aliases()) {
         bool hit = false;

@@ -31,8 +31,7 @@ AudioNameLists build_audio_name_lists(platform::AudioSessionSource& audio) {
         auto state = s->state();
         if (!state || *state == platform::AudioSessionState::Expired) continue;
         if (s->is_system_sounds()) continue;
-        std::string name = lower_case(s->image_name().value_or(""));
-        if (ends_with(name, ".exe")) name.resize(name.size() - 4);
+        std::string name(without_exe(lower_case(s->image_name().value_or(""))));
         if (name.empty()) name = process_name_from_session_id(lower_case(s->session_identifier()));
         if (name.empty() || is_own_process_name(name)) continue;
         auto [ok, peak] = read_peak_value(*s);

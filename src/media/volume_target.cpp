@@ -120,8 +120,7 @@ std::int32_t match_level(const std::string& app_id, const std::string& app_id_no
 
 Result<VolumeTarget> find_volume_target(const MediaPorts& ports) {
     std::string app_id = lower_case(media_app_id(ports));
-    std::string app_id_no_exe =
-        ends_with(app_id, ".exe") ? app_id.substr(0, app_id.size() - 4) : app_id;
+    std::string app_id_no_exe(without_exe(app_id));
     auto tokens = app_name_tokens(app_id);
 
     std::string remembered_name = last_volume_target_name().value_or("");
@@ -147,7 +146,7 @@ Result<VolumeTarget> find_volume_target(const MediaPorts& ports) {
         // Executable names here carry no ".exe", so a plain image name is the process name;
         // only when there is none does the identifier have to speak for it.
         if (!image.empty() && image != ".exe")
-            c.process_name = ends_with(image, ".exe") ? image.substr(0, image.size() - 4) : image;
+            c.process_name = without_exe(image);
         else
             c.process_name = process_name_from_session_id(sid);
         if (is_own_process_name(c.process_name)) continue;

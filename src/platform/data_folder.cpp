@@ -1,18 +1,13 @@
 #include "platform/data_folder.h"
 
 #include <cstdlib>
-#include <string_view>
 
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 
 namespace corvexa::platform {
 
-namespace {
-bool valid_utf8(std::string_view s) { return utf8_lossy(s) == s; }
-}  // namespace
-
 std::optional<std::filesystem::path> app_data_root() {
-    if (const char* v = std::getenv("APPDATA"); v && valid_utf8(v)) return std::filesystem::path(v);
+    if (const char* v = std::getenv("APPDATA"); v && is_valid_utf8(v)) return std::filesystem::path(v);
     if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v && std::filesystem::path(v).is_absolute())
         return std::filesystem::path(v);
     if (const char* v = std::getenv("HOME"); v && *v)

@@ -35,9 +35,22 @@ struct InputTicks {
 // A window of the desktop, as the probe names it.
 using WindowRef = std::uint32_t;
 
+// What the probe answers for one snapshot, before the process's name is looked up.
+struct ProbeReadings {
+    std::optional<InputTicks> ticks;
+    std::optional<WindowRef> window;
+    std::string title;      // empty without a window
+    std::uint32_t pid = 0;  // 0 without a window
+};
+
 class ForegroundProbe {
   public:
     virtual ~ForegroundProbe() = default;
+
+    // The input counter, the foreground window, its title and its owner's pid together; a
+    // desktop that can ask its questions at once overrides this, the default asks them one
+    // after another.
+    virtual ProbeReadings read_foreground();
 
     // The input counter, or none when the desktop cannot tell.
     virtual std::optional<InputTicks> input_ticks() = 0;

@@ -12,8 +12,19 @@ namespace corvexa::platform {
 // that ends in the root or in ".." has none.
 std::optional<std::string> image_file_name(std::string_view path);
 
-// The executable's file name for `pid`; none for pid 0 (asked of nobody), for a process that
-// is gone and for one we may not look at. Defined by the desktop backend.
+// Whether an executable's file name is wine's loader (or Proton's copy of it): such a
+// process runs a Windows program, and is named after that program rather than the loader.
+bool is_wine_loader(std::string_view file_name);
+
+// The file name of the Windows program that a wine loader process runs, from its argument
+// list as the kernel keeps it (arguments ended by NUL bytes). Wine puts the program's path
+// first, Windows form ("C:\Games\eldenring.exe") or Unix form; a loader still named first,
+// as it is before wine moves the arguments, is passed over. None when no argument names a file.
+std::optional<std::string> wine_program_name(std::string_view command_line);
+
+// The executable's file name for `pid`, as UTF-8 (bytes that are not become U+FFFD); none for
+// pid 0 (asked of nobody), for a process that is gone and for one we may not look at.
+// Defined by the desktop backend.
 std::optional<std::string> process_image_name(std::uint32_t pid);
 
 }  // namespace corvexa::platform

@@ -1,15 +1,14 @@
 #include "storage/csv_export.h"
 
-#include <unicode/utf8.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
-#include "storage/storage.h"
+#include "base/utf8.h"
 #include "platform/atomic_file.h"
+#include "storage/storage.h"
 #include "platform/user_dirs.h"
 
 namespace corvexa {
@@ -17,16 +16,6 @@ namespace corvexa {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool valid_utf8(std::string_view s) {
-    auto len = static_cast<std::int32_t>(s.size());
-    for (std::int32_t i = 0; i < len;) {
-        UChar32 c;
-        U8_NEXT(s.data(), i, len, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
 
 bool exists(const std::optional<fs::path>& p) {
     std::error_code ec;
@@ -52,7 +41,7 @@ Error export_error(int err) {
 ExportFolder choose_export_folder() {
     platform::UserFolders candidates;
     const char* profile = std::getenv("USERPROFILE");
-    if (profile && valid_utf8(profile)) {
+    if (profile && is_valid_utf8(profile)) {
         candidates.downloads = fs::path(profile) / "Downloads";
         candidates.desktop = fs::path(profile) / "Desktop";
     } else {

@@ -10,6 +10,7 @@
 
 #include "base/json_depth.h"
 #include "base/os_error.h"
+#include "base/utf8.h"
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
 #include "platform/read_file.h"
@@ -27,54 +28,6 @@ constexpr const char* kFallbackFolder = ".corvexa_data";
 // contain, so the page can neither overwrite nor read the tracker's history and no other
 // key can reach the renamed entry.
 constexpr std::string_view kTrackerStoreStem = "tracker_store";
-
-// One code point from the front of `s`, or -1 for an ill-formed sequence (then one byte is
-// consumed). Overlong forms, surrogates and values above U+10FFFF are ill-formed.
-std::int32_t next_code_point(std::string_view s, std::size_t& i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int len;
-    std::int32_t cp;
-    std::int32_t min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        return -1;
-    }
-    if (i + static_cast<std::size_t>(len) > s.size()) {
-        ++i;
-        return -1;
-    }
-    for (int k = 1; k < len; ++k) {
-        const unsigned char cc = b(i + static_cast<std::size_t>(k));
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return -1;
-    }
-    i += static_cast<std::size_t>(len);
-    return cp;
-}
-
-bool valid_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();)
-        if (next_code_point(s, i) < 0) return false;
-    return true;
-}
 
 bool kept_in_key(std::int32_t cp) {
     if (cp < 0x80)
@@ -172,9 +125,10 @@ std::string sanitize_storage_key(std::string_view key) {
     std::string out;
     out.reserve(key.size());
     for (std::size_t i = 0; i < key.size();) {
-        const std::size_t start = i;
-        const std::int32_t cp = next_code_point(key, i);
-        if (cp >= 0 && kept_in_key(cp)) out.append(key.substr(start, i - start));
+        const Utf8Char c = decode_utf8_at(key, i);
+        if (c.valid && kept_in_key(static_cast<std::int32_t>(c.code_point)))
+            out.append(key.substr(i, c.length));
+        i += c.length;
     }
     return out;
 }
@@ -258,7 +212,7 @@ Result<std::optional<Json>> storage_load(std::string_view key) {
     if (!fs::exists(entry, ec)) return std::optional<Json>{};
     auto text = platform::read_whole_file(entry);
     if (!text) return make_error("Read error: " + text.error());
-    if (!valid_utf8(*text)) return make_error("Read error: stream did not contain valid UTF-8");
+    if (!is_valid_utf8(*text)) return make_error("Read error: stream did not contain valid UTF-8");
     auto parsed = parse_storage_text(*text);
     if (!parsed) return make_error("Parse error: " + parsed.error());
     return std::optional<Json>(std::move(*parsed));

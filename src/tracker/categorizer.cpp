@@ -3,7 +3,8 @@
 #include <string>
 
 #include "tracker/app_keywords.h"
-#include "tracker/lower_case.h"
+#include "tracker/linux_app_kinds.h"
+#include "base/text.h"
 
 namespace corvexa::tracker {
 
@@ -35,19 +36,29 @@ static_assert(all_filled(BROWSER_APP_NAMES) && all_filled(CHAT_APP_KEYS) &&
               all_filled(CHAT_TITLE_KEYS) && all_filled(GAME_TITLE_KEYS) &&
               all_filled(WORK_TITLE_KEYS));
 
+// The kind of a Linux executable name from the shared table, compared whole.
+const LinuxAppName* linux_app(std::string_view name) {
+    for (const LinuxAppName& row : LINUX_APP_NAMES)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
 }  // namespace
 
 AppCategory categorize_app(std::string_view appName, std::string_view title) {
-    std::string name = to_lower_full(appName);
-    // "x.exe.exe" loses both; ".exe" inside the name stays.
-    constexpr std::string_view kExe = ".exe";
-    std::string_view stem = name;
-    while (stem.size() >= kExe.size() && stem.substr(stem.size() - kExe.size()) == kExe)
-        stem.remove_suffix(kExe.size());
-    const std::string lower_title = to_lower_full(title);
+    const std::string name = lower_case(appName);
+    const std::string_view stem = without_every_exe(name);
+    const std::string lower_title = lower_case(title);
+
+    // The word lists were written for Windows file names and catch Linux names only by
+    // accident ("geary", a mail client, contains "ea"): a name Linux gives a known kind of
+    // program is judged by its kind first.
+    const LinuxAppName* known = linux_app(name);
+    if (known && known->kind == LinuxAppKind::messenger) return AppCategory::Chat;
+    if (known && known->kind != LinuxAppKind::browser) return AppCategory::Game;
 
     AppCategory fallback;
-    if (stem.empty() || equals_any(stem, BROWSER_APP_NAMES)) {
+    if (known || stem.empty() || equals_any(stem, BROWSER_APP_NAMES)) {
         fallback = AppCategory::Web;
     } else {
         if (contains_any(stem, CHAT_APP_KEYS)) return AppCategory::Chat;

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "tracker/utf8_check.h"
+#include "base/utf8.h"
 
 namespace corvexa::tracker {
 
@@ -363,7 +363,13 @@ Result<TrackerStore> read_store(const Node& n) {
 }  // namespace
 
 Result<TrackerStore> parse_tracker_store(std::string_view text) {
-    if (!is_valid_utf8(text)) return make_error("stream did not contain valid UTF-8");
+    // An earlier run may have written a name that was not UTF-8; refusing the file for it
+    // would throw away the day and the history with it, so such bytes read as U+FFFD.
+    std::string repaired;
+    if (!is_valid_utf8(text)) {
+        repaired = utf8_lossy(text);
+        text = repaired;
+    }
     // The JSON reader would skip a byte order mark; the file format has none.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") return make_error("expected value at line 1 column 1");
     TreeBuilder builder;

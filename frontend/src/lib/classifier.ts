@@ -14,6 +14,7 @@ import {
   TITLE_LEISURE_KEYS,
   TITLE_WORK_KEYS,
 } from './classifierRules';
+import linuxAppKinds from '../../../src/tracker/linux_app_kinds.json';
 
 export * from './classifierRules';
 
@@ -45,6 +46,18 @@ export function includesAny(text: string, list: readonly string[]): boolean {
   return list.some((entry) => text.includes(entry));
 }
 
+type LinuxAppKind = 'browser' | 'media_player' | 'game' | 'messenger';
+
+/**
+ * Executable names that Linux gives the kinds of programs the keyword lists were written
+ * for (one table with the tracker's categorizer), compared whole after lower-casing.
+ */
+export const LINUX_APP_KINDS: ReadonlyMap<string, LinuxAppKind> = new Map(
+  (['browser', 'media_player', 'game', 'messenger'] as const).flatMap((kind) =>
+    linuxAppKinds[kind].map((name): [string, LinuxAppKind] => [name, kind]),
+  ),
+);
+
 function withoutExe(name: string): string {
   return name.replace(/\.exe$/i, '');
 }
@@ -75,10 +88,17 @@ export function classifyActivity(
   processName: string | null | undefined,
   title: string | null | undefined,
 ): CategoryId {
-  const n = withoutExe((processName ? processName : (appName ?? '')).toLowerCase().trim());
+  const lowered = (processName ? processName : (appName ?? '')).toLowerCase().trim();
+  const n = withoutExe(lowered);
   const t = (title ?? '').toLowerCase();
 
-  if (n && !BROWSER_NAMES.has(n)) {
+  // The keyword lists were written for Windows file names and catch Linux names only by
+  // accident ("geary", a mail client, holds "ea"): a known Linux name goes by its kind first.
+  const kind = LINUX_APP_KINDS.get(lowered);
+  if (kind === 'messenger') return 'communication';
+  if (kind === 'media_player' || kind === 'game') return 'leisure';
+
+  if (n && kind !== 'browser' && !BROWSER_NAMES.has(n)) {
     if (includesAny(n, PROCESS_COMMUNICATION_KEYS)) return 'communication';
     if (includesAny(n, PROCESS_LEISURE_KEYS)) return 'leisure';
     if (includesAny(n, PROCESS_WORK_KEYS)) return 'work';

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/os_error.h"
-#include "base/utf8_lossy.h"
+#include "base/utf8.h"
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
 #include "platform/read_file.h"

@@ -1,13 +1,39 @@
-// The executable behind a process id, from /proc/PID/exe.
+// The executable behind a process id, from /proc/PID/exe (and, for wine, /proc/PID/cmdline).
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "platform/process_image_name.h"
 
 namespace corvexa::platform {
+
+namespace {
+
+// Reads at most `limit` bytes of a small /proc file; none when it cannot be opened.
+std::optional<std::string> read_proc_file(const char* path, std::size_t limit) {
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::nullopt;
+    std::string out(limit, '\0');
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, out.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
+}  // namespace
 
 std::optional<std::string> process_image_name(std::uint32_t pid) {
     if (pid == 0) return std::nullopt;
@@ -22,7 +48,17 @@ std::optional<std::string> process_image_name(std::uint32_t pid) {
     constexpr std::string_view kDeleted = " (deleted)";
     if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
         path.remove_suffix(kDeleted.size());
-    return image_file_name(path);
+    auto name = image_file_name(path);
+    if (name && is_wine_loader(*name)) {
+        char cmdline[32];
+        std::snprintf(cmdline, sizeof cmdline, "/proc/%u/cmdline", pid);
+        // Two paths' worth is more than any program path with a loader before it.
+        if (auto args = read_proc_file(cmdline, 2 * PATH_MAX))
+            if (auto program = wine_program_name(*args)) name = std::move(program);
+    }
+    // File names are bytes; the name goes into JSON and the store, which hold UTF-8.
+    if (name) *name = utf8_lossy(*name);
+    return name;
 }
 
 }  // namespace corvexa::platform

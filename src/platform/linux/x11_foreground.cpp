@@ -80,39 +80,58 @@ void X11ForegroundProbe::connect() {
     conn_ = c;
 }
 
-std::optional<InputTicks> X11ForegroundProbe::input_ticks() {
-    xcb_connection_t* c = connection();
-    if (!c || !has_screensaver_) return std::nullopt;
-    Reply r(xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, root_), nullptr));
-    if (!r) return std::nullopt;
-    // The server already gives the difference; "now" is that, the last input 0.
-    return InputTicks{r->ms_since_user_input, 0};
+namespace {
+
+// The replies are read with an error slot, so that a window gone meanwhile leaves nothing
+// queued on the connection.
+template <class T, class Cookie, class Fn>
+T* take_reply(xcb_connection_t* c, Fn fn, Cookie cookie) {
+    xcb_generic_error_t* err = nullptr;
+    T* r = fn(c, cookie, &err);
+    std::free(err);
+    return r;
 }
 
-std::optional<WindowRef> X11ForegroundProbe::foreground_window() {
-    xcb_connection_t* c = connection();
-    if (!c || net_active_window_ == XCB_ATOM_NONE) return std::nullopt;
-    Reply r(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root_, net_active_window_, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!r || r->type != XCB_ATOM_WINDOW || r->format != 32 ||
-        xcb_get_property_value_length(r.p) < 4)
-        return std::nullopt;
-    xcb_window_t w;
-    std::memcpy(&w, xcb_get_property_value(r.p), sizeof w);
-    if (w == XCB_WINDOW_NONE) return std::nullopt;
-    return w;
-}
+}  // namespace
 
-void X11ForegroundProbe::window_title(WindowRef window, std::string& out) {
-    xcb_connection_t* c = connection();
-    if (!c) return;
+struct X11ForegroundProbe::Questions {
+    xcb_screensaver_query_info_cookie_t idle{};
+    xcb_get_property_cookie_t active{};
+};
+
+struct X11ForegroundProbe::WindowQuestions {
+    xcb_get_property_cookie_t net_name{}, old_name{}, claimed_pid{};
+    xcb_res_query_client_ids_cookie_t client_ids{};
+};
+
+X11ForegroundProbe::WindowQuestions X11ForegroundProbe::ask_about(xcb_connection_t* c,
+                                                                  xcb_window_t window) {
+    WindowQuestions q;
     // Both names at once; the old one is only read when the new one is missing.
-    auto net_cookie =
-        xcb_get_property(c, 0, window, net_wm_name_, utf8_string_, 0, kTitleFetchLongs);
-    auto old_cookie = xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                       kTitleFetchLongs);
-    Reply net(xcb_get_property_reply(c, net_cookie, nullptr));
-    Reply old(xcb_get_property_reply(c, old_cookie, nullptr));
+    q.net_name = xcb_get_property(c, 0, window, net_wm_name_, utf8_string_, 0, kTitleFetchLongs);
+    q.old_name = xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                  kTitleFetchLongs);
+    // The server knows which client made the window; the window's own _NET_WM_PID is only
+    // its claim (and wrong for sandboxed and remote clients), so it is the fallback.
+    if (has_res_) {
+        xcb_res_client_id_spec_t client_spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        q.client_ids = xcb_res_query_client_ids(c, 1, &client_spec);
+    }
+    q.claimed_pid = xcb_get_property(c, 0, window, net_wm_pid_, XCB_ATOM_CARDINAL, 0, 1);
+    return q;
+}
+
+void X11ForegroundProbe::forget(xcb_connection_t* c, const WindowQuestions& q) {
+    xcb_discard_reply(c, q.net_name.sequence);
+    xcb_discard_reply(c, q.old_name.sequence);
+    if (has_res_) xcb_discard_reply(c, q.client_ids.sequence);
+    xcb_discard_reply(c, q.claimed_pid.sequence);
+}
+
+void X11ForegroundProbe::take_title(xcb_connection_t* c, const WindowQuestions& q,
+                                    std::string& out) {
+    Reply net(take_reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, q.net_name));
+    Reply old(take_reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, q.old_name));
     auto bytes = [](const xcb_get_property_reply_t* r) {
         return std::string_view(static_cast<const char*>(xcb_get_property_value(r)),
                                 static_cast<std::size_t>(xcb_get_property_value_length(r)));
@@ -125,20 +144,11 @@ void X11ForegroundProbe::window_title(WindowRef window, std::string& out) {
         append_window_title(out, bytes(old.p), TitleEncoding::Latin1);
 }
 
-std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
-    xcb_connection_t* c = connection();
-    if (!c) return 0;
-    // The server knows which client made the window; the window's own _NET_WM_PID is only
-    // its claim (and wrong for sandboxed and remote clients), so it is the fallback.
-    xcb_res_query_client_ids_cookie_t res_cookie{};
-    if (has_res_) {
-        xcb_res_client_id_spec_t client_spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        res_cookie = xcb_res_query_client_ids(c, 1, &client_spec);
-    }
-    auto prop_cookie = xcb_get_property(c, 0, window, net_wm_pid_, XCB_ATOM_CARDINAL, 0, 1);
+std::uint32_t X11ForegroundProbe::take_pid(xcb_connection_t* c, const WindowQuestions& q) {
     std::uint32_t pid = 0;
     if (has_res_) {
-        Reply r(xcb_res_query_client_ids_reply(c, res_cookie, nullptr));
+        Reply r(take_reply<xcb_res_query_client_ids_reply_t>(c, xcb_res_query_client_ids_reply,
+                                                             q.client_ids));
         if (r) {
             for (auto it = xcb_res_query_client_ids_ids_iterator(r.p); it.rem;
                  xcb_res_client_id_value_next(&it)) {
@@ -150,11 +160,98 @@ std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
             }
         }
     }
-    Reply prop(xcb_get_property_reply(c, prop_cookie, nullptr));
+    Reply prop(take_reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, q.claimed_pid));
     if (pid == 0 && net_wm_pid_ != XCB_ATOM_NONE && prop && prop->type == XCB_ATOM_CARDINAL &&
         prop->format == 32 && xcb_get_property_value_length(prop.p) >= 4)
         std::memcpy(&pid, xcb_get_property_value(prop.p), sizeof pid);
     return pid;
+}
+
+X11ForegroundProbe::Questions X11ForegroundProbe::ask_general(xcb_connection_t* c) {
+    Questions q;
+    if (has_screensaver_) q.idle = xcb_screensaver_query_info(c, root_);
+    if (net_active_window_ != XCB_ATOM_NONE)
+        q.active = xcb_get_property(c, 0, root_, net_active_window_, XCB_ATOM_WINDOW, 0, 1);
+    return q;
+}
+
+std::optional<InputTicks> X11ForegroundProbe::take_idle(xcb_connection_t* c, const Questions& q) {
+    if (!has_screensaver_) return std::nullopt;
+    Reply r(take_reply<xcb_screensaver_query_info_reply_t>(c, xcb_screensaver_query_info_reply,
+                                                           q.idle));
+    if (!r) return std::nullopt;
+    // The server already gives the difference; "now" is that, the last input 0.
+    return InputTicks{r->ms_since_user_input, 0};
+}
+
+std::optional<WindowRef> X11ForegroundProbe::take_active(xcb_connection_t* c, const Questions& q) {
+    if (net_active_window_ == XCB_ATOM_NONE) return std::nullopt;
+    Reply r(take_reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, q.active));
+    if (!r || r->type != XCB_ATOM_WINDOW || r->format != 32 ||
+        xcb_get_property_value_length(r.p) < 4)
+        return std::nullopt;
+    xcb_window_t w;
+    std::memcpy(&w, xcb_get_property_value(r.p), sizeof w);
+    if (w == XCB_WINDOW_NONE) return std::nullopt;
+    return w;
+}
+
+ProbeReadings X11ForegroundProbe::read_foreground() {
+    ProbeReadings out;
+    xcb_connection_t* c = connection();
+    if (!c) return out;
+    // The window in front rarely changes from one second to the next: its title and owner
+    // are asked for together with the idle time and the active window, so that one round
+    // trip answers all; only after a change of window does a second one follow.
+    const xcb_window_t guess = last_window_.load(std::memory_order_relaxed);
+    const Questions general = ask_general(c);
+    std::optional<WindowQuestions> guessed;
+    if (guess != XCB_WINDOW_NONE) guessed = ask_about(c, guess);
+    out.ticks = take_idle(c, general);
+    out.window = take_active(c, general);
+    if (!out.window) {
+        if (guessed) forget(c, *guessed);
+        last_window_.store(XCB_WINDOW_NONE, std::memory_order_relaxed);
+        return out;
+    }
+    if (!guessed || *out.window != guess) {
+        if (guessed) forget(c, *guessed);
+        guessed = ask_about(c, *out.window);
+        last_window_.store(*out.window, std::memory_order_relaxed);
+    }
+    take_title(c, *guessed, out.title);
+    out.pid = take_pid(c, *guessed);
+    return out;
+}
+
+std::optional<InputTicks> X11ForegroundProbe::input_ticks() {
+    xcb_connection_t* c = connection();
+    if (!c) return std::nullopt;
+    return take_idle(c, ask_general(c));
+}
+
+std::optional<WindowRef> X11ForegroundProbe::foreground_window() {
+    xcb_connection_t* c = connection();
+    if (!c) return std::nullopt;
+    return take_active(c, ask_general(c));
+}
+
+void X11ForegroundProbe::window_title(WindowRef window, std::string& out) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const WindowQuestions q = ask_about(c, window);
+    take_title(c, q, out);
+    if (has_res_) xcb_discard_reply(c, q.client_ids.sequence);
+    xcb_discard_reply(c, q.claimed_pid.sequence);
+}
+
+std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    const WindowQuestions q = ask_about(c, window);
+    xcb_discard_reply(c, q.net_name.sequence);
+    xcb_discard_reply(c, q.old_name.sequence);
+    return take_pid(c, q);
 }
 
 std::optional<std::string> X11ForegroundProbe::process_image_name(std::uint32_t pid) {

@@ -5,7 +5,10 @@
 // its own, opened on first use and shared by every thread (xcb is thread-safe).
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/foreground_window.h"
 
@@ -18,6 +21,7 @@ class X11ForegroundProbe : public ForegroundProbe {
     X11ForegroundProbe(const X11ForegroundProbe&) = delete;
     X11ForegroundProbe& operator=(const X11ForegroundProbe&) = delete;
 
+    ProbeReadings read_foreground() override;
     std::optional<InputTicks> input_ticks() override;
     std::optional<WindowRef> foreground_window() override;
     void window_title(WindowRef window, std::string& out) override;
@@ -29,6 +33,17 @@ class X11ForegroundProbe : public ForegroundProbe {
     xcb_connection_t* connection();
     void connect();
 
+    // Requests sent, replies not yet read (xcb's cookies).
+    struct Questions;        // the idle time and the active window
+    struct WindowQuestions;  // a window's two names, its client's pid and its claimed pid
+    Questions ask_general(xcb_connection_t* c);
+    WindowQuestions ask_about(xcb_connection_t* c, xcb_window_t window);
+    void forget(xcb_connection_t* c, const WindowQuestions& q);
+    std::optional<InputTicks> take_idle(xcb_connection_t* c, const Questions& q);
+    std::optional<WindowRef> take_active(xcb_connection_t* c, const Questions& q);
+    void take_title(xcb_connection_t* c, const WindowQuestions& q, std::string& out);
+    std::uint32_t take_pid(xcb_connection_t* c, const WindowQuestions& q);
+
     std::once_flag once_;
     xcb_connection_t* conn_ = nullptr;
     xcb_window_t root_ = 0;
@@ -38,6 +53,8 @@ class X11ForegroundProbe : public ForegroundProbe {
     xcb_atom_t net_wm_pid_ = 0;
     bool has_screensaver_ = false;
     bool has_res_ = false;
-};
+
+    // The window found in front last time, asked about before it is confirmed.
+    std::atomic<xcb_window_t> last_window_{XCB_WINDOW_NONE};};
 
 }  // namespace corvexa::platform::linux_desktop

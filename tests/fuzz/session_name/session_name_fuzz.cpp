@@ -23,7 +23,7 @@
 
 namespace {
 
-using corvexa::media::lower_case;
+using corvexa::lower_case;
 using corvexa::media::process_name_from_session_id;
 
 constexpr std::string_view kSeparators = "\\/|%:";

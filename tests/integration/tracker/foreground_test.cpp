@@ -71,6 +71,29 @@ TEST(X11Foreground, TitlesOfTheOldPropertyAndLongTitles) {
     EXPECT_EQ(front_snapshot(probe, longer.process.pid()).title, std::string(511, 'x'));
 }
 
+TEST(X11Foreground, AProgramUnderWineIsNamedByItsOwnFile) {
+    // Wine's loader runs the program and puts the program's path first in its arguments.
+    X11ForegroundProbe probe;
+    struct Case {
+        const char* loader;
+        const char* argv0;
+        const char* name;
+    } cases[] = {
+        {"wine64", "C:\\windows\\system32\\notepad.exe", "notepad.exe"},
+        {"wine64-preloader", "/home/u/.wine/drive_c/Games/EldenRing/eldenring.exe", "eldenring.exe"},
+    };
+    for (const auto& c : cases) {
+        TestWindow w = open_window(c.loader, "Untitled - Notepad", {}, c.argv0);
+        activate(w.id);
+        const auto info = front_snapshot(probe, w.process.pid());
+        EXPECT_EQ(info.appName, c.name) << c.argv0;
+    }
+    // Anything else keeps its executable's name, whatever it was started as.
+    TestWindow plain = open_window("xlogo", "plain", {}, "C:\\other.exe");
+    activate(plain.id);
+    EXPECT_EQ(front_snapshot(probe, plain.process.pid()).appName, "xlogo");
+}
+
 TEST(X11Foreground, ARealClient) {
     X11ForegroundProbe probe;
     Child xterm = spawn({"xterm", "-T", "xterm under test", "-e", "sleep", "60"});

@@ -104,10 +104,11 @@ class Child {
     int out_fd_ = -1;
 };
 
-// Starts argv[0] (searched in PATH) with the current environment plus `extra_env`; its
-// standard output is readable through the handle, its errors go to ours.
-inline Child spawn(const std::vector<std::string>& argv,
-                   const std::vector<std::string>& extra_env = {}) {
+// Starts `file` (searched in PATH) with the arguments `argv`, whose first need not name it
+// (as `exec -a` does), and the current environment plus `extra_env`; its standard output is
+// readable through the handle, its errors go to ours.
+inline Child spawn_file(const std::string& file, const std::vector<std::string>& argv,
+                        const std::vector<std::string>& extra_env = {}) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
@@ -124,14 +125,20 @@ inline Child spawn(const std::vector<std::string>& argv,
     for (auto& e : env_store) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+    const int rc = ::posix_spawnp(&pid, file.c_str(), &fa, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     ::close(fds[1]);
     if (rc != 0) {
         ::close(fds[0]);
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+        throw std::runtime_error("cannot start " + file + ": " + std::strerror(rc));
     }
     return Child(pid, fds[0]);
+}
+
+// Starts argv[0] (searched in PATH), as spawn_file does.
+inline Child spawn(const std::vector<std::string>& argv,
+                   const std::vector<std::string>& extra_env = {}) {
+    return spawn_file(argv.at(0), argv, extra_env);
 }
 
 // Runs a command to its end; its exit status.
@@ -169,14 +176,17 @@ struct TestWindow {
     std::string id;  // the X window id, in decimal
 };
 
+// A test window from a copy of the program named `program`; `argv0`, when given, is the
+// name the process is started under (as wine starts a Windows program under its path).
 inline TestWindow open_window(const std::string& program, const std::string& title,
-                              std::vector<std::string> more = {}) {
-    std::vector<std::string> argv{window_program_named(program).string(), "--title", title};
+                              std::vector<std::string> more = {}, std::string argv0 = {}) {
+    const std::string file = window_program_named(program).string();
+    std::vector<std::string> argv{argv0.empty() ? file : argv0, "--title", title};
     argv.insert(argv.end(), more.begin(), more.end());
     // A loaded machine can leave the first window of a fresh display unmapped for a while;
     // one more start tells a slow start from a broken one.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        TestWindow w{spawn(argv), ""};
+        TestWindow w{spawn_file(file, argv), ""};
         w.id = w.process.read_line();
         if (!w.id.empty()) return w;
     }

@@ -32,6 +32,109 @@ std::string today_utc() {
     return buf;
 }
 
+void write_store(const fs::path& store, const TrackerStore& content) {
+    fs::create_directories(store.parent_path());
+    const std::string text = tracker_store_file_text(content);
+    int fd = ::open(store.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+// Starts the program and waits until its tracker has rewritten the store and its window is up.
+Child start_program(const fs::path& store) {
+    struct stat before {};
+    ::stat(store.c_str(), &before);
+    Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
+    EXPECT_TRUE(eventually(
+        [&] {
+            struct stat now {};
+            return ::stat(store.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+        },
+        std::chrono::seconds(30)))
+        << "the program did not start its tracker";
+    EXPECT_TRUE(eventually(
+        [&] {
+            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
+            return !search.read_line(std::chrono::seconds(5)).empty();
+        },
+        std::chrono::seconds(60)))
+        << "the program's window did not appear";
+    return program;
+}
+
+void quit(Child& program) {
+    const int status = program.signal_and_wait(SIGTERM);
+    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status))
+        << "ended by signal " << WTERMSIG(status) << ", not by its quit path";
+}
+
+// The window of a process that is not one of the test windows.
+std::string real_window(const Child& process) {
+    std::string id;
+    eventually(
+        [&] {
+            Child search = spawn({"xdotool", "search", "--sync", "--pid",
+                                  std::to_string(process.pid())});
+            id = search.read_line(std::chrono::seconds(5));
+            return !id.empty();
+        },
+        std::chrono::seconds(20));
+    return id;
+}
+
+TEST(TrackerProgram, LinuxNamesAndNamesThatAreNotUtf8) {
+    const fs::path store = fs::path(env_or_throw("APPDATA")) / "Corvexa" / "tracker_store.json";
+    fs::remove_all(store.parent_path());
+    TrackerState s = TrackerState::fresh(today_utc());
+    s.isRunning = true;
+    s.sessionCount = 1;
+    s.currentSessionStartedAt = static_cast<std::int64_t>(std::time(nullptr));
+    const TrackerHistoryEntry yesterday{"2020-02-02", 5400, 3};
+    write_store(store, {s, {yesterday}});
+
+    // The browser as Debian names it: a copy of xterm under that name.
+    const fs::path dir = fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "bin";
+    fs::create_directories(dir);
+    const fs::path browser_file = dir / "firefox-esr";
+    if (!fs::exists(browser_file)) fs::copy_file("/usr/bin/xterm", browser_file);
+    Child browser = spawn({browser_file.string(), "-T", "Mozilla Firefox", "-e", "sleep", "120"});
+    const std::string browser_id = real_window(browser);
+    ASSERT_FALSE(browser_id.empty()) << "the browser's window did not map";
+    // A program whose file name is Latin-1, not UTF-8.
+    TestWindow odd = open_window("caf\xE9term", "odd name");
+
+    Child program = start_program(store);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    activate(browser_id);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    activate(odd.id);
+    // Past a save (every ten counted seconds), so the name reaches the file while running too.
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    quit(program);
+
+    auto saved = parse_tracker_store(read_all(store));
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_GE(saved->state.webSeconds, 3u) << "the browser's seconds went elsewhere";
+    EXPECT_EQ(saved->state.currentApp, "caf\xEF\xBF\xBDterm");
+    EXPECT_EQ(saved->history, std::vector<TrackerHistoryEntry>{yesterday});
+
+    // The next start reads the file and keeps the day and the history.
+    const std::uint64_t total = saved->state.accumulatedSeconds;
+    Child again = start_program(store);
+    // Past the start-up, as a session's end would find it.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    quit(again);
+    auto reread = parse_tracker_store(read_all(store));
+    ASSERT_TRUE(reread) << reread.error();
+    EXPECT_GE(reread->state.accumulatedSeconds, total);
+    EXPECT_EQ(reread->history, std::vector<TrackerHistoryEntry>{yesterday});
+    for (const auto& entry : fs::directory_iterator(store.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos)
+            << "set aside: " << entry.path();
+}
+
 TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm) {
     const fs::path store = fs::path(env_or_throw("APPDATA")) / "Corvexa" / "tracker_store.json";
     fs::create_directories(store.parent_path());
@@ -41,38 +144,16 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
     s.isRunning = true;
     s.sessionCount = 1;
     s.currentSessionStartedAt = static_cast<std::int64_t>(std::time(nullptr)) - 3600;
-    {
-        const std::string text = tracker_store_file_text({s, {}});
-        int fd = ::open(store.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        ::close(fd);
-    }
+    write_store(store, {s, {}});
 
     TestWindow game = open_window("steam", "Steam");
     TestWindow chat = open_window("telegram-desktop", "Saved Messages");
     TestWindow web = open_window("firefox", "New Tab — Mozilla Firefox");
     activate(game.id);
 
-    struct stat before {};
-    ASSERT_EQ(::stat(store.c_str(), &before), 0);
-    Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
     // The tracker rewrites its file first thing (a new file moved over the old one); the
     // widget window appears once the setup hook has started the workers.
-    ASSERT_TRUE(eventually(
-        [&] {
-            struct stat now {};
-            return ::stat(store.c_str(), &now) == 0 && now.st_ino != before.st_ino;
-        },
-        std::chrono::seconds(30)))
-        << "the program did not start its tracker";
-    ASSERT_TRUE(eventually(
-        [&] {
-            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
-            return !search.read_line(std::chrono::seconds(5)).empty();
-        },
-        std::chrono::seconds(60)))
-        << "the program's window did not appear";
+    Child program = start_program(store);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // The program's own window may have taken the focus meanwhile: give it back.
     activate(game.id);
@@ -82,10 +163,7 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
     activate(web.id);
     std::this_thread::sleep_for(std::chrono::seconds(4));
 
-    const int status = program.signal_and_wait(SIGTERM);
-    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status))
-        << "ended by signal " << WTERMSIG(status) << ", not by its quit path";
+    quit(program);
 
     auto saved = parse_tracker_store(read_all(store));
     ASSERT_TRUE(saved) << saved.error();

@@ -39,5 +39,20 @@ TEST(JsonWriter, PrettyLayoutWithTwoBlanksAndNoFinalLineBreak) {
     EXPECT_EQ(to_json_compact(o), R"({"z":1,"a":2.0})");
 }
 
+TEST(JsonString, EscapesAndNeverWritesInvalidUtf8) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string given, written;
+    } cases[] = {
+        {"a\"b\\c\n\t\x01", "\"a\\\"b\\\\c\\n\\t\\u0001\""},
+        {"café ✓ \xF0\x9F\x98\x80", "\"café ✓ \xF0\x9F\x98\x80\""},  // UTF-8 as it is
+        {"caf\xE9term", "\"caf" + fffd + "term\""},
+        {"\xE2\x82", "\"" + fffd + "\""},                 // a cut sequence is one
+        {"\xED\xA0\x80", "\"" + fffd + fffd + fffd + "\""},  // no surrogates
+        {"\xC0\xAF\"", "\"" + fffd + fffd + "\\\"\""},        // no overlong forms
+    };
+    for (const auto& c : cases) EXPECT_EQ(json_string(c.given), c.written) << c.given;
+}
+
 }  // namespace
 }  // namespace corvexa

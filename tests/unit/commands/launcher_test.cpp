@@ -1,4 +1,4 @@
-// launch_item: the Unicode trim, nothing started for an empty result, the trimmed path handed
+// launch_item: nothing started for an empty result, the trimmed path handed
 // to the opener, and the start failure's text.
 #include "commands/launcher.h"
 
@@ -8,24 +8,6 @@
 
 namespace corvexa {
 namespace {
-
-TEST(TrimUnicodeWhiteSpace, TrimsEveryWhiteSpaceCharacterAtBothEndsOnly) {
-    struct Case {
-        std::string given, trimmed;
-    } cases[] = {
-        {"  C:\\Apps\\x.lnk  ", "C:\\Apps\\x.lnk"},
-        {"\t\r\n\v\f/tmp/a b\n", "/tmp/a b"},
-        {"\u00A0https://example.org\u00A0", "https://example.org"},        // no-break space
-        {"\u2003\u3000\u2028\u2029\u0085\u1680x\u202F\u205F\u2009", "x"},  // other spaces
-        {"a\u00A0b", "a\u00A0b"},                                          // inner ones stay
-        {"\u200Bx\uFEFF", "\u200Bx\uFEFF"},  // zero width space and BOM are not white space
-        {" \u00A0 \t ", ""},
-        {"", ""},
-        {"\xA0x", "\xA0x"},  // a stray continuation byte is not a space
-        {" \xC2", "\xC2"},   // nor is a cut sequence
-    };
-    for (const auto& c : cases) EXPECT_EQ(trim_unicode_white_space(c.given), c.trimmed) << c.given;
-}
 
 class LaunchItem : public ::testing::Test {
   protected:

@@ -82,10 +82,3 @@ TEST(TakeCoTaskWideString, StrictDecoding) {
     EXPECT_EQ(take_co_task_wide_string(high_at_end), "");
 }
 
-TEST(LowerCase, FullMapping) {
-    EXPECT_EQ(lower_case("MPV"), "mpv");
-    // U+0130 lower-cases to "i" followed by U+0307 under the full mapping.
-    EXPECT_EQ(lower_case("\xC4\xB0"), "i\xCC\x87");
-    EXPECT_EQ(lower_case("\xD0\x9F\xD0\xBB\xD0\xB5\xD0\xB5\xD1\x80"),
-              "\xD0\xBF\xD0\xBB\xD0\xB5\xD0\xB5\xD1\x80");
-}

@@ -61,14 +61,49 @@ TEST(Categorizer, Cases) {
         {"chrome.exe", "agar.io", AppCategory::Game},
         {"chrome.exe", "localhost:5173 - app", AppCategory::Work},
         {"chrome.exe", "http://127.0.0.1:8000/", AppCategory::Work},
-        // What the Linux desktop gives: names without ".exe".
-        {"firefox", "Mozilla Firefox", AppCategory::Web},
-        {"firefox-esr", "Mozilla Firefox", AppCategory::Work},
-        {"chromium", "GitHub", AppCategory::Work},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(name_of(categorize_app(c.app, c.title)), name_of(c.want))
+            << c.app << " / " << c.title;
+}
+
+// Names the Linux desktop gives: the table of kinds first, the word lists for the rest.
+TEST(Categorizer, LinuxNames) {
+    struct Case {
+        const char* app;
+        const char* title;
+        AppCategory want;
+    } cases[] = {
+        // Browsers: the title decides, Web by default.
+        {"firefox-esr", "YouTube — Mozilla Firefox", AppCategory::Game},
+        {"firefox-esr", "Pull requests · GitHub — Mozilla Firefox", AppCategory::Work},
+        {"firefox-esr", "", AppCategory::Web},
+        {"firefox-esr", "Mozilla Firefox", AppCategory::Web},
+        {"Firefox-ESR", "Telegram Web", AppCategory::Chat},  // after lower-casing
+        {"google-chrome-stable", "New Tab", AppCategory::Web},
+        {"chromium-browser", "GitHub", AppCategory::Work},
+        {"firefox.real", "Tor Browser", AppCategory::Web},
+        {"zen", "", AppCategory::Web},
+        {"qutebrowser", "Twitch", AppCategory::Game},
+        {"firefox", "Mozilla Firefox", AppCategory::Web},  // the lists' own name, as before
+        // Media players and games, whatever the title.
+        {"mpv", "song.mp3 - mpv", AppCategory::Game},
+        {"totem", "GitHub", AppCategory::Game},
+        {"jellyfinmediaplayer", "", AppCategory::Game},
+        {"lutris", "Lutris", AppCategory::Game},
+        {"gamescope", "", AppCategory::Game},
+        {"wine64", "", AppCategory::Game},  // a wine program that could not be named
+        {"eldenring.exe", "ELDEN RING", AppCategory::Game},  // one that could, by the lists
+        // Messengers and mail, even where a list would say otherwise ("geary" holds "ea").
+        {"geary", "Inbox", AppCategory::Chat},
+        {"evolution", "YouTube newsletter", AppCategory::Chat},
         {"telegram-desktop", "", AppCategory::Chat},
+        {"hexchat", "", AppCategory::Chat},
+        // Equality only: a longer name or a Windows file of the same stem keeps the lists.
+        {"mpv.exe", "", AppCategory::Work},
+        {"geary-helper", "", AppCategory::Game},
         {"xterm", "", AppCategory::Work},
         {"code", "", AppCategory::Work},
-        {"mpv", "song.mp3 - mpv", AppCategory::Work},
         {"vlc", "", AppCategory::Game},
     };
     for (const auto& c : cases)

@@ -79,6 +79,17 @@ TEST(StoreReader, AcceptedForms) {
     }
 }
 
+TEST(StoreReader, BytesThatAreNotUtf8ReadAsReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    auto r = parse_tracker_store(
+        "{\"state\":{" + kRequired + ",\"currentApp\":\"caf\xE9term\",\"x\":\"\xC3\x28\"},"
+        "\"history\":[{\"date\":\"2024-05-12\",\"seconds\":3600,\"sessions\":2}]}");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->state.currentApp, "caf" + fffd + "term");
+    ASSERT_EQ(r->history.size(), 1u);
+    EXPECT_EQ(r->history[0].seconds, 3600u);
+}
+
 TEST(StoreReader, FortyEntriesAreAllRead) {
     std::string history = "[";
     for (int i = 0; i < 40; ++i)
@@ -101,8 +112,6 @@ TEST(StoreReader, RefusedFiles) {
         {"trailing text", store_text(kRequired) + " x"},
         {"two values", store_text(kRequired) + store_text(kRequired)},
         {"a byte order mark", "\xEF\xBB\xBF" + store_text(kRequired)},
-        {"invalid UTF-8 in a skipped string",
-         "{\"state\":{" + kRequired + ",\"x\":\"\xC3\x28\"},\"history\":[]}"},
         {"a string root", "\"store\""},
         {"null root", "null"},
         {"store array of one", "[{" + kRequired + "}]"},

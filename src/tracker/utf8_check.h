@@ -1,9 +1,0 @@
-#pragma once
-#include <string_view>
-
-namespace corvexa::tracker {
-
-// Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view s);
-
-}  // namespace corvexa::tracker

@@ -1,0 +1,55 @@
+// The shared text rules: full lower-casing, the Unicode trim and the ".exe" stem.
+#include "base/text.h"
+
+#include <gtest/gtest.h>
+
+namespace corvexa {
+namespace {
+
+TEST(LowerCase, FullMappingInEveryScript) {
+    EXPECT_EQ(lower_case("MPV"), "mpv");
+    // U+0130 lower-cases to "i" followed by U+0307 under the full mapping.
+    EXPECT_EQ(lower_case("\xC4\xB0"), "i\xCC\x87");
+    EXPECT_EQ(lower_case("\xD0\x9F\xD0\xBB\xD0\xB5\xD0\xB5\xD1\x80"),
+              "\xD0\xBF\xD0\xBB\xD0\xB5\xD0\xB5\xD1\x80");
+}
+
+TEST(TrimWhiteSpace, TrimsEveryWhiteSpaceCharacterAtBothEndsOnly) {
+    struct Case {
+        std::string given, trimmed;
+    } cases[] = {
+        {"  C:\\Apps\\x.lnk  ", "C:\\Apps\\x.lnk"},
+        {"\t\r\n\v\f/tmp/a b\n", "/tmp/a b"},
+        {"\u00A0https://example.org\u00A0", "https://example.org"},        // no-break space
+        {"\u2003\u3000\u2028\u2029\u0085\u1680x\u202F\u205F\u2009", "x"},  // other spaces
+        {"a\u00A0b", "a\u00A0b"},                                          // inner ones stay
+        {"\u200Bx\uFEFF", "\u200Bx\uFEFF"},  // zero width space and BOM are not white space
+        {" \u00A0 \t ", ""},
+        {"", ""},
+        {"\xA0x", "\xA0x"},  // a stray continuation byte is not a space
+        {" \xC2", "\xC2"},   // nor is a cut sequence
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.given), c.trimmed) << c.given;
+}
+
+TEST(ExeStem, OneOrEveryExeAtTheEnd) {
+    struct Case {
+        const char* name;
+        const char* once;
+        const char* every;
+    } cases[] = {
+        {"steam.exe", "steam", "steam"},
+        {"x.exe.exe", "x.exe", "x"},
+        {"my.exe.tool", "my.exe.tool", "my.exe.tool"},
+        {".exe", "", ""},
+        {"mpv", "mpv", "mpv"},
+        {"APP.EXE", "APP.EXE", "APP.EXE"},  // exact: callers lower-case first
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(without_exe(c.name), c.once) << c.name;
+        EXPECT_EQ(without_every_exe(c.name), c.every) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace corvexa

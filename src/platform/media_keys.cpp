@@ -4,19 +4,12 @@
 
 namespace corvexa::platform {
 
-namespace {
-PortSlot<MediaKeys>& slot() {
-    static PortSlot<MediaKeys> s;
-    return s;
-}
-}  // namespace
-
 void press_media_key(MediaKey key) {
-    if (auto impl = slot().get()) impl->press(key);
+    if (auto impl = slot_of<MediaKeys>().get()) impl->press(key);
 }
 
 void install_media_keys(std::shared_ptr<MediaKeys> impl) {
-    slot().install(std::move(impl));
+    slot_of<MediaKeys>().install(std::move(impl));
 }
 
 }  // namespace corvexa::platform

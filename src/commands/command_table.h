@@ -40,7 +40,7 @@ struct CommandDef {
     CommandBody body;
 };
 
-// The rows each area contributes (one file per area in src/lib).
+// The rows each area contributes (one file per area in src/commands).
 std::vector<CommandDef> tracker_commands();
 std::vector<CommandDef> media_commands();
 std::vector<CommandDef> storage_commands();

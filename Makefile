@@ -2,21 +2,31 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps test-deps configure build program run test bench install uninstall package format clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
+test-deps:
+	@bash scripts/install-deps --tests
+
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
+# Everything: the program, the unit tests and their sanitizer twins, fuzzers, benchmarks.
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what running needs: the program, with the web UI embedded in it.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target corvexa
+
+run: program
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo "make run: no X display (DISPLAY is not set)."; \
 	  echo "Run it from an X11 desktop session, or under a virtual display:"; \
@@ -25,11 +35,29 @@ run: build
 	fi
 	@./$(BUILD)/corvexa
 
-test: build
+test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
+bench: test-deps build
 	@bash bench/run.sh $(BUILD)
+
+# The program stripped, its desktop entry, icons, metadata and documents under $(PREFIX);
+# DESTDIR puts the tree under a staging root.
+install: program
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes what the last `make install` wrote (its list is kept in the build folder, without
+# the staging root: give the same DESTDIR again).
+uninstall:
+	@if [ ! -f $(BUILD)/install_manifest.txt ]; then \
+	  echo "make uninstall: $(BUILD)/install_manifest.txt is missing (nothing was installed from here)."; \
+	  exit 1; \
+	fi
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -fv --
+
+# A Debian package of the same files in $(BUILD)/packages/.
+package: program
+	@cd $(BUILD) && cpack -G DEB
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

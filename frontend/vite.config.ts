@@ -20,5 +20,8 @@ export default defineConfig({
   test: {
     environment: 'happy-dom',
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    // Only a guard against a hung test: the first render of the whole widget or gallery takes
+    // seconds on a small or busy machine.
+    testTimeout: 30_000,
   },
 } as any);

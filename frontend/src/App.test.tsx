@@ -217,6 +217,23 @@ describe('foreground and accounting', () => {
     expect(stats().activeTimeSeconds).toBeGreaterThan(0);
   });
 
+  const badApps = [{ id: 'app-1', name: 5, exeName: 'x', timeSeconds: 3 }, null, { id: 'app-2', name: 'Code', exeName: 'Code.exe', category: 'work', source: 'ai', timeSeconds: 40 }];
+  it.each([
+    ['local storage', () => saveLocalStats({ activeTimeSeconds: 40, topApps: badApps as any })],
+    ['the stats entry', () => fake.on('storage_load', () => ({ ...createEmptyStats(TODAY), activeTimeSeconds: 40, topApps: badApps }))],
+  ])('a stored application without a name text (from %s) is dropped; time and the focus timer go on', async (_name, store) => {
+    store();
+    foreground('Code.exe', 'main.ts');
+    await mountApp();
+    act(() => props().onToggleTimer());
+    await advance(1_500);
+    const before = stats().topApps[0].timeSeconds;
+    await advance(3_000);
+    expect(stats().topApps.map((a) => a.name)).toEqual(['Code']);
+    expect(stats().topApps[0].timeSeconds).toBe(before + 3);
+    expect(props().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 4);
+  });
+
   it('a poll answer without isIdle leaves the idle flag as it was', async () => {
     foreground('Code.exe', 'x', true);
     await mountApp();
@@ -333,7 +350,80 @@ describe('focus timer', () => {
   });
 });
 
+describe('what the page hands on', () => {
+  it('ignores a storage_load answer that arrives after the page went', async () => {
+    saveLocalStats({ activeTimeSeconds: 100 });
+    let answer!: (v: unknown) => void;
+    fake.on('storage_load', () => new Promise((res) => (answer = res)));
+    const r = await mountApp();
+    const kept = localStorage.getItem('brindlecove_saved_stats');
+    r.unmount();
+    await act(async () => {
+      answer({ ...createEmptyStats(TODAY), activeTimeSeconds: 300 });
+      await flush();
+    });
+    expect(localStorage.getItem('brindlecove_saved_stats')).toBe(kept);
+    expect(statsSaves()).toEqual([]);
+  });
+
+  it('hands the shell each notification as the shell draws it', async () => {
+    await mountApp();
+    const entry = { id: 'n-1', source: 'Фокус-Таймер', title: 'Готово', body: 'a\nb', createdAt: 5, level: 'success' as const, read: true };
+    act(() => useNotificationStore.setState({ notifications: [entry] }));
+    expect(props().notifications).toEqual([
+      { id: 'n-1', source: 'system', appName: 'Фокус-Таймер', title: 'Готово', body: 'a\nb', timeAgo: 'Сейчас', read: true },
+    ]);
+  });
+});
+
+describe('a hidden page', () => {
+  it('does not draw the shell again while hidden, counts on, and draws the latest day when shown', async () => {
+    let state = 'visible';
+    const spy = vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state as DocumentVisibilityState);
+    foreground('Code.exe', 'main.ts');
+    await mountApp();
+    await advance(1_500);
+    act(() => {
+      state = 'hidden';
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const drawn = stats().activeTimeSeconds;
+    await advance(3_000);
+    expect(stats().activeTimeSeconds).toBe(drawn);
+    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(drawn + 3);
+    act(() => {
+      state = 'visible';
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    expect(stats().activeTimeSeconds).toBe(drawn + 3);
+    spy.mockRestore();
+  });
+});
+
 describe('statistics reset', () => {
+  it('waits for the tracker\'s reset before it resets the day', async () => {
+    saveLocalStats({ activeTimeSeconds: 100 });
+    fake.on('tracker_start', () => null);
+    let answer!: (v: unknown) => void;
+    fake.on('tracker_reset', () => new Promise((res) => (answer = res)));
+    await mountApp();
+    await act(async () => {
+      props().onResetTrackerStats();
+      await flush();
+    });
+    expect(fake.callsOf('tracker_reset')).toHaveLength(1);
+    expect(stats().activeTimeSeconds).toBe(100);
+    expect(statsSaves().filter((c) => (c.args.value as DailyStats).activeTimeSeconds === 0)).toEqual([]);
+    expect(fake.callsOf('show_system_notification')).toEqual([]);
+    await act(async () => {
+      answer(trackerState({ accumulatedSeconds: 0 }));
+      await flush();
+    });
+    expect(stats().activeTimeSeconds).toBe(0);
+    expect(last(statsSaves()).args.value).toMatchObject({ activeTimeSeconds: 0 });
+    expect(fake.callsOf('show_system_notification')).toHaveLength(1);
+  });
+
   it('resets the tracker and the day, posts both entries, sends the toast and beeps under do-not-disturb', async () => {
     saveLocalStats({ activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 0, chatSec: 0 });
     fake.on('tracker_start', () => null);
@@ -383,17 +473,21 @@ describe('handlers', () => {
     expect(fake.callsOf('launch_item').map((c) => c.args)).toEqual([{ path: 'notepad' }, { path: '/usr/bin/gedit' }]);
   });
 
-  it('keeps its shelf copy: additions go first with a new id, removals by id', async () => {
+  it('keeps its shelf copy under the shelf\'s own ids, so that a removal there removes the item here', async () => {
     await mountApp();
-    const item = { id: 'x', name: 'a', type: 'url' as const, path: 'https://a.example', icon: '', addedAt: 1 };
+    const item = { id: 'shelf-1-1', name: 'a', type: 'url' as const, path: 'https://a.example', icon: '', addedAt: 1 };
     act(() => props().onAddShelfItem(item));
-    act(() => props().onAddShelfItem({ ...item, name: 'b' }));
-    expect(props().shelfItems.map((i) => [i.name, i.id, i.addedAt])).toEqual([
-      ['b', `shelf-${NOW.getTime()}`, NOW.getTime()],
-      ['a', `shelf-${NOW.getTime()}`, NOW.getTime()],
-    ]);
-    act(() => props().onRemoveItem(`shelf-${NOW.getTime()}`));
-    expect(props().shelfItems).toEqual([]);
+    act(() => props().onAddShelfItem({ ...item, id: 'shelf-1-2', name: 'b' }));
+    // An id already in the copy (or none) gets one of its own.
+    act(() => props().onAddShelfItem({ ...item, name: 'c' }));
+    const copy = props().shelfItems;
+    expect(copy.map((i) => [i.name, i.addedAt])).toEqual([['c', NOW.getTime()], ['b', NOW.getTime()], ['a', NOW.getTime()]]);
+    expect(copy.slice(1).map((i) => i.id)).toEqual(['shelf-1-2', 'shelf-1-1']);
+    expect(copy[0].id).toMatch(new RegExp(`^shelf-${NOW.getTime()}-\\d+$`));
+    act(() => props().onRemoveItem('shelf-1-1'));
+    expect(props().shelfItems.map((i) => i.name)).toEqual(['c', 'b']);
+    act(() => props().onRemoveItem('shelf-1-2'));
+    act(() => props().onRemoveItem(copy[0].id));
     expect(localStorage.getItem('brindlecove_shelf')).toBe('[]');
   });
 

@@ -14,6 +14,7 @@
 #include "app/run_options.h"
 #include "media/media_ports.h"
 #include "platform/threads.h"
+#include "platform/zone_setting.h"
 #include "shell/api/builder.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_manager.h"
@@ -77,7 +78,8 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     // probe is the program's one connection for the window snapshot too.
     std::shared_ptr<platform::ForegroundProbe> probe = desktop.foreground_probe();
     auto tracker = tracker::TrackerManager::create_with(
-        tracker::TrackerServices{tracker::wall_clock(), tracker::system_local_zone(), probe,
+        tracker::TrackerServices{tracker::wall_clock(),
+                                 tracker::following_zone(platform::open_system_zone_setting()), probe,
                                  desktop.resume_source ? desktop.resume_source() : nullptr},
         tracker::default_store_path());
 

@@ -35,8 +35,8 @@ std::optional<MediaKey> media_key_for_action(std::string_view action) {
 Result<bool> send_media_key(std::string_view action) {
     auto key = media_key_for_action(action);
     if (!key) return make_error("Unknown media action: " + std::string(action));
-    platform::press_media_key(*key);
-    return true;
+    // True only for a key that really went out.
+    return platform::press_media_key(*key);
 }
 
 }  // namespace corvexa

@@ -12,7 +12,7 @@ namespace corvexa {
 // The key of an action name; the match is exact (case matters, no blanks trimmed).
 std::optional<platform::MediaKey> media_key_for_action(std::string_view action);
 
-// Presses and releases the action's key and answers true, or answers
+// Presses and releases the action's key and answers whether it went out, or answers
 // "Unknown media action: {action}" and presses nothing.
 Result<bool> send_media_key(std::string_view action);
 

@@ -4,8 +4,9 @@
 
 namespace corvexa::platform {
 
-void press_media_key(MediaKey key) {
-    if (auto impl = slot_of<MediaKeys>().get()) impl->press(key);
+bool press_media_key(MediaKey key) {
+    auto impl = slot_of<MediaKeys>().get();
+    return impl && impl->press(key);
 }
 
 void install_media_keys(std::shared_ptr<MediaKeys> impl) {

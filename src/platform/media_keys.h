@@ -18,13 +18,13 @@ enum class MediaKey {
 class MediaKeys {
   public:
     virtual ~MediaKeys() = default;
-    // One press and one release of `key`. Nobody can tell whether anything reacted, so
-    // nothing is reported.
-    virtual void press(MediaKey key) = 0;
+    // One press and one release of `key`; true when both were sent. Nobody can tell whether
+    // anything reacted.
+    virtual bool press(MediaKey key) = 0;
 };
 
-// The installed implementation; until one is installed, presses go nowhere.
-void press_media_key(MediaKey key);
+// Through the installed implementation; until one is installed, presses go nowhere (false).
+bool press_media_key(MediaKey key);
 void install_media_keys(std::shared_ptr<MediaKeys> impl);
 
 }  // namespace corvexa::platform

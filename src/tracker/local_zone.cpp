@@ -2,11 +2,9 @@
 
 #include <date/tz.h>
 
-#include <climits>
-#include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace corvexa::tracker {
 
@@ -102,17 +100,63 @@ std::shared_ptr<LocalZone> zone_from_sources(const ZoneSources& sources) {
     return utc_zone();
 }
 
-std::shared_ptr<LocalZone> system_local_zone() {
-    ZoneSources sources;
-    if (const char* tz = std::getenv("TZ"); tz && *tz) sources.tz_variable = tz;
-    std::error_code ec;
-    if (auto link = std::filesystem::read_symlink("/etc/localtime", ec); !ec && !link.empty())
-        sources.localtime_link = link.string();
-    if (std::ifstream f("/etc/timezone"); f) {
-        std::string line;
-        if (std::getline(f, line)) sources.timezone_file = line;
+void LocalZone::wait_for_change(std::chrono::nanoseconds limit) const {
+    std::this_thread::sleep_for(limit);
+}
+
+namespace {
+
+class FollowingZone : public LocalZone {
+  public:
+    explicit FollowingZone(std::shared_ptr<platform::ZoneSettingSource> setting)
+        : setting_(std::move(setting)), seen_(setting_->read()), zone_(zone_from_sources(seen_)) {}
+
+    std::string name() const override { return current()->name(); }
+    std::int64_t to_local(std::int64_t utc_seconds) const override {
+        return current()->to_local(utc_seconds);
     }
-    return zone_from_sources(sources);
+    LocalTimeResolution resolve(std::int64_t local_seconds) const override {
+        return current()->resolve(local_seconds);
+    }
+
+    void refresh() const override {
+        ZoneSources now = setting_->read();
+        {
+            std::lock_guard lock(mu_);
+            if (now == seen_) return;
+        }
+        // Looked up outside the lock: the database may be read from disk.
+        auto zone = zone_from_sources(now);
+        std::lock_guard lock(mu_);
+        seen_ = std::move(now);
+        zone_ = std::move(zone);
+    }
+
+    void wait_for_change(std::chrono::nanoseconds limit) const override {
+        ZoneSources seen;
+        {
+            std::lock_guard lock(mu_);
+            seen = seen_;
+        }
+        setting_->wait_for_change(seen, limit);
+    }
+
+  private:
+    std::shared_ptr<LocalZone> current() const {
+        std::lock_guard lock(mu_);
+        return zone_;
+    }
+
+    const std::shared_ptr<platform::ZoneSettingSource> setting_;
+    mutable std::mutex mu_;
+    mutable ZoneSources seen_;
+    mutable std::shared_ptr<LocalZone> zone_;
+};
+
+}  // namespace
+
+std::shared_ptr<LocalZone> following_zone(std::shared_ptr<platform::ZoneSettingSource> setting) {
+    return std::make_shared<FollowingZone>(std::move(setting));
 }
 
 }  // namespace corvexa::tracker

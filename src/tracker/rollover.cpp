@@ -89,6 +89,17 @@ std::optional<TrackerRollover> roll_over_if_new_day(TrackerState& state,
     r.formattedYesterday = format_hours_minutes(previous);
     upsert_history(history, state.date, previous, state.sessionCount);
     new_day_reset(state, now, static_cast<std::uint64_t>(after));
+    // A day that the history already holds is entered again only when the clock went back to
+    // it (a hardware clock kept in local time, read at boot and corrected later): the day goes
+    // on from what it recorded, so that closing it again never writes a smaller total over its
+    // entry. The recorded seconds, like a carried-over share, credit no category.
+    auto recorded = std::find_if(history.begin(), history.end(), [&](const TrackerHistoryEntry& e) {
+        return e.date == state.date;
+    });
+    if (recorded != history.end()) {
+        state.accumulatedSeconds = saturating_add(recorded->seconds, state.accumulatedSeconds);
+        state.sessionCount = saturating_add(recorded->sessions, state.sessionCount);
+    }
     return r;
 }
 

@@ -59,6 +59,7 @@ TrackerManager::TrackerManager(Private, TrackerServices services, std::filesyste
 }
 
 TrackerNow TrackerManager::read_now() const {
+    services_.zone->refresh();
     return tracker_now(services_.clock->now(), *services_.zone);
 }
 
@@ -78,13 +79,11 @@ TrackerState TrackerManager::fresh_for_today() const {
     }
 }
 
-TrackerState TrackerManager::answer_with_tick(shell::AppHandle& app,
-                                              std::optional<TrackerState> result) {
+TrackerState TrackerManager::answer(std::optional<TrackerState> result) {
     if (!result) {
         log_poisoned("Tracker mutex poisoned: ");
         return fresh_for_today();
     }
-    emit_tick(app, *result);
     return std::move(*result);
 }
 
@@ -115,9 +114,10 @@ TrackerState TrackerManager::start(shell::AppHandle& app) {
             s.currentSessionStartedAt = now.seconds;
             save_locked();
         }
+        emit_tick(app, s);
         return s;
     });
-    return answer_with_tick(app, std::move(result));
+    return answer(std::move(result));
 }
 
 TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
@@ -148,19 +148,11 @@ TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
             s.currentSessionStartedAt.reset();
         }
         save_locked();
+        emit_tick(app, s);
         return s;
     });
-    return answer_with_tick(app, std::move(result));
+    return answer(std::move(result));
 }
-
-namespace {
-
-struct ClosedDay {
-    TrackerRollover rollover;
-    TrackerState state;
-};
-
-}  // namespace
 
 TrackerRollover TrackerManager::force_midnight(shell::AppHandle& app) {
     auto result = locked([&] {
@@ -172,14 +164,14 @@ TrackerRollover TrackerManager::force_midnight(shell::AppHandle& app) {
                           format_hours_minutes(s.accumulatedSeconds)};
         new_day_reset(s, now, 0);
         save_locked();
-        return ClosedDay{std::move(r), s};
+        emit_rollover(app, r, s);
+        return r;
     });
     if (!result) {
         log_poisoned("Tracker mutex poisoned: ");
         return TrackerRollover{"", 0, "", format_hours_minutes(0)};
     }
-    emit_rollover(app, result->rollover, result->state);
-    return std::move(result->rollover);
+    return std::move(*result);
 }
 
 TrackerState TrackerManager::reset(shell::AppHandle& app) {
@@ -193,14 +185,14 @@ TrackerState TrackerManager::reset(shell::AppHandle& app) {
                           format_hours_minutes(s.accumulatedSeconds)};
         new_day_reset(s, now, 0);
         save_locked();
-        return ClosedDay{std::move(r), s};
+        emit_rollover(app, r, s);
+        return s;
     });
     if (!result) {
         log_poisoned("Tracker mutex poisoned in reset: ");
         return fresh_for_today();
     }
-    emit_rollover(app, result->rollover, result->state);
-    return std::move(result->state);
+    return std::move(*result);
 }
 
 void TrackerManager::save_now() {

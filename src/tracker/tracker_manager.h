@@ -2,7 +2,9 @@
 // The activity tracker's one shared object: the store (today's record and the history)
 // behind one lock, loaded from the store file at construction and written back after every
 // change that matters. Every operation reads the clock once and holds the lock from its
-// first read to its last write, the save included.
+// first read to its last write, the save included. Events are handed to the shell before the
+// lock is released, so the page receives them in the order of the changes that made them
+// (the shell only queues them, and never calls back into the tracker).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -70,9 +72,9 @@ class TrackerManager {
     auto locked(F&& body) -> std::optional<decltype(body())>;
     void log_poisoned(const char* what) const;
     TrackerState fresh_for_today() const;
-    // The answer of an operation on the state: emits the tick of the new state, or logs the
-    // unusable lock and answers a fresh state.
-    TrackerState answer_with_tick(shell::AppHandle& app, std::optional<TrackerState> result);
+    // The answer of an operation on the state: the new state, or a fresh one (logged) when
+    // the lock is unusable.
+    TrackerState answer(std::optional<TrackerState> result);
 
     const TrackerServices services_;
     const std::filesystem::path store_path_;

@@ -8,30 +8,17 @@
 
 namespace corvexa::tracker {
 
-namespace {
-
-struct TickOutcome {
-    enum class Kind { Nothing, Counted, RolledOver } kind = Kind::Nothing;
-    TrackerState state;
-    TrackerRollover rollover;
-};
-
-}  // namespace
-
 void TrackerManager::tick(shell::AppHandle& app) {
-    auto outcome = locked([&] {
-        TickOutcome out;
+    (void)locked([&] {
         const TrackerNow now = read_now();
         TrackerState& s = store_.state;
         if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone)) {
             // The day's first second is settled by the split; nothing else counts now.
-            out.kind = TickOutcome::Kind::RolledOver;
-            out.rollover = std::move(*r);
-            out.state = s;
             save_locked();
-            return out;
+            emit_rollover(app, *r, s);
+            return true;
         }
-        if (!s.isRunning || s.isPaused) return out;
+        if (!s.isRunning || s.isPaused) return true;
 
         const auto snap = platform::query_active_window(*services_.foreground, IDLE_THRESHOLD_SECS);
         const std::int64_t n = now.seconds;
@@ -60,37 +47,20 @@ void TrackerManager::tick(shell::AppHandle& app) {
         if (s.accumulatedSeconds % SAVE_EVERY_SECS == 0 &&
             last_saved_total_ != s.accumulatedSeconds)
             save_locked();
-        out.kind = TickOutcome::Kind::Counted;
-        out.state = s;
-        return out;
+        emit_tick(app, s);
+        return true;
     });
-    if (!outcome) return;
-    switch (outcome->kind) {
-        case TickOutcome::Kind::RolledOver:
-            emit_rollover(app, outcome->rollover, outcome->state);
-            break;
-        case TickOutcome::Kind::Counted:
-            emit_tick(app, outcome->state);
-            break;
-        case TickOutcome::Kind::Nothing:
-            break;
-    }
 }
 
 void TrackerManager::check_midnight(shell::AppHandle& app) {
-    struct Rolled {
-        TrackerRollover rollover;
-        TrackerState state;
-    };
-    auto rolled = locked([&]() -> std::optional<Rolled> {
+    (void)locked([&] {
         const TrackerNow now = read_now();
-        auto r = roll_over_if_new_day(store_.state, store_.history, now, *services_.zone);
-        if (!r) return std::nullopt;
-        save_locked();
-        return Rolled{std::move(*r), store_.state};
+        if (auto r = roll_over_if_new_day(store_.state, store_.history, now, *services_.zone)) {
+            save_locked();
+            emit_rollover(app, *r, store_.state);
+        }
+        return true;
     });
-    if (!rolled || !*rolled) return;
-    emit_rollover(app, (*rolled)->rollover, (*rolled)->state);
 }
 
 }  // namespace corvexa::tracker

@@ -42,12 +42,15 @@ void tracker_midnight_task(shell::AppHandlePtr app, std::shared_ptr<TrackerManag
     for (;;) {
         std::chrono::nanoseconds wait = MIDNIGHT_FALLBACK_SECS;
         try {
+            tracker->zone().refresh();
             wait = duration_until_next_midnight(tracker->clock().now(), tracker->zone());
         } catch (...) {
         }
         // The sleep runs on the monotonic clock: a change of the wall clock does not move it,
-        // and the tick, the resume listener and the focus check catch what it misses.
-        std::this_thread::sleep_for(wait + MIDNIGHT_GRACE_MS);
+        // and the tick, the resume listener and the focus check catch what it misses. A new
+        // zone ends it early: the day may have ended in it already, and its midnight is
+        // another one.
+        tracker->zone().wait_for_change(wait + MIDNIGHT_GRACE_MS);
         tracker->check_midnight(*app);
     }
 }

@@ -151,12 +151,11 @@ test('notifications with markup or element-shaped objects in the store file are 
   assert.equal(hostile.title, NOTE_TITLE);
   assert.ok(hostile.head.startsWith(`${NOTE_SOURCE} · `), hostile.head);
   assert.equal(hostile.elements, 0);
-  // The element-shaped values draw nothing; the rest of each entry and the list stay.
+  // Entries whose texts are element-shaped objects are dropped when the list is read; the
+  // rest of the list stays, and nothing draws an element.
   const shown = await entries();
-  const vnode = shown.find((e) => e.title === 'Объект вместо текста');
-  assert.ok(vnode, JSON.stringify(shown));
-  assert.deepEqual([vnode.body, vnode.elements], ['', 0]);
-  assert.ok(shown.some((e) => e.title === '' && e.body === '' && e.elements === 0), JSON.stringify(shown));
+  assert.ok(!shown.some((e) => e.title === 'Объект вместо текста'), JSON.stringify(shown));
+  assert.ok(shown.every((e) => e.elements === 0), JSON.stringify(shown));
   // Opened in full, the body is still the same text.
   await program.evaluate(`[...document.querySelectorAll('[data-testid="notification-body"]')].find((b) => b.textContent === ${JSON.stringify(NOTE_BODY)}).scrollIntoView()`);
   const at = await program.evaluate(`(() => {
@@ -198,12 +197,11 @@ test('shelf items with markup names and javascript: targets are text, and a clic
       return { name: label.textContent, title: label.title, elements: label.childElementCount, img: t.querySelector('img')?.getAttribute('src') ?? null };
     })`);
   // From local storage: the markup name is text, a script or page address is never a picture,
-  // and an element-shaped name falls back to the placeholder.
-  const first = await waitFor(async () => ((await tiles()).length === 3 ? tiles() : null), { what: 'the stored tiles' });
+  // and an item whose name is an element-shaped object is dropped when the shelf is read.
+  const first = await waitFor(async () => ((await tiles()).length === 2 ? tiles() : null), { what: 'the stored tiles' });
   assert.deepEqual(first.map((t) => [t.name, t.title, t.elements]), [
     [STORED_NAME, STORED_NAME, 0],
     ['Данные', 'Данные', 0],
-    ['Элемент', 'Элемент', 0],
   ]);
   for (const t of first) assert.ok(!/^javascript:/i.test(t.img ?? ''), t.img);
 
@@ -220,9 +218,9 @@ test('shelf items with markup names and javascript: targets are text, and a clic
     await program.clickText('Сохранить');
   };
   await fill('URL / Сайт', [['https://youtube.com или сайт...', SITE_ADDRESS], ['Название (необязательно)...', SHELF_NAME]]);
-  await waitFor(async () => (await tiles()).length === 4, { what: 'the fourth tile' });
+  await waitFor(async () => (await tiles()).length === 3, { what: 'the third tile' });
   await fill('Ярлык', [['Или вставьте путь к файлу...', SHELF_TARGET]]);
-  await waitFor(async () => (await tiles()).length === 5, { what: 'the fifth tile' });
+  await waitFor(async () => (await tiles()).length === 4, { what: 'the fourth tile' });
   const [shortcut, site] = await tiles();
   assert.deepEqual([site.name, site.title, site.elements], [SHELF_NAME, SHELF_NAME, 0]);
   assert.equal(shortcut.elements, 0);

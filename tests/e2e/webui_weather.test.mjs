@@ -101,10 +101,17 @@ test('the forecast is drawn from the service\'s answer at the city\'s own clock'
     `${day(1)} 8° 9°`,
     `${day(2)} 1° 11° 0,3 мм`,
     `${day(3)} 2° 12° 1,3 мм`,
-    `${day(4)} 3° 13° 11,0 мм`,
+    `${day(4)} 3° 13° 11 мм`,
     `${day(5)} 4° 14°`,
     `${day(6)} 5° 15° 7,2 мм`,
   ]);
+  // Each rainfall text stays on one line inside its column, over no other row.
+  const rains = await program.evaluate(`[...document.querySelectorAll('[data-testid="day-rain"]')].map((r) => {
+    const row = r.closest('[data-testid="day-row"]').getBoundingClientRect();
+    const box = r.getBoundingClientRect();
+    return { text: r.textContent, fits: r.scrollWidth <= r.clientWidth && box.top >= row.top && box.bottom <= row.bottom };
+  }).filter((r) => r.text !== '')`);
+  assert.deepEqual(rains.filter((r) => !r.fits), [], JSON.stringify(rains));
   // Pictures: by day for the days; for the hours, night ones before 6:00 and from 22:00 on the city's clock.
   const kinds = (selector) => program.evaluate(`[...document.querySelectorAll('${selector} svg')].map((i) => i.dataset.kind)`);
   assert.deepEqual(await kinds('[data-testid="day-row"]'), ['cs', 'cr', 'c', 'c', 'cr', 'c', 'cr']);

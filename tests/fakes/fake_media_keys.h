@@ -9,9 +9,15 @@ namespace corvexa::fakes {
 
 class FakeMediaKeys : public platform::MediaKeys {
   public:
-    void press(platform::MediaKey key) override {
+    bool press(platform::MediaKey key) override {
         std::lock_guard lock(mu_);
         pressed_.push_back(key);
+        return sends_;
+    }
+    // Whether presses report that they went out.
+    void set_sends(bool sends) {
+        std::lock_guard lock(mu_);
+        sends_ = sends;
     }
 
     std::vector<platform::MediaKey> pressed() const {
@@ -22,6 +28,7 @@ class FakeMediaKeys : public platform::MediaKeys {
   private:
     mutable std::mutex mu_;
     std::vector<platform::MediaKey> pressed_;
+    bool sends_ = true;
 };
 
 }  // namespace corvexa::fakes

@@ -49,7 +49,7 @@ afterEach(() => {
 
 describe('chat', () => {
   it.each([
-    ['Покажи итоги', { activeTimeSeconds: 3_900, topApps: [{ name: 'Code', timeSeconds: 3_000 }, { name: 'Telegram', timeSeconds: 89 }] }, { isTrackingPaused: false }, '📊 Сводка дня: Активное время — 1ч 5м. Топ процессов: Code (50м), Telegram (1м). Статус: активен.'],
+    ['Покажи итоги', { activeTimeSeconds: 3_900, topApps: [{ name: 'Code', timeSeconds: 3_000 }, { name: 'Telegram', timeSeconds: 90 }, { name: 'Steam', timeSeconds: 29 }, { name: 'Fourth', timeSeconds: 1 }] }, { isTrackingPaused: false }, '📊 Сводка дня: Активное время — 1ч 5м. Топ процессов: Code (50м), Telegram (2м), Steam (0м). Статус: активен.'],
     ['сводка', { activeTimeSeconds: 0, topApps: [] }, { isTrackingPaused: true }, '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: на паузе.'],
     ['Статистика?', { activeTimeSeconds: 0, topApps: [] }, { isIdle: true }, '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: простой (idle).'],
     ['запусти таймер', {}, {}, '⏱️ Фокус-режим: рекомендуется запустить 25-минутную сессию Pomodoro для концентрации на главной задаче.'],
@@ -108,12 +108,14 @@ describe('reminders, rules and configuration', () => {
     expect(JSON.parse(localStorage.getItem('brindlecove_ai_config')!).model).toBe('other-model');
   });
 
-  it('takes stored lists back; unreadable text gives the samples', () => {
-    localStorage.setItem('brindlecove_reminders', JSON.stringify([{ id: 'mine' }]));
+  it('takes stored lists back without their malformed entries; unreadable text gives the samples', () => {
+    localStorage.setItem('brindlecove_reminders', JSON.stringify([null, { id: 'mine' }, { id: 3 }, 'x']));
     localStorage.setItem('brindlecove_automations', '{oops');
     const { get } = mount();
     expect(get().reminders.map((r) => r.id)).toEqual(['mine']);
     expect(get().automationRules.map((r) => r.id)).toEqual(['auto-1', 'auto-2', 'auto-3']);
+    act(() => get().onToggleReminder('mine'));
+    expect(JSON.parse(localStorage.getItem('brindlecove_reminders')!)).toEqual([{ id: 'mine', isCompleted: true }]);
   });
 });
 

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { playBeep } from '../lib/beep';
 import { CHAT_REPLY_DELAY_MS, cannedReply, chatTimestamp, type ChatContext } from '../lib/chat';
-import { readJson } from '../lib/localStore';
+import { hasFields, readJson, wellFormed } from '../lib/localStore';
 import { SAMPLE_AI_CONFIG, SAMPLE_AUTOMATIONS, SAMPLE_CHAT, SAMPLE_REMINDERS } from '../lib/sideSamples';
 import { APP_WEATHER_REFRESH_MS, SAMPLE_WEATHER, fetchAppWeather } from '../lib/weather';
 import type { AssistantConfig, AutomationRule, ChatMessage, Reminder, SavedCity, WeatherSummary } from '../types';
@@ -11,8 +11,15 @@ export const REMINDERS_KEY = 'brindlecove_reminders';
 export const AUTOMATIONS_KEY = 'brindlecove_automations';
 export const AI_CONFIG_KEY = 'brindlecove_ai_config';
 
-// The lists are stored as found; a value of another shape counts as empty when changed.
-const asList = <T,>(v: T[]): T[] => (Array.isArray(v) ? v : []);
+// Their handlers find entries by id; no view shows the other fields.
+const isReminder = (v: unknown): v is Reminder => hasFields(v, { id: 'string' });
+const isRule = (v: unknown): v is AutomationRule => hasFields(v, { id: 'string' });
+
+/** A stored list's well-formed entries; missing or unreadable gives the samples, another value none. */
+function readList<T>(key: string, isEntry: (v: unknown) => v is T, samples: T[]): T[] {
+  const value = readJson<unknown>(key, samples);
+  return wellFormed(value, isEntry);
+}
 
 /**
  * Weather summary, reminders, automation rules, the assistant chat and its configuration:
@@ -21,10 +28,10 @@ const asList = <T,>(v: T[]): T[] => (Array.isArray(v) ? v : []);
 export function useSideState(city: SavedCity, chatContext: () => ChatContext) {
   const [weather, setWeather] = useState<WeatherSummary>(SAMPLE_WEATHER);
   const [reminders, setReminders, remindersRef] = useKeptState<Reminder[]>(REMINDERS_KEY, () =>
-    readJson(REMINDERS_KEY, SAMPLE_REMINDERS),
+    readList(REMINDERS_KEY, isReminder, SAMPLE_REMINDERS),
   );
   const [automationRules, setAutomationRules] = useKeptState<AutomationRule[]>(AUTOMATIONS_KEY, () =>
-    readJson(AUTOMATIONS_KEY, SAMPLE_AUTOMATIONS),
+    readList(AUTOMATIONS_KEY, isRule, SAMPLE_AUTOMATIONS),
   );
   const [chatMessages, setChatMessages] = useState<ChatMessage[]>(SAMPLE_CHAT);
   const [aiConfig, setAiConfig] = useKeptState<AssistantConfig>(AI_CONFIG_KEY, () =>
@@ -49,20 +56,20 @@ export function useSideState(city: SavedCity, chatContext: () => ChatContext) {
   }, [city.name, city.lat, city.lon]);
 
   const onToggleReminder = (id: string) => {
-    const target = asList(remindersRef.current).find((r) => r?.id === id);
-    setReminders((list) => asList(list).map((r) => (r?.id === id ? { ...r, isCompleted: !r.isCompleted } : r)));
+    const target = remindersRef.current.find((r) => r.id === id);
+    setReminders((list) => list.map((r) => (r.id === id ? { ...r, isCompleted: !r.isCompleted } : r)));
     if (target && !target.isCompleted) playBeep();
   };
   const onAddReminder = (reminder: Reminder) =>
-    setReminders((list) => [{ ...reminder, id: `rem-${Date.now()}` }, ...asList(list)]);
-  const onDeleteReminder = (id: string) => setReminders((list) => asList(list).filter((r) => r?.id !== id));
+    setReminders((list) => [{ ...reminder, id: `rem-${Date.now()}` }, ...list]);
+  const onDeleteReminder = (id: string) => setReminders((list) => list.filter((r) => r.id !== id));
 
   const onToggleAutomationRule = (id: string) =>
-    setAutomationRules((list) => asList(list).map((r) => (r?.id === id ? { ...r, enabled: !r.enabled } : r)));
+    setAutomationRules((list) => list.map((r) => (r.id === id ? { ...r, enabled: !r.enabled } : r)));
   const onAddAutomationRule = (rule: AutomationRule) =>
-    setAutomationRules((list) => [...asList(list), { ...rule, id: `auto-${Date.now()}` }]);
+    setAutomationRules((list) => [...list, { ...rule, id: `auto-${Date.now()}` }]);
   const onDeleteAutomationRule = (id: string) =>
-    setAutomationRules((list) => asList(list).filter((r) => r?.id !== id));
+    setAutomationRules((list) => list.filter((r) => r.id !== id));
 
   const onSendMessage = (text: string) => {
     const now = Date.now();

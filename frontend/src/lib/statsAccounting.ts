@@ -4,11 +4,25 @@
 import type { CategoryId, DailyStats, TopApp, TrackerState } from '../types';
 import { classifyActivity } from './classifier';
 import { buildCategories, createEmptyStats, localDateKey } from './dailyStats';
+import { hasFields, isRecord, wellFormed } from './localStore';
 
-const num = (v: unknown): number => (typeof v === 'number' ? v : 0);
+const num = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
-function isRecord(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
+/** An application entry the accounting and the views can read. */
+export function isTopApp(value: unknown): value is TopApp {
+  return hasFields(value, { name: 'string', exeName: 'string', timeSeconds: 'number' });
+}
+
+const COUNTERS = ['activeTimeSeconds', 'workSec', 'gameSec', 'webSec', 'chatSec'] as const;
+
+/**
+ * A stored day record as today's: its well-formed applications kept and the others dropped,
+ * a counter that is not a number read as 0, everything else as found.
+ */
+function storedDay(saved: Record<string, unknown>, today: string): DailyStats {
+  const day: Record<string, unknown> = { ...saved, date: today, topApps: wellFormed(saved.topApps, isTopApp) };
+  for (const field of COUNTERS) if (field in saved) day[field] = num(saved[field]);
+  return day as unknown as DailyStats;
 }
 
 function counterFor(category: CategoryId): 'workSec' | 'gameSec' | 'chatSec' | 'webSec' {
@@ -40,9 +54,9 @@ export function creditSecond(stats: DailyStats, appName: string, title: string, 
   const base = !stats.date || stats.date === today ? stats : createEmptyStats(today);
   const category = categoryOf(appName, title);
 
-  const apps: TopApp[] = Array.isArray(base.topApps) ? base.topApps.filter(Boolean) : [];
+  const apps: TopApp[] = wellFormed(base.topApps, isTopApp);
   const wanted = appName.toLowerCase();
-  const at = apps.findIndex((a) => a.name?.toLowerCase() === wanted || a.exeName?.toLowerCase() === wanted);
+  const at = apps.findIndex((a) => a.name.toLowerCase() === wanted || a.exeName.toLowerCase() === wanted);
   if (at >= 0) {
     apps[at] = { ...apps[at], category, timeSeconds: num(apps[at].timeSeconds) + 1 };
   } else {
@@ -98,7 +112,7 @@ export function mergeWithTracker(stats: DailyStats, tracker: TrackerState, now: 
 /** The record kept in local storage, when it is today's (or undated); else a fresh day. */
 export function restoreSavedStats(saved: unknown, now: Date = new Date()): DailyStats {
   const today = localDateKey(now);
-  if (isRecord(saved) && (!saved.date || saved.date === today)) return { ...(saved as unknown as DailyStats), date: today };
+  if (isRecord(saved) && (!saved.date || saved.date === today)) return storedDay(saved, today);
   return createEmptyStats(today);
 }
 
@@ -111,5 +125,5 @@ export function takeLoadedStats(answer: unknown, current: DailyStats, now: Date 
   if (!isRecord(answer) || typeof answer.activeTimeSeconds !== 'number') return null;
   if (answer.date && answer.date !== today) return null;
   if (answer.activeTimeSeconds < num(current.activeTimeSeconds)) return null;
-  return { ...(answer as unknown as DailyStats), date: today };
+  return storedDay(answer, today);
 }

@@ -178,6 +178,19 @@ describe('useMedia', () => {
     expect(fake.listening('media://update')).toBe(1);
   });
 
+  it('a user that leaves and comes back while listening is set up leaves one listening, each snapshot taken once', async () => {
+    const r = render(<MediaUser />);
+    r.unmount();
+    const again = render(<MediaUser />);
+    await act(settle);
+    expect(fake.listening('media://update')).toBe(1);
+    const applied = vi.spyOn(useMediaStore.getState(), 'applySnapshot');
+    act(() => fake.emit('media://update', track({ title: 'Once' })));
+    expect(applied).toHaveBeenCalledTimes(1);
+    again.unmount();
+    expect(fake.listening('media://update')).toBe(0);
+  });
+
   it('stops a listening that is set up after every user left', async () => {
     const r = render(<MediaUser />);
     r.unmount();

@@ -68,6 +68,48 @@ describe('hydrate', () => {
     expect(store().hydrated).toBe(true);
   });
 
+  it.each([
+    ['the store file', false],
+    ['the local-storage mirror', true],
+  ])('keeps the well-formed entries of %s and drops a null and broken ones', async (_name, fromMirror) => {
+    const stored = [null, entry(1), { ...entry(2), title: 7 }, 'text', { ...entry(3), read: 'no' }, entry(4)];
+    if (fromMirror) {
+      fake.storeFails = true;
+      localStorage.setItem(NOTIFICATIONS_MIRROR_KEY, JSON.stringify(stored));
+    } else fake.file(FILE).set('notifications', stored);
+    await store().hydrate();
+    expect(store().notifications.map((n) => n.id)).toEqual(['n-1', 'n-4']);
+  });
+
+  it.each([
+    ['toggleDnd', () => store().toggleDnd()],
+    ['markAllRead', () => store().markAllRead()],
+    ['dismiss', () => store().dismiss('n-0')],
+  ])('%s while the list is loading waits for it and never saves an empty list over it', async (_name, change) => {
+    fake.file(FILE).set('notifications', [entry(0), entry(1)]);
+    const loading = store().hydrate();
+    change();
+    await loading;
+    await settle();
+    const saved = fake.callsOf('shell:store.set').filter((c) => c.args.key === 'notifications');
+    expect(saved.every((c) => (c.args.value as unknown[]).length > 0)).toBe(true);
+    expect(saved).not.toHaveLength(0);
+    expect(fake.file(FILE).get('notifications')).toEqual(store().notifications);
+    expect(store().notifications.length).toBeGreaterThan(0);
+  });
+
+  it('do-not-disturb switched on while the list loads stays on, the list kept', async () => {
+    fake.file(FILE).set('notifications', [entry(0)]);
+    fake.file(FILE).set('dnd', false);
+    const loading = store().hydrate();
+    store().toggleDnd();
+    await loading;
+    await settle();
+    expect(store()).toMatchObject({ dnd: true, hydrated: true });
+    expect(fake.file(FILE).get('dnd')).toBe(true);
+    expect(fake.file(FILE).get('notifications')).toEqual([entry(0)]);
+  });
+
   it('runs once for two early notifications, so neither entry is lost', async () => {
     fake.file(FILE).set('notifications', [entry(1)]);
     const a = store().notify({ source: 'Corvexa', title: 'Система активна', body: '' });

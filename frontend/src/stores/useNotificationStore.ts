@@ -1,4 +1,5 @@
 import { createStore } from 'zustand/vanilla';
+import { hasFields, readText, wellFormed, writeJson } from '../lib/localStore';
 import { isPermissionGranted, loadStore, requestPermission, sendNotification } from '../lib/shell';
 import type { NotificationEntry, NotifyInput } from '../types';
 import { bindStore } from './bindStore';
@@ -27,12 +28,8 @@ export interface NotificationState {
 
 /** Writes the list and the flag to the local-storage mirror and to the store file; never fails. */
 export async function persistNotifications(notifications: NotificationEntry[], dnd: boolean): Promise<void> {
-  try {
-    localStorage.setItem(NOTIFICATIONS_MIRROR_KEY, JSON.stringify(notifications));
-    localStorage.setItem(DND_MIRROR_KEY, JSON.stringify(dnd));
-  } catch {
-    // The mirror is a fallback only.
-  }
+  // The mirror is a fallback only: a refused first write skips the second.
+  if (writeJson(NOTIFICATIONS_MIRROR_KEY, notifications)) writeJson(DND_MIRROR_KEY, dnd);
   try {
     const store = await loadStore(NOTIFICATIONS_STORE_FILE, { autoSave: true });
     await store.set('notifications', notifications);
@@ -59,6 +56,16 @@ function newNotificationId(now: number): string {
   return `notif-${now}-${Math.random().toString(36).slice(2, 7)}`;
 }
 
+/** An entry every view can draw: a record with each field of its kind. */
+export function isNotificationEntry(value: unknown): value is NotificationEntry {
+  return hasFields(value, { id: 'string', source: 'string', title: 'string', body: 'string', createdAt: 'number', level: 'string', read: 'boolean' });
+}
+
+/** The well-formed entries of a stored list, the first `MAX_NOTIFICATIONS` of them. */
+function storedList(value: unknown): NotificationEntry[] {
+  return wellFormed(value, isNotificationEntry).slice(0, MAX_NOTIFICATIONS);
+}
+
 interface Loaded {
   notifications: NotificationEntry[];
   dnd: boolean;
@@ -69,22 +76,19 @@ async function readStoreFile(): Promise<Loaded> {
   const store = await loadStore(NOTIFICATIONS_STORE_FILE, { autoSave: true });
   const list = await store.get('notifications');
   const dnd = await store.get('dnd');
-  if (Array.isArray(list)) loaded.notifications = list.slice(0, MAX_NOTIFICATIONS);
+  loaded.notifications = storedList(list);
   if (typeof dnd === 'boolean') loaded.dnd = dnd;
   return loaded;
 }
 
 function readMirror(): Loaded {
-  // A mirror value of another shape (null, an object) would break every view that draws the
-  // list, so only a list and a boolean are taken.
+  // A mirror value of another shape (null, an object, a list holding a null) would break every
+  // view that draws the list, so only well-formed entries and a boolean are taken.
   const loaded: Loaded = { notifications: [], dnd: false };
   try {
-    const listText = localStorage.getItem(NOTIFICATIONS_MIRROR_KEY);
-    if (listText !== null) {
-      const list = JSON.parse(listText);
-      if (Array.isArray(list)) loaded.notifications = list.slice(0, MAX_NOTIFICATIONS);
-    }
-    const dndText = localStorage.getItem(DND_MIRROR_KEY);
+    const listText = readText(NOTIFICATIONS_MIRROR_KEY);
+    if (listText !== null) loaded.notifications = storedList(JSON.parse(listText));
+    const dndText = readText(DND_MIRROR_KEY);
     if (dndText !== null) {
       const dnd = JSON.parse(dndText);
       if (typeof dnd === 'boolean') loaded.dnd = dnd;
@@ -151,13 +155,13 @@ const notificationStore = createStore<NotificationState>()((set, get) => ({
     }
   },
 
-  dismiss: (id) => {
+  dismiss: (id) => whenLoaded(() => {
     const next = get().notifications.filter((n) => n.id !== id);
     set({ notifications: next });
     void persistNotifications(next, get().dnd);
-  },
+  }),
 
-  clearAll: () => {
+  clearAll: () => whenLoaded(() => {
     const removed = get().notifications;
     if (removed.length === 0) return;
     cancelUndoTimer();
@@ -167,28 +171,37 @@ const notificationStore = createStore<NotificationState>()((set, get) => ({
     }, UNDO_CLEAR_MS);
     set({ notifications: [], undoSnapshot: removed });
     void persistNotifications([], get().dnd);
-  },
+  }),
 
-  undoClearAll: () => {
+  undoClearAll: () => whenLoaded(() => {
     const snapshot = get().undoSnapshot;
     if (snapshot === null) return;
     cancelUndoTimer();
     set({ notifications: snapshot, undoSnapshot: null });
     void persistNotifications(snapshot, get().dnd);
-  },
+  }),
 
-  markAllRead: () => {
+  markAllRead: () => whenLoaded(() => {
     const next = get().notifications.map((n) => (n.read ? n : { ...n, read: true }));
     set({ notifications: next });
     void persistNotifications(next, get().dnd);
-  },
+  }),
 
-  toggleDnd: () => {
+  toggleDnd: () => whenLoaded(() => {
     const dnd = !get().dnd;
     set({ dnd });
     void persistNotifications(get().notifications, dnd);
-  },
+  }),
 }));
+
+// Every change is saved whole, so a change made while the list is still loading would save the
+// empty list over the stored one (and the load would then undo the change): such a change waits
+// for the load, as `notify` does.
+function whenLoaded(change: () => void): void {
+  const { hydrated, hydrate } = notificationStore.getState();
+  if (hydrated) change();
+  else void hydrate().then(change);
+}
 
 /** The page's one notification list with its do-not-disturb flag. */
 export const useNotificationStore = bindStore(notificationStore);

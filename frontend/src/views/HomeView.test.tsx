@@ -52,7 +52,6 @@ describe('ring percentages', () => {
     ['null', 'null'],
     ['a text', '"abc"'],
     ['a list', '[1,2,3,4]'],
-    ['a goal that is a text', '{"w":"5","g":3,"b":4,"c":2}'],
     ['broken JSON', '{w:'],
   ])('stored goals of the wrong type (%s) leave the defaults', (_name, stored) => {
     localStorage.setItem('brindlecove_limits', stored);
@@ -60,6 +59,14 @@ describe('ring percentages', () => {
     const circles = fills(container);
     expect(shownPercent(circles[0], 0)).toBe(50);
     expect(shownPercent(circles[3], 3)).toBe(50);
+  });
+
+  it('a stored goal of the wrong type reads as its default; the well-formed goals stay', () => {
+    localStorage.setItem('brindlecove_limits', '{"w":"5","g":3,"b":4,"c":2}');
+    const { container } = render(<HomeView stats={{ workSec: DEFAULT_LIMITS.w * 1800, chatSec: 1800 }} />);
+    const circles = fills(container);
+    expect(shownPercent(circles[0], 0)).toBe(50);
+    expect(shownPercent(circles[3], 3)).toBe(25);
   });
 });
 

@@ -70,6 +70,14 @@ describe('notes', () => {
     expect(storedNotes()).toEqual(SAMPLE_NOTES);
   });
 
+  it('a stored list keeps its well-formed notes and drops the others', () => {
+    const kept = { id: 'n1', title: 'Купить хлеб', desc: '', time: '10:00', done: false };
+    localStorage.setItem('brindlecove_notes_v2', JSON.stringify([null, kept, { id: 'n2', title: 5 }, { title: 'без id' }, 7]));
+    const { getAllByTestId } = render(<NotesTimerView />);
+    expect(getAllByTestId('note-card').map((c) => c.textContent)).toEqual([expect.stringContaining('Купить хлеб')]);
+    expect(storedNotes()).toEqual([kept]);
+  });
+
   it('saves a trimmed note first; without a time it reads "Без времени"; an empty title saves nothing', () => {
     localStorage.setItem('brindlecove_notes_v2', '[]');
     const { getByText, getByRole, getByPlaceholderText, queryByText, getAllByTestId } = render(<NotesTimerView />);

@@ -33,7 +33,10 @@ beforeEach(() => {
     return unlisten;
   });
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 async function renderShelf(props: Record<string, unknown> = {}) {
   const handlers = { onAddItem: vi.fn(), onRemoveItem: vi.fn(), onLaunchItem: vi.fn(), ...props };
@@ -108,8 +111,11 @@ describe('the form', () => {
 });
 
 describe('the list', () => {
-  it('reads its own stored list, skipping empty entries, and ignores the list handed in', async () => {
-    localStorage.setItem('corvexa_shelf_v5', JSON.stringify([item({ id: 'a', name: 'One' }), null, item({ id: 'b', name: 'Two' })]));
+  it('reads its own stored list, dropping malformed entries, and ignores the list handed in', async () => {
+    localStorage.setItem(
+      'corvexa_shelf_v5',
+      JSON.stringify([item({ id: 'a', name: 'One' }), null, { id: 'c', name: 7 }, 'text', item({ id: 'b', name: 'Two' })]),
+    );
     const { getAllByTestId } = await renderShelf({ items: [item({ id: 'x', name: 'Other' })] });
     // each tile shows its letter (no picture for local files) and its name
     expect(getAllByTestId('shelf-tile').map((t) => t.textContent)).toEqual(['OOne', 'TTwo']);
@@ -175,6 +181,21 @@ describe('dropping files', () => {
     ]);
     expect(onAddItem).toHaveBeenCalledTimes(2);
     expect(getAllByTestId('shelf-tile')).toHaveLength(2);
+  });
+
+  it('gives each of 20 files dropped in one millisecond its own id, so a removal takes one tile', async () => {
+    vi.spyOn(Date, 'now').mockReturnValue(1_700_000_000_000);
+    vi.spyOn(Math, 'random').mockReturnValue(0.5);
+    const { getAllByTestId, getAllByTitle, onRemoveItem } = await renderShelf();
+    const paths = Array.from({ length: 20 }, (_, i) => `/tmp/file${i}.txt`);
+    act(() => dragHandler!({ type: 'drop', paths, position: { x: 1, y: 1 } }));
+    const ids = stored().map((i) => i.id);
+    expect(new Set(ids).size).toBe(20);
+    expect(ids.every((id) => /^shelf-1700000000000-\d{1,3}$/.test(id))).toBe(true);
+    fireEvent.click(getAllByTitle('Удалить')[3]);
+    expect(onRemoveItem).toHaveBeenCalledWith(ids[3]);
+    expect(getAllByTestId('shelf-tile')).toHaveLength(19);
+    expect(stored().map((i) => i.id)).toEqual(ids.filter((_, i) => i !== 3));
   });
 
   it('stops hearing drops when it goes away, also when it goes before listening is in place', async () => {

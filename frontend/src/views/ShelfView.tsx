@@ -4,7 +4,9 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { onDragDropEvent, type DragDropEvent } from '../lib/shell';
 import type { ShelfItem, ShelfItemType } from '../types';
 import { tilePicture } from './shelfPictures';
-import { callSafely, readStoredJson, writeStorage } from './viewSupport';
+import { readJson, wellFormed, writeJson } from '../lib/localStore';
+import { isShelfItem, newShelfId } from '../lib/shelf';
+import { callSafely } from './viewSupport';
 
 export const SHELF_KEY = 'corvexa_shelf_v5';
 
@@ -22,13 +24,8 @@ const KNOWN_EXTENSION = /\.(lnk|exe|url|bat|cmd|com|appref-ms)$/i;
 // A final point and what follows it, unless that holds a folder separator.
 const LAST_EXTENSION = /\.[^./]*$/;
 
-function loadShelf(): Array<ShelfItem | null> {
-  const value = readStoredJson(SHELF_KEY);
-  return Array.isArray(value) ? value : [];
-}
-
-function isItem(value: unknown): value is ShelfItem {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
+function loadShelf(): ShelfItem[] {
+  return wellFormed(readJson<unknown>(SHELF_KEY, null), isShelfItem);
 }
 
 /** A path without a known launcher extension, then without any remaining last extension. */
@@ -136,7 +133,7 @@ function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => v
 }
 
 export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewProps) {
-  const [list, setList] = useState<Array<ShelfItem | null>>(loadShelf);
+  const [list, setList] = useState<ShelfItem[]>(loadShelf);
   const listRef = useRef(list);
   const [highlight, setHighlight] = useState(false);
   const [formOpen, setFormOpen] = useState(false);
@@ -148,15 +145,15 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   const handlers = useRef({ onAddItem, onRemoveItem });
   handlers.current = { onAddItem, onRemoveItem };
 
-  const store = (next: Array<ShelfItem | null>) => {
+  const store = (next: ShelfItem[]) => {
     listRef.current = next;
     setList(next);
-    writeStorage(SHELF_KEY, JSON.stringify(next));
+    writeJson(SHELF_KEY, next);
   };
 
   const addItem = (fields: Omit<ShelfItem, 'id' | 'addedAt'>) => {
     const now = Date.now();
-    const item: ShelfItem = { id: `shelf-${now}-${Math.floor(Math.random() * 1000)}`, ...fields, addedAt: now };
+    const item: ShelfItem = { id: newShelfId(listRef.current, now), ...fields, addedAt: now };
     store([item, ...listRef.current]);
     callSafely(handlers.current.onAddItem, item);
     setFormOpen(false);
@@ -165,7 +162,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   addRef.current = addItem;
 
   const removeItem = (id: string) => {
-    store(listRef.current.filter((i) => !isItem(i) || i.id !== id));
+    store(listRef.current.filter((i) => i.id !== id));
     callSafely(handlers.current.onRemoveItem, id);
   };
 
@@ -214,8 +211,6 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       setName('');
     }
   };
-
-  const items = list.filter(isItem);
 
   const modeButton = (m: FormMode, label: string) => (
     <button
@@ -364,7 +359,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
         </div>
       )}
 
-      {items.length === 0 ? (
+      {list.length === 0 ? (
         <div style={{ flex: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', textAlign: 'center', gap: '3px' }}>
           <CloudUpload size={24} color="rgba(255, 255, 255, 0.3)" />
           <div style={{ fontSize: '11.5px', fontWeight: 600, color: '#FFFFFF' }}>Полка пуста</div>
@@ -384,9 +379,9 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
             paddingTop: '6px',
           }}
         >
-          {items.map((item, i) => (
+          {list.map((item) => (
             <Tile
-              key={typeof item.id === 'string' ? item.id : `tile-${i}`}
+              key={item.id}
               item={item}
               onLaunch={() => callSafely(onLaunchItem, item)}
               onRemove={() => removeItem(item.id)}

@@ -73,7 +73,7 @@ describe('forecast answers', () => {
       { label: 'Пт', icon: 'cr', low: 8, high: 10, rain: '' },
       { label: 'Сб', icon: 'c', low: 1, high: 9, rain: '0,3 мм' },
       { label: 'Вс', icon: 'c', low: 2, high: 12, rain: '1,3 мм' },
-      { label: 'Пн', icon: 'cr', low: -1, high: 0, rain: '11,0 мм' },
+      { label: 'Пн', icon: 'cr', low: -1, high: 0, rain: '11 мм' },
       { label: 'Вт', icon: 'c', low: -3, high: 5, rain: '0,2 мм' },
       { label: 'Ср', icon: 'cr', low: 4, high: 7, rain: '' },
     ]);
@@ -111,6 +111,9 @@ describe('forecast answers', () => {
     [0.25, '0,3 мм'],
     [1.25, '1,3 мм'],
     [7.2, '7,2 мм'],
+    [11, '11 мм'],
+    [10.96, '11 мм'],
+    [0.96, '1 мм'],
   ])('rainfall %s reads "%s"', (rain, text) => expect(rainfallText(rain)).toBe(text));
 
   it.each([
@@ -129,6 +132,10 @@ describe('forecast answers', () => {
           { name: 'Тверь', admin1: 'Тверская область', country: 'Россия', latitude: 56.86, longitude: 35.9 },
           { name: 'Paris', country: 'Франция', latitude: 48.85, longitude: 2.35 },
           null,
+          // Without numeric coordinates the forecast could not be asked for: refused.
+          { name: 'Нигде', country: 'Россия' },
+          { name: 'Строка', country: 'Россия', latitude: '56.86', longitude: '35.9' },
+          { name: 'Полгорода', country: 'Россия', latitude: 56.86 },
         ],
       }),
     ).toEqual([

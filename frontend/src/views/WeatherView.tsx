@@ -20,7 +20,8 @@ import {
   type HourRow,
   type IconKind,
 } from './weatherForecast';
-import { callSafely, writeStorage } from './viewSupport';
+import { writeJson, writeText } from '../lib/localStore';
+import { callSafely } from './viewSupport';
 
 export interface WeatherViewProps {
   /** The root component's own summary; the view fetches its own forecast. */
@@ -130,8 +131,8 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
     const next: SavedCity = { name: entry.name, lat: entry.lat, lon: entry.lon };
     setCity(next);
     setPickerOpen(false);
-    writeStorage(CITY_KEY, next.name);
-    writeStorage(CITY_COORDS_KEY, JSON.stringify(next));
+    writeText(CITY_KEY, next.name);
+    writeJson(CITY_COORDS_KEY, next);
     callSafely(onSelectCity, next);
   };
 
@@ -319,7 +320,7 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
                 />
               </span>
               <span className="tabular-nums" style={{ width: '15px', textAlign: 'left', fontWeight: 700, color: '#FFFFFF', fontSize: '8px' }}>{`${d.high}°`}</span>
-              <span style={{ width: '28px', textAlign: 'right', fontSize: '7.5px', color: '#64D2FF', fontWeight: 600 }}>{d.rain}</span>
+              <span data-testid="day-rain" className="weather-rain">{d.rain}</span>
             </div>
           );
         })}

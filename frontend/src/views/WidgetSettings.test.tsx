@@ -45,6 +45,17 @@ describe('size slider', () => {
     ]);
   });
 
+  it.each([
+    ['85', '85%', '85'],
+    ['120', '120%', '120'],
+    ['abc', '100%', '100'],
+  ])('a stored scale %s shows %s on the slider\'s label and the slider', (stored, label, value) => {
+    localStorage.setItem('brindlecove_scale', stored);
+    const { getByLabelText, getByTestId } = render(<WidgetSettings />);
+    expect(getByTestId('scale-value').textContent).toBe(label);
+    expect((getByLabelText('Размер виджета') as HTMLInputElement).value).toBe(value);
+  });
+
   it('a refused command changes nothing the user sees', async () => {
     invokeMock.mockImplementation(() => Promise.reject('not allowed'));
     const { getByLabelText, getByTestId } = render(<WidgetSettings />);

@@ -1,6 +1,7 @@
 // The settings tab: widget size, the ring goals, today's active time and the day's reset.
 import { RotateCcw } from 'lucide-preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { writeJson, writeText } from '../lib/localStore';
 import type { DailyStats } from '../types';
 import {
   LIMITS_EVENT,
@@ -54,12 +55,8 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
 
   const changeScale = (value: number) => {
     setScale(value);
-    try {
-      window.localStorage.setItem(SCALE_KEY, String(value));
-      window.dispatchEvent(new CustomEvent(SCALE_EVENT, { detail: value }));
-    } catch {
-      // the rest still goes to the native side
-    }
+    // The rest still goes to the native side when the storage refuses the value.
+    if (writeText(SCALE_KEY, String(value))) window.dispatchEvent(new CustomEvent(SCALE_EVENT, { detail: value }));
     fire('storage_save', { key: 'scale', value });
     fire('update_widget_scale', { scalePercent: value });
   };
@@ -67,12 +64,8 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
   const changeGoal = (key: LimitKey, value: number) => {
     const next: StoredLimits = { ...limits, [key]: value };
     setLimits(next);
-    try {
-      window.localStorage.setItem(LIMITS_KEY, JSON.stringify(next));
-      window.dispatchEvent(new CustomEvent(LIMITS_EVENT, { detail: next }));
-    } catch {
-      // dropped: the slider still shows the choice
-    }
+    // A refused write is dropped: the slider still shows the choice.
+    if (writeJson(LIMITS_KEY, next)) window.dispatchEvent(new CustomEvent(LIMITS_EVENT, { detail: next }));
   };
 
   const reset = () => {

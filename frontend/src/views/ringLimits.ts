@@ -1,6 +1,6 @@
 // The daily ring goals: written by the settings view, read by the home view.
 import type { RingLimits } from '../types';
-import { readStoredJson } from './viewSupport';
+import { isRecord, readJson } from '../lib/localStore';
 
 export const LIMITS_KEY = 'brindlecove_limits';
 export const LIMITS_EVENT = 'brindlecove_limits_update';
@@ -16,22 +16,22 @@ export const DEFAULT_LIMITS: RingLimits = { w: 5.5, g: 3.5, b: 4, c: 2.5 };
 export type StoredLimits = Partial<RingLimits> & Record<string, unknown>;
 
 /**
- * Takes a stored or announced goals record only when it is a record whose four goals are
- * numbers (or left out); anything else (null, a list, a text, a goal that is not a number)
- * would blank the rings, so it gives the defaults.
+ * A stored or announced goals record: a goal that is not a number (or absent) is dropped and
+ * reads as its default, the well-formed goals and the record's other keys are kept; anything
+ * that is no record (null, a list, a text) gives the defaults.
  */
 export function sanitizeLimits(value: unknown): StoredLimits {
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) return { ...DEFAULT_LIMITS };
-  const record = value as Record<string, unknown>;
+  if (!isRecord(value)) return { ...DEFAULT_LIMITS };
+  const kept: Record<string, unknown> = { ...value };
   for (const key of ['w', 'g', 'b', 'c'] as const) {
-    const v = record[key];
-    if (v !== undefined && (typeof v !== 'number' || !Number.isFinite(v))) return { ...DEFAULT_LIMITS };
+    const v = kept[key];
+    if (v !== undefined && (typeof v !== 'number' || !Number.isFinite(v))) delete kept[key];
   }
-  return record as StoredLimits;
+  return kept as StoredLimits;
 }
 
 export function readStoredLimits(): StoredLimits {
-  const value = readStoredJson(LIMITS_KEY);
+  const value = readJson<unknown>(LIMITS_KEY, undefined);
   return value === undefined ? { ...DEFAULT_LIMITS } : sanitizeLimits(value);
 }
 

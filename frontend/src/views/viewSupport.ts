@@ -1,6 +1,6 @@
-// Small helpers the views share: the widget scale, local storage that never throws, and
-// commands sent without waiting.
+// Small helpers the views share: the widget scale and commands sent without waiting.
 import { useEffect, useState } from 'preact/hooks';
+import { readText } from '../lib/localStore';
 import { invoke } from '../lib/shell';
 
 export const SCALE_KEY = 'brindlecove_scale';
@@ -20,39 +20,12 @@ export function scaled(scale: number, base: number, min: number, max: number): n
   return clamp(roundHalfUp((scale / 100) * base), min, max);
 }
 
-export function readStorage(key: string): string | null {
-  try {
-    return window.localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-export function writeStorage(key: string, value: string): void {
-  try {
-    window.localStorage.setItem(key, value);
-  } catch {
-    // A full or refused storage only loses the user's last change.
-  }
-}
-
-/** Parsed JSON of a key, or undefined when the key is missing or its text is not JSON. */
-export function readStoredJson(key: string): unknown {
-  const text = readStorage(key);
-  if (text === null) return undefined;
-  try {
-    return JSON.parse(text);
-  } catch {
-    return undefined;
-  }
-}
-
 /**
  * The stored widget scale. Only the settings view writes the key (a whole number from 75 to
  * 125); a text that does not make a usable size is taken as the default.
  */
 export function readStoredScale(): number {
-  const text = readStorage(SCALE_KEY);
+  const text = readText(SCALE_KEY);
   if (text === null) return 100;
   const n = Number(text);
   return Number.isFinite(n) && n > 0 ? n : 100;

@@ -1,6 +1,6 @@
 // The weather view's requests and how their answers become rows.
 import type { SavedCity } from '../types';
-import { readStorage, readStoredJson } from './viewSupport';
+import { hasFields, readJson, readText } from '../lib/localStore';
 
 export const FORECAST_ENDPOINT = 'https://api.open-meteo.com/v1/forecast';
 export const GEOCODING_ENDPOINT = 'https://geocoding-api.open-meteo.com/v1/search';
@@ -64,13 +64,16 @@ export const PLACEHOLDER_DAYS: DayRow[] = [
 const WEEKDAYS = ['Вс', 'Пн', 'Вт', 'Ср', 'Чт', 'Пт', 'Сб'];
 const MOSCOW: SavedCity = { name: 'Москва', lat: 55.75, lon: 37.62 };
 
+/** A city with a name and numeric coordinates (anything else cannot be asked for). */
+export function isSavedCity(value: unknown): value is SavedCity {
+  return hasFields(value, { name: 'string', lat: 'number', lon: 'number' });
+}
+
 export function loadSavedCity(): SavedCity {
   try {
-    const stored = readStoredJson(CITY_COORDS_KEY) as Partial<SavedCity> | null | undefined;
-    if (stored && typeof stored === 'object' && typeof stored.name === 'string' && typeof stored.lat === 'number' && typeof stored.lon === 'number') {
-      return { name: stored.name, lat: stored.lat, lon: stored.lon };
-    }
-    const name = readStorage(CITY_KEY);
+    const stored = readJson<unknown>(CITY_COORDS_KEY, null);
+    if (isSavedCity(stored)) return { name: stored.name, lat: stored.lat, lon: stored.lon };
+    const name = readText(CITY_KEY);
     const popular = POPULAR_CITIES.find((c) => c.name === name);
     if (popular) return { name: popular.name, lat: popular.lat, lon: popular.lon };
   } catch {
@@ -111,9 +114,11 @@ function member(value: unknown, key: string): unknown {
   return value !== null && typeof value === 'object' ? (value as Record<string, unknown>)[key] : undefined;
 }
 
-/** 1.25 → "1,3 мм"; 0.2 and less → nothing. */
+/** 1.25 → "1,3 мм", 11 → "11 мм" (a whole amount without its decimal); 0.2 and less → nothing. */
 export function rainfallText(rain: number): string {
-  return rain > 0.2 ? `${rain.toFixed(1).replace('.', ',')} мм` : '';
+  if (!(rain > 0.2)) return '';
+  const tenths = rain.toFixed(1);
+  return `${tenths.endsWith('.0') ? tenths.slice(0, -2) : tenths.replace('.', ',')} мм`;
 }
 
 /**
@@ -167,21 +172,22 @@ export function parseForecast(answer: unknown, nowMs: number): { hours: HourRow[
   return { hours, days };
 }
 
-/** The city entries of a search answer. */
+/**
+ * The city entries of a search answer. A result without numeric coordinates is refused: the
+ * forecast could not be asked for it, and storing it would lose the city at the next start.
+ */
 export function parseSearch(answer: unknown): CityEntry[] {
   const results = member(answer, 'results');
   if (!Array.isArray(results)) return [];
+  const text = (v: unknown) => (typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v));
   return results
-    .filter((r) => r !== null && typeof r === 'object')
-    .map((r) => {
-      const text = (v: unknown) => (typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v));
-      return {
-        name: text(r.name),
-        country: [text(r.admin1), text(r.country)].filter((s) => s !== '').join(', '),
-        lat: r.latitude,
-        lon: r.longitude,
-      };
-    });
+    .filter((r) => hasFields(r, { latitude: 'number', longitude: 'number' }))
+    .map((r) => ({
+      name: text(r.name),
+      country: [text(r.admin1), text(r.country)].filter((s) => s !== '').join(', '),
+      lat: r.latitude,
+      lon: r.longitude,
+    }));
 }
 
 /** The filled part of a day's range bar, in percent of the track. */

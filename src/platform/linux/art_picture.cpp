@@ -225,6 +225,10 @@ class HttpPicture final : public PictureSource {
             return make_error(curl_easy_strerror(rc));
         }
         if (fetch.over_limit && (!size || *size < kFetchLimit)) size = kFetchLimit;
+        // A cover the reader will refuse for its size is remembered like a failed transfer:
+        // it would be refused again at every snapshot.
+        if (fetch.over_limit || fetch.body.size() >= kFetchLimit || (size && *size >= kFetchLimit))
+            remember_failure(url_);
         return std::unique_ptr<PictureStream>(
             std::make_unique<MemoryStream>(std::move(fetch.body), type, size));
     }

@@ -10,13 +10,13 @@
 #include "platform/linux/notifications_dbus.h"
 #include "platform/linux/pulse_sessions.h"
 #include "platform/linux/user_dirs_xdg.h"
-#include "platform/linux/x11_foreground.h"
+#include "platform/linux/session_choice.h"
 
 namespace corvexa::platform::linux_desktop {
 
 Desktop linux_desktop() {
     Desktop d;
-    d.foreground_probe = [] { return std::make_shared<X11ForegroundProbe>(); };
+    d.foreground_probe = [] { return open_session_foreground_probe(); };
     d.resume_source = [] { return std::make_shared<LogindResumeSource>(); };
     d.notifications = std::make_shared<DbusNotifications>();
     d.launcher = std::make_shared<DesktopLauncher>();

@@ -20,8 +20,9 @@ class XTestMediaKeys final : public MediaKeys {
     XTestMediaKeys(const XTestMediaKeys&) = delete;
     XTestMediaKeys& operator=(const XTestMediaKeys&) = delete;
 
-    // Without a display, the extension or a key bound to the keysym, nothing is pressed.
-    void press(MediaKey key) override;
+    // A keymap without the keysym gets it bound to a spare keycode first, as X tools do.
+    // Without a display, the extension or a spare keycode, nothing is pressed (false).
+    bool press(MediaKey key) override;
 
   private:
     // The program's own connection, opened on first use and again after it broke.

@@ -1,6 +1,7 @@
 #include "platform/linux/mpris_bus.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <thread>
 
@@ -110,7 +111,7 @@ Result<sdbus::MethodReply> Bus::call(const std::string& destination, const std::
     }
 }
 
-Result<std::vector<PlayerName>> Bus::list_players() {
+Result<std::vector<PlayerName>> Bus::read_players() {
     auto listed = call(kDbusName, "org.freedesktop.DBus", "ListNames", nullptr);
     if (!listed) return listed.take_error();
     std::vector<std::string> names;
@@ -140,6 +141,88 @@ Result<std::vector<PlayerName>> Bus::list_players() {
         return serial_of(a.owner) < serial_of(b.owner);
     });
     return out;
+}
+
+Result<std::vector<PlayerName>> Bus::list_players() {
+    {
+        std::lock_guard lock(state_mu_);
+        if (players_known_) return known_players();
+        seeding_ = true;
+        changed_while_seeding_.clear();
+    }
+    auto live = read_players();
+    std::lock_guard lock(state_mu_);
+    seeding_ = false;
+    if (!live) return live;
+    // A name the bus announced meanwhile is known better from that announcement.
+    for (const auto& p : *live)
+        if (!changed_while_seeding_.count(p.bus_name)) names_by_owner_[p.owner].insert(p.bus_name);
+    players_known_ = true;
+    return known_players();
+}
+
+std::vector<PlayerName> Bus::known_players() {
+    std::vector<PlayerName> out;
+    for (const auto& [owner, names] : names_by_owner_)
+        if (!names.empty()) out.push_back({*names.begin(), owner});
+    std::sort(out.begin(), out.end(), [](const PlayerName& a, const PlayerName& b) {
+        return serial_of(a.owner) < serial_of(b.owner);
+    });
+    return out;
+}
+
+Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& owner,
+                                                             bool position) {
+    std::uint64_t version;
+    std::shared_ptr<const PlayerState> known;
+    {
+        std::lock_guard lock(state_mu_);
+        Cached& c = states_[owner];
+        if (c.state && !position) return c.state;
+        version = c.version;
+        known = c.state;
+    }
+    auto state = known ? std::make_shared<PlayerState>(*known) : std::make_shared<PlayerState>();
+    if (!known) {
+        auto reply = call(owner, kPropertiesInterface, "GetAll",
+                          [](sdbus::MethodCall& m) { m << std::string(kPlayerInterface); });
+        if (!reply) return reply.take_error();
+        Props all;
+        try {
+            *reply >> all;
+        } catch (const sdbus::Error& e) {
+            return make_error(detail_of(e));
+        }
+        state->apply(all, std::chrono::steady_clock::now());
+    }
+    // Some players leave the position out of GetAll; it is asked for on its own then. Asked
+    // for, it is always read afresh: players need not signal a jump of the position (VLC
+    // sends nothing when it is moved from outside), so a copy could be wrong for long.
+    if ((!known && !state->position_us) || position) {
+        auto pos = call(owner, kPropertiesInterface, "Get", [](sdbus::MethodCall& m) {
+            m << std::string(kPlayerInterface) << std::string("Position");
+        });
+        if (pos) {
+            try {
+                Props one;
+                *pos >> one["Position"];
+                state->apply(one, std::chrono::steady_clock::now());
+            } catch (const sdbus::Error&) {
+            }
+        }
+    }
+    std::lock_guard lock(state_mu_);
+    auto it = states_.find(owner);
+    if (it != states_.end() && it->second.version == version) it->second.state = state;
+    return std::shared_ptr<const PlayerState>(state);
+}
+
+void Bus::forget_state(const std::string& owner) {
+    std::lock_guard lock(state_mu_);
+    if (auto it = states_.find(owner); it != states_.end()) {
+        ++it->second.version;
+        it->second.state.reset();
+    }
 }
 
 void Bus::seed_current() {
@@ -206,6 +289,17 @@ void Bus::on_name_owner_changed(sdbus::Message& msg) {
     std::vector<std::function<void()>> calls;
     {
         std::lock_guard lock(state_mu_);
+        if (seeding_) changed_while_seeding_.insert(name);
+        if (!old_owner.empty()) {
+            if (auto it = names_by_owner_.find(old_owner); it != names_by_owner_.end()) {
+                it->second.erase(name);
+                if (it->second.empty()) {
+                    names_by_owner_.erase(it);
+                    states_.erase(old_owner);
+                }
+            }
+        }
+        if (!new_owner.empty()) names_by_owner_[new_owner].insert(name);
         if (!old_owner.empty()) {
             status_by_owner_.erase(old_owner);
             if (current_owner_ == old_owner) {
@@ -245,6 +339,16 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
     std::vector<std::function<void()>> calls;
     {
         std::lock_guard lock(state_mu_);
+        if (auto it = states_.find(sender); it != states_.end()) {
+            ++it->second.version;
+            if (!invalidated.empty()) {
+                it->second.state.reset();  // read again when next asked
+            } else if (it->second.state) {
+                auto next = std::make_shared<PlayerState>(*it->second.state);
+                next->apply(changed, std::chrono::steady_clock::now());
+                it->second.state = std::move(next);
+            }
+        }
         if (auto it = changed.find("PlaybackStatus"); it != changed.end()) {
             std::string status;
             try {
@@ -271,9 +375,28 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
 
 void Bus::on_seeked(sdbus::Message& msg) {
     const std::string sender = msg.getSender();
+    std::optional<std::int64_t> position;
+    try {
+        std::int64_t at = 0;
+        msg >> at;
+        position = at;
+    } catch (const sdbus::Error&) {
+    }
     std::vector<std::function<void()>> calls;
     {
         std::lock_guard lock(state_mu_);
+        if (auto it = states_.find(sender); it != states_.end()) {
+            ++it->second.version;
+            if (it->second.state && position) {
+                auto next = std::make_shared<PlayerState>(*it->second.state);
+                next->position_us = position;
+                next->position_at = std::chrono::steady_clock::now();
+                next->position_stale = false;
+                it->second.state = std::move(next);
+            } else {
+                it->second.state.reset();
+            }
+        }
         for (auto& [t, h] : player_handlers_)
             if (h.owner == sender && h.event == MediaSession::Event::Timeline)
                 calls.push_back(h.handler);

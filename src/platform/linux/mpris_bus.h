@@ -13,10 +13,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "platform/linux/mpris_state.h"
 #include "platform/media_sessions.h"
 
 namespace corvexa::platform::mpris {
@@ -48,8 +50,16 @@ class Bus {
                                     const std::string& method,
                                     const std::function<void(sdbus::MethodCall&)>& arguments);
 
-    // Players on the bus, one per owning connection, ordered by the owner's serial.
+    // Players on the bus, one per owning connection, ordered by the owner's serial. Kept
+    // from the bus's announcements of names coming and going once read.
     Result<std::vector<PlayerName>> list_players();
+
+    // What the player reports, read once and kept current from its change signals; with
+    // `position`, its position read afresh.
+    Result<std::shared_ptr<const PlayerState>> player_state(const std::string& owner,
+                                                            bool position);
+    // Forgets the copy, after a call of ours that may have changed the player.
+    void forget_state(const std::string& owner);
 
     // The owner of the player that most recently entered "Playing"; empty when none.
     std::string current_owner();
@@ -69,6 +79,8 @@ class Bus {
     void on_properties_changed(sdbus::Message& msg);
     void on_seeked(sdbus::Message& msg);
     void seed_current();
+    Result<std::vector<PlayerName>> read_players();
+    std::vector<PlayerName> known_players();  // state_mu_ held
     void post(std::vector<std::function<void()>> calls);
     void notify_player(const std::string& owner, std::initializer_list<MediaSession::Event> kinds);
     void dispatch_loop();
@@ -88,6 +100,17 @@ class Bus {
     std::map<EventToken, std::function<void()>> current_handlers_;
     std::map<EventToken, std::function<void()>> players_handlers_;
     std::map<EventToken, PlayerHandler> player_handlers_;
+
+    // The players' names by owner, once seeded; names that came or went while seeding.
+    bool players_known_ = false;
+    bool seeding_ = false;
+    std::set<std::string> changed_while_seeding_;
+    std::map<std::string, std::set<std::string>> names_by_owner_;
+    struct Cached {
+        std::shared_ptr<const PlayerState> state;
+        std::uint64_t version = 0;  // counts the changes heard of, so no older read lands
+    };
+    std::map<std::string, Cached> states_;
 
     std::mutex queue_mu_;
     std::condition_variable queue_cv_;

@@ -11,8 +11,6 @@ namespace corvexa::platform::mpris {
 
 namespace {
 
-using Props = std::map<std::string, sdbus::Variant>;
-
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
 
 std::int64_t filetime_now() {
@@ -22,33 +20,6 @@ std::int64_t filetime_now() {
     return ns <= 0 ? kUnixEpochTicks : ns / 100 + kUnixEpochTicks;
 }
 
-template <class T>
-std::optional<T> value_of(const Props& props, const std::string& key) {
-    auto it = props.find(key);
-    if (it == props.end()) return std::nullopt;
-    try {
-        if (it->second.containsValueOfType<T>()) return it->second.get<T>();
-    } catch (const sdbus::Error&) {
-    }
-    return std::nullopt;
-}
-
-// Microsecond counts arrive as any integer type, depending on the player.
-std::optional<std::int64_t> micros_of(const Props& props, const std::string& key) {
-    if (auto v = value_of<std::int64_t>(props, key)) return v;
-    if (auto v = value_of<std::uint64_t>(props, key))
-        return *v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? std::numeric_limits<std::int64_t>::max()
-                   : static_cast<std::int64_t>(*v);
-    if (auto v = value_of<std::int32_t>(props, key)) return *v;
-    if (auto v = value_of<std::uint32_t>(props, key)) return *v;
-    if (auto v = value_of<double>(props, key)) {
-        if (!(*v == *v) || *v >= 9.2e18 || *v <= -9.2e18) return std::nullopt;
-        return static_cast<std::int64_t>(*v);
-    }
-    return std::nullopt;
-}
-
 std::optional<std::int64_t> ticks_of(std::optional<std::int64_t> micros) {
     if (!micros) return std::nullopt;
     std::int64_t out;
@@ -56,19 +27,6 @@ std::optional<std::int64_t> ticks_of(std::optional<std::int64_t> micros) {
         return *micros > 0 ? std::numeric_limits<std::int64_t>::max()
                            : std::numeric_limits<std::int64_t>::min();
     return out;
-}
-
-std::optional<std::string> text_of(const Props& props, const std::string& key) {
-    if (auto s = value_of<std::string>(props, key)) return s;
-    if (auto list = value_of<std::vector<std::string>>(props, key)) {
-        std::string joined;
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            if (i) joined += ", ";
-            joined += (*list)[i];
-        }
-        return joined;
-    }
-    return std::nullopt;
 }
 
 class MprisSession final : public MediaSession {
@@ -83,79 +41,84 @@ class MprisSession final : public MediaSession {
     Result<MediaProperties> media_properties() override {
         auto p = props();
         if (!p) return p.take_error();
-        auto metadata = value_of<Props>(p->all, "Metadata");
-        if (!metadata) return make_error(missing("Metadata"));
+        const PlayerState& st = **p;
+        if (!st.has_metadata) return make_error(missing("Metadata"));
         MediaProperties out;
-        out.title = text_of(*metadata, "xesam:title");
-        out.artist = text_of(*metadata, "xesam:artist");
-        out.album = text_of(*metadata, "xesam:album");
-        if (auto url = value_of<std::string>(*metadata, "mpris:artUrl"))
-            out.thumbnail = art_picture(*url);
+        out.title = st.title;
+        out.artist = st.artist;
+        out.album = st.album;
+        if (st.art_url) out.thumbnail = art_picture(*st.art_url);
         return out;
     }
 
     Result<PlaybackInfo> playback_info() override {
         auto p = props();
         if (!p) return p.take_error();
-        const Props& all = p->all;
+        const PlayerState& st = **p;
         PlaybackInfo info;
-        if (auto status = value_of<std::string>(all, "PlaybackStatus")) {
-            if (*status == "Playing")
+        if (st.status) {
+            if (*st.status == "Playing")
                 info.status = static_cast<int>(PlaybackStatus::Playing);
-            else if (*status == "Paused")
+            else if (*st.status == "Paused")
                 info.status = static_cast<int>(PlaybackStatus::Paused);
-            else if (*status == "Stopped")
+            else if (*st.status == "Stopped")
                 info.status = static_cast<int>(PlaybackStatus::Stopped);
             else
                 info.status = static_cast<int>(PlaybackStatus::Closed);
         }
-        auto shuffle = value_of<bool>(all, "Shuffle");
-        auto loop = value_of<std::string>(all, "LoopStatus");
         PlaybackControls c;
-        if (value_of<bool>(all, "CanControl").value_or(true)) {
-            c.next_enabled = value_of<bool>(all, "CanGoNext");
-            c.previous_enabled = value_of<bool>(all, "CanGoPrevious");
-            c.pause_enabled = value_of<bool>(all, "CanPause");
-            c.play_enabled = value_of<bool>(all, "CanPlay");
-            c.position_enabled = value_of<bool>(all, "CanSeek");
-            c.shuffle_enabled = shuffle.has_value();
-            c.repeat_enabled = loop.has_value();
+        if (st.can_control.value_or(true)) {
+            c.next_enabled = st.can_go_next;
+            c.previous_enabled = st.can_go_previous;
+            c.pause_enabled = st.can_pause;
+            c.play_enabled = st.can_play;
+            c.position_enabled = st.can_seek;
+            c.shuffle_enabled = st.shuffle.has_value();
+            c.repeat_enabled = st.loop.has_value();
         } else {
             c = {false, false, false, false, false, false, false};
         }
         info.controls = c;
-        info.shuffle_active = shuffle;
-        if (loop) {
-            if (*loop == "None")
+        info.shuffle_active = st.shuffle;
+        if (st.loop) {
+            if (*st.loop == "None")
                 info.repeat_mode = static_cast<int>(RepeatMode::None);
-            else if (*loop == "Track")
+            else if (*st.loop == "Track")
                 info.repeat_mode = static_cast<int>(RepeatMode::Track);
-            else if (*loop == "Playlist")
+            else if (*st.loop == "Playlist")
                 info.repeat_mode = static_cast<int>(RepeatMode::List);
         }
         return info;
     }
 
     Result<Timeline> timeline() override {
-        auto p = props();
-        if (!p) return p.take_error();
+        if (failed_) return make_error(*failed_);
+        auto p = bus_->player_state(name_.owner, true);
+        if (!p) {
+            failed_ = p.error();
+            return p.take_error();
+        }
+        cached_ = *p;
+        const PlayerState& st = **p;
         Timeline t;
         t.start = 0;
-        if (auto metadata = value_of<Props>(p->all, "Metadata"))
-            t.end = ticks_of(micros_of(*metadata, "mpris:length"));
-        t.position = ticks_of(micros_of(p->all, "Position"));
-        t.last_updated = p->read_at;
+        if (st.has_metadata) t.end = ticks_of(st.length_us);
+        // Where the player is now, moved on from its last report by its rate.
+        t.position = ticks_of(st.position_at_time(std::chrono::steady_clock::now()));
+        t.last_updated = filetime_now();
         return t;
     }
 
-    Result<bool> skip_next() override { return simple("CanGoNext", "Next"); }
-    Result<bool> skip_previous() override { return simple("CanGoPrevious", "Previous"); }
+    Result<bool> skip_next() override { return simple(&PlayerState::can_go_next, "Next"); }
+    Result<bool> skip_previous() override {
+        return simple(&PlayerState::can_go_previous, "Previous");
+    }
 
     Result<bool> toggle_play_pause() override {
         auto p = props();
         if (!p) return p.take_error();
-        if (!controllable(*p) || (!value_of<bool>(p->all, "CanPause").value_or(false) &&
-                                  !value_of<bool>(p->all, "CanPlay").value_or(false)))
+        const PlayerState& st = **p;
+        if (!controllable(st) || (!st.can_pause.value_or(false) && !st.can_play.value_or(false)))
             return false;
         return call_player("PlayPause", nullptr);
     }
@@ -163,32 +126,25 @@ class MprisSession final : public MediaSession {
     Result<bool> change_position(std::int64_t position_100ns) override {
         auto p = props();
         if (!p) return p.take_error();
-        if (!controllable(*p) || !value_of<bool>(p->all, "CanSeek").value_or(false)) return false;
-        auto metadata = value_of<Props>(p->all, "Metadata");
-        std::optional<sdbus::ObjectPath> track;
-        if (metadata) {
-            if (auto o = value_of<sdbus::ObjectPath>(*metadata, "mpris:trackid"))
-                track = *o;
-            else if (auto s = value_of<std::string>(*metadata, "mpris:trackid");
-                     s && sdbus_valid_path(*s))
-                track = sdbus::ObjectPath(*s);
-        }
-        if (!track) return false;
+        const PlayerState& st = **p;
+        if (!controllable(st) || !st.can_seek.value_or(false)) return false;
+        if (!st.has_metadata || !st.track_id) return false;
+        sdbus::ObjectPath track(*st.track_id);
         std::int64_t micros = position_100ns / 10;
-        return call_player("SetPosition", [&](sdbus::MethodCall& m) { m << *track << micros; });
+        return call_player("SetPosition", [&](sdbus::MethodCall& m) { m << track << micros; });
     }
 
     Result<bool> change_shuffle(bool active) override {
         auto p = props();
         if (!p) return p.take_error();
-        if (!controllable(*p) || !value_of<bool>(p->all, "Shuffle")) return false;
+        if (!controllable(**p) || !(*p)->shuffle) return false;
         return set_property("Shuffle", sdbus::Variant(active));
     }
 
     Result<bool> change_repeat(RepeatMode mode) override {
         auto p = props();
         if (!p) return p.take_error();
-        if (!controllable(*p) || !value_of<std::string>(p->all, "LoopStatus")) return false;
+        if (!controllable(**p) || !(*p)->loop) return false;
         const char* word = mode == RepeatMode::Track  ? "Track"
                            : mode == RepeatMode::List ? "Playlist"
                                                       : "None";
@@ -206,71 +162,42 @@ class MprisSession final : public MediaSession {
     }
 
   private:
-    struct Snapshot {
-        Props all;
-        std::int64_t read_at = 0;
-    };
-
     static std::string system_error_detail_text(const std::string& message);
-    static bool sdbus_valid_path(const std::string& s) { return !s.empty() && s[0] == '/'; }
     std::string missing(const char* property) const {
         return system_error_detail_text(name_.bus_name + " has no " + property);
     }
 
-    // The player's properties, read once per session object (a session is had afresh for
-    // every snapshot and action).
-    Result<Snapshot> props() {
-        if (cached_) return *cached_;
+    // The player's properties, had once per session object (a session is had afresh for
+    // every snapshot and action) from the bus's copy, which its change signals keep current.
+    Result<std::shared_ptr<const PlayerState>> props() {
+        if (cached_) return cached_;
         // A player that failed to answer once is not asked again through this object: one
         // slow player costs one time-out per snapshot, not one per field.
         if (failed_) return make_error(*failed_);
-        auto reply = bus_->call(name_.owner, kPropertiesInterface, "GetAll",
-                                [](sdbus::MethodCall& m) { m << std::string(kPlayerInterface); });
-        if (!reply) {
-            failed_ = reply.error();
-            return reply.take_error();
+        auto p = bus_->player_state(name_.owner, false);
+        if (!p) {
+            failed_ = p.error();
+            return p.take_error();
         }
-        Snapshot s;
-        try {
-            *reply >> s.all;
-        } catch (const sdbus::Error& e) {
-            return make_error(detail_of(e));
-        }
-        s.read_at = filetime_now();
-        // Some players leave the position out of GetAll; it is asked for on its own then.
-        if (!s.all.count("Position")) {
-            auto pos =
-                bus_->call(name_.owner, kPropertiesInterface, "Get", [](sdbus::MethodCall& m) {
-                    m << std::string(kPlayerInterface) << std::string("Position");
-                });
-            if (pos) {
-                try {
-                    sdbus::Variant v;
-                    *pos >> v;
-                    s.all["Position"] = v;
-                    s.read_at = filetime_now();
-                } catch (const sdbus::Error&) {
-                }
-            }
-        }
-        cached_ = s;
-        return s;
+        cached_ = *p;
+        return cached_;
     }
 
-    static bool controllable(const Snapshot& s) {
-        return value_of<bool>(s.all, "CanControl").value_or(true);
-    }
+    static bool controllable(const PlayerState& s) { return s.can_control.value_or(true); }
 
-    Result<bool> simple(const char* can, const char* method) {
+    Result<bool> simple(std::optional<bool> PlayerState::*can, const char* method) {
         auto p = props();
         if (!p) return p.take_error();
-        if (!controllable(*p) || !value_of<bool>(p->all, can).value_or(false)) return false;
+        if (!controllable(**p) || !((**p).*can).value_or(false)) return false;
         return call_player(method, nullptr);
     }
 
+    // Calls of ours may change the player; its copy is read afresh next time, whether or not
+    // the player says so.
     Result<bool> call_player(const char* method,
                              const std::function<void(sdbus::MethodCall&)>& args) {
         auto r = bus_->call(name_.owner, kPlayerInterface, method, args);
+        bus_->forget_state(name_.owner);
         if (!r) return r.take_error();
         return true;
     }
@@ -279,13 +206,14 @@ class MprisSession final : public MediaSession {
         auto r = bus_->call(name_.owner, kPropertiesInterface, "Set", [&](sdbus::MethodCall& m) {
             m << std::string(kPlayerInterface) << std::string(property) << value;
         });
+        bus_->forget_state(name_.owner);
         if (!r) return r.take_error();
         return true;
     }
 
     std::shared_ptr<Bus> bus_;
     PlayerName name_;
-    std::optional<Snapshot> cached_;
+    std::shared_ptr<const PlayerState> cached_;
     std::optional<std::string> failed_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/linux/session_choice.h"
 #include "platform/process_image_name.h"
 
 namespace corvexa::platform::linux_desktop {

@@ -78,8 +78,15 @@ void add_page_switches() {
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 }
 
-void apply_page_settings(QWebEngineView* view, QWebEnginePage* page) {
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+void apply_page_settings(QWebEngineView* view, QWebEnginePage* page,
+                         const context::WindowConfig& config) {
+    auto* s = page->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, !config.javascript_disabled);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     page->setZoomFactor(1.0);
     new ZoomBlocker(view);
 }

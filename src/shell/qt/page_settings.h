@@ -1,7 +1,10 @@
 #pragma once
-// The web view settings the widget relies on beyond the shell's defaults: no new windows and a
-// page that keeps its size (no zoom by keys, wheel or pinch). The page paints in CSS pixels
-// for a window of a fixed size, so a zoomed page would simply be cut off.
+// The web view's switches and page settings, in one place: scripts as the window asks, sound
+// without a gesture, the clipboard, local storage, no new windows, and a page that keeps its
+// size (no zoom by keys, wheel or pinch). The page paints in CSS pixels for a window of a
+// fixed size, so a zoomed page would simply be cut off.
+#include "context/app_context.h"
+
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -11,6 +14,8 @@ namespace corvexa::shell::qt {
 // page exists.
 void add_page_switches();
 
-void apply_page_settings(QWebEngineView* view, QWebEnginePage* page);
+// Settles `page`, shown in `view`, for the window `config`.
+void apply_page_settings(QWebEngineView* view, QWebEnginePage* page,
+                         const context::WindowConfig& config);
 
 }  // namespace corvexa::shell::qt

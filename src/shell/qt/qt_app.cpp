@@ -2,40 +2,26 @@
 
 #include <unistd.h>
 
-#include <QAction>
 #include <QApplication>
-#include <QCursor>
-#include <QFile>
-#include <QImage>
-#include <QMenu>
-#include <QPixmap>
-#include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
-#include <QWebChannel>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <QWindow>
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/data_folder.h"
-#include "runtime/runtime.h"
 #include "shell/qt/asset_scheme.h"
 #include "shell/qt/bridge.h"
+#include "shell/qt/display_check.h"
 #include "shell/qt/drop_events.h"
 #include "shell/qt/main_window.h"
-#include "shell/qt/origin_guard.h"
+#include "shell/qt/page_channel.h"
 #include "shell/qt/page_settings.h"
 #include "shell/qt/quit_flush.h"
+#include "shell/qt/tray_icon.h"
 #include "shell/qt/ui_thread.h"
+#include "shell/qt/web_page.h"
+#include "shell/qt/window_ops.h"
 
 namespace corvexa::shell::qt {
 
@@ -45,126 +31,7 @@ int g_argc = 1;
 char g_arg0[] = "corvexa";
 char* g_argv[] = {g_arg0, nullptr};
 
-// Answers one page call exactly once, from whichever thread finishes it.
-class QtResponder : public Responder {
-public:
-    QtResponder(QPointer<Bridge> bridge, int id) : bridge_(std::move(bridge)), id_(id) {}
-    void resolve(std::string result_json) override { answer(true, std::move(result_json)); }
-    void reject(std::string error_text) override { answer(false, json_string(error_text)); }
-
-private:
-    void answer(bool ok, std::string payload) {
-        if (answered_.exchange(true)) return;
-        QPointer<Bridge> bridge = bridge_;
-        int id = id_;
-        QString text = QString::fromStdString(payload);
-        post_to_ui([bridge, id, ok, text] {
-            if (bridge) Q_EMIT bridge->answered(id, ok, text);
-        });
-    }
-    QPointer<Bridge> bridge_;
-    int id_;
-    std::atomic<bool> answered_{false};
-};
-
-QString read_resource(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
-}
-
-void add_script(QWebEnginePage* page, const QString& name, const QString& source) {
-    QWebEngineScript script;
-    script.setName(name);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    page->scripts().insert(script);
-}
-
 }  // namespace
-
-// ---- the window operations ----
-
-Result<void> QtWindow::set_size(PhysicalSize size) {
-    post_to_ui([&app = app_, size] {
-        if (auto* w = app.main_window())
-            w->set_physical_size(static_cast<int>(size.width), static_cast<int>(size.height));
-    });
-    return {};
-}
-
-Result<void> QtWindow::set_position(PhysicalPosition pos) {
-    post_to_ui([&app = app_, pos] {
-        if (auto* w = app.main_window()) w->set_physical_position(pos.x, pos.y);
-    });
-    return {};
-}
-
-Result<void> QtWindow::show() {
-    post_to_ui([&app = app_] {
-        if (auto* w = app.main_window()) {
-            w->apply_x11_state();
-            w->show();
-        }
-    });
-    return {};
-}
-
-Result<void> QtWindow::hide() {
-    post_to_ui([&app = app_] {
-        if (auto* w = app.main_window()) w->hide();
-    });
-    return {};
-}
-
-Result<void> QtWindow::unminimize() {
-    post_to_ui([&app = app_] {
-        if (auto* w = app.main_window())
-            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    });
-    return {};
-}
-
-Result<void> QtWindow::set_focus() {
-    post_to_ui([&app = app_] {
-        if (auto* w = app.main_window()) {
-            w->raise();
-            w->activateWindow();
-        }
-    });
-    return {};
-}
-
-Result<bool> QtWindow::is_visible() {
-    return call_on_ui([&app = app_]() -> Result<bool> {
-        auto* w = app.main_window();
-        if (!w) return make_error("the window no longer exists");
-        return w->isVisible() && !w->isMinimized();
-    });
-}
-
-Result<std::optional<Monitor>> QtWindow::current_monitor() {
-    return call_on_ui([&app = app_]() -> Result<std::optional<Monitor>> {
-        auto* w = app.main_window();
-        if (!w) return make_error("the window no longer exists");
-        QScreen* screen = w->screen();
-        if (!screen) return std::optional<Monitor>{};
-        const double dpr = screen->devicePixelRatio();
-        auto phys = [dpr](int v) { return static_cast<std::int32_t>(std::lround(v * dpr)); };
-        auto physu = [dpr](int v) { return static_cast<std::uint32_t>(std::lround(std::max(0, v) * dpr)); };
-        const QRect g = screen->geometry();
-        const QRect a = screen->availableGeometry();
-        Monitor m;
-        m.scale_factor = dpr;
-        m.position = {phys(g.x()), phys(g.y())};
-        m.size = {physu(g.width()), physu(g.height())};
-        m.work_area_position = {phys(a.x()), phys(a.y())};
-        m.work_area_size = {physu(a.width()), physu(a.height())};
-        return std::optional<Monitor>(m);
-    });
-}
 
 // ---- the handle ----
 
@@ -196,25 +63,16 @@ QtApp::QtApp(BuilderParts parts, context::AppContext ctx)
     qapp_->setQuitOnLastWindowClosed(false);
     handle_ = std::make_shared<QtAppHandle>(*this);
     features_ = std::make_unique<ShellFeatures>(ctx_.grant, feature_parts());
-    // Commands block on files, processes and peers: never on the UI thread.
-    dispatch_ = std::make_unique<runtime::Runtime>(4);
-    bridge_ = new Bridge([this](int id, QString cmd, QByteArray args, bool bytes) {
-        on_page_call(id, cmd, args, bytes);
-    });
+    channel_ = std::make_unique<PageChannel>(parts_.handler, *features_, handle_);
 }
 
 std::shared_ptr<Window> QtApp::window_for(const std::string& label) {
     if (label != "main" || ctx_.windows.empty()) return nullptr;
-    return std::make_shared<QtWindow>(*this, label);
+    return std::make_shared<QtWindow>(label, [this] { return window_; });
 }
 
 void QtApp::emit_event(const std::string& event, std::string payload) {
-    QPointer<Bridge> bridge = bridge_;
-    QString name = QString::fromStdString(event);
-    QString text = QString::fromStdString(payload);
-    post_to_ui([bridge, name, text] {
-        if (bridge) Q_EMIT bridge->eventFired(name, text);
-    });
+    channel_->emit_event(event, std::move(payload));
 }
 
 void QtApp::add_exit_hook(std::function<void()> hook) {
@@ -269,39 +127,6 @@ ShellFeatureParts QtApp::feature_parts() {
     return fp;
 }
 
-void QtApp::on_page_call(int id, const QString& command, const QByteArray& args, bool bytes) {
-    // Only the application's own page may use the bridge (see origin_guard.h).
-    if (!window_ || !is_app_url(window_->view()->page()->url())) {
-        QtResponder(QPointer<Bridge>(bridge_), id)
-            .reject(foreign_origin_text(window_ ? window_->view()->page()->url() : QUrl())
-                        .toStdString());
-        return;
-    }
-    InvokeCall call;
-    call.command = command.toStdString();
-    if (bytes) {
-        call.payload = std::vector<std::uint8_t>(args.begin(), args.end());
-    } else {
-        auto read =
-            read_call_arguments(call.command, std::string_view(args.constData(), args.size()));
-        if (!read) {
-            QtResponder(QPointer<Bridge>(bridge_), id).reject(read.error());
-            return;
-        }
-        call.payload = std::move(*read);
-    }
-    call.app = handle_;
-    call.responder = std::make_shared<QtResponder>(QPointer<Bridge>(bridge_), id);
-    if (is_shell_command(call.command)) {
-        features_->handle(call, "main");
-        return;
-    }
-    auto handler = parts_.handler;
-    dispatch_->spawn([handler, call = std::move(call)]() mutable {
-        if (!handler || !handler(call)) call.responder->reject(unknown_command_text(call.command));
-    });
-}
-
 void QtApp::deliver_window_event(const WindowEvent& ev) {
     auto w = window_for("main");
     if (!w) return;
@@ -314,50 +139,14 @@ void QtApp::create_main_window() {
         if (w.create) cfg = &w;
     if (!cfg) return;
 
-    auto dir = platform::shell_data_dir();
-    if (dir) {
-        profile_ = new QWebEngineProfile(QString::fromStdString(ctx_.identity.identifier), qapp_);
-        profile_->setPersistentStoragePath(QString::fromStdString((*dir / "webview").string()));
-        profile_->setCachePath(QString::fromStdString((*dir / "webview-cache").string()));
-    } else {
-        profile_ = new QWebEngineProfile(qapp_);
-    }
-    profile_->installUrlSchemeHandler(kScheme, new AssetSchemeHandler(ctx_.assets, profile_));
-
+    profile_ = make_profile(ctx_, qapp_);
     window_ = new MainWindow(*cfg, [this](const WindowEvent& ev) { deliver_window_event(ev); });
-    auto* page = new GuardedPage(profile_, window_->view());
-    if (cfg->transparent) page->setBackgroundColor(Qt::transparent);
-    // The page holds its scripts rather than the profile: a renderer started after the old one
-    // died is handed the page's scripts, not the profile's.
-    add_script(page, "qwebchannel", read_resource(":/qtwebchannel/qwebchannel.js"));
-    if (std::getenv("QTWEBENGINE_REMOTE_DEBUGGING"))
-        add_script(page, "devtools-flag", "window.__CORVEXA_DEVTOOLS__ = true;");
-    auto* s = page->settings();
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, !cfg->javascript_disabled);
-    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
-    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
-    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    channel_ = new QWebChannel(page);
-    channel_->registerObject("corvexa", bridge_);
-    page->setWebChannel(channel_, QWebEngineScript::MainWorld);
-    window_->view()->setPage(page);
-    apply_page_settings(window_->view(), page);
+    load_main_page(*window_, profile_, channel_->bridge());
+    channel_->set_view(window_->view());
     if (cfg->drag_drop_enabled)
         new DropEvents(window_->view(), [this](const std::string& event, std::string payload) {
             emit_event(event, std::move(payload));
         });
-    const QUrl start_url(QString("%1://%2/%3").arg(kScheme, kHost, QString::fromStdString(cfg->url)));
-    // A page whose renderer died (killed, out of memory, a crash in the engine) would stay blank
-    // while the program runs on; it is loaded anew, a second later, so that a renderer dying
-    // at once again cannot spin.
-    QObject::connect(
-        page, &QWebEnginePage::renderProcessTerminated, page,
-        [page, start_url](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-            if (status == QWebEnginePage::NormalTerminationStatus) return;
-            QTimer::singleShot(1000, page, [page, start_url] { page->setUrl(start_url); });
-        });
-    window_->view()->setUrl(start_url);
 
     (void)window_->winId();  // the native window exists before it is first shown
     if (cfg->visible) {
@@ -371,52 +160,7 @@ void QtApp::create_main_window() {
 }
 
 Result<void> QtApp::create_tray(TrayIconSpec tray) {
-    auto* menu = new QMenu();
-    auto handle = handle_;
-    auto on_menu = tray.on_menu_event;
-    for (const auto& item : tray.menu) {
-        if (item.separator) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = menu->addAction(QString::fromStdString(item.text));
-        a->setEnabled(item.enabled);
-        if (item.accelerator) a->setShortcut(QKeySequence(QString::fromStdString(*item.accelerator)));
-        const std::string id = item.id;
-        QObject::connect(a, &QAction::triggered, [handle, on_menu, id] {
-            if (on_menu) on_menu(*handle, id);
-        });
-    }
-    tray_ = new QSystemTrayIcon(qapp_);
-    tray_->setContextMenu(menu);
-    tray_->setToolTip(QString::fromStdString(tray.tooltip));
-    if (tray.icon && tray.icon->width > 0) {
-        QImage img(tray.icon->rgba.data(), static_cast<int>(tray.icon->width),
-                   static_cast<int>(tray.icon->height), QImage::Format_RGBA8888);
-        tray_->setIcon(QIcon(QPixmap::fromImage(img.copy())));
-    }
-    auto on_icon = tray.on_icon_event;
-    QObject::connect(tray_, &QSystemTrayIcon::activated,
-                     [handle, on_icon, menu](QSystemTrayIcon::ActivationReason reason) {
-                         TrayIconEvent ev;
-                         if (reason == QSystemTrayIcon::Trigger) {
-                             ev.kind = IconEventKind::Click;
-                             ev.button = MouseButton::Left;
-                             ev.state = ButtonState::Up;
-                             if (on_icon) on_icon(*handle, ev);
-                             // The menu opens on the release of either button, at the cursor.
-                             menu->popup(QCursor::pos());
-                         } else if (reason == QSystemTrayIcon::DoubleClick) {
-                             ev.kind = IconEventKind::DoubleClick;
-                             if (on_icon) on_icon(*handle, ev);
-                         } else if (reason == QSystemTrayIcon::MiddleClick) {
-                             ev.kind = IconEventKind::Click;
-                             ev.button = MouseButton::Middle;
-                             if (on_icon) on_icon(*handle, ev);
-                         }
-                     });
-    // Without a notification-area host the icon is simply not seen; the program runs on.
-    tray_->show();
+    tray_ = make_tray_icon(qapp_, handle_, std::move(tray));
     return {};
 }
 
@@ -453,6 +197,7 @@ public:
     void invoke_handler(CommandHandler h) override { parts_.handler = std::move(h); }
     Result<std::unique_ptr<App>> build(context::AppContext ctx) override {
         if (ctx.windows.empty()) return make_error("the context names no window");
+        if (auto why = unreachable_display()) return make_error(*why);
         return std::unique_ptr<App>(new QtApp(std::move(parts_), std::move(ctx)));
     }
 

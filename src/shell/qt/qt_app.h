@@ -1,6 +1,9 @@
 #pragma once
-// The Qt implementation of the shell: builder, application, handle and window operations.
-#include <QPointer>
+// The Qt implementation of the shell: the builder, the application's start and quit, and the
+// handle through which the program reaches window `main`, events, state and the tray. The
+// window operations, the tray icon, the page's channel and the page itself live beside it
+// (window_ops.h, tray_icon.h, page_channel.h, web_page.h).
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -10,36 +13,13 @@
 
 class QApplication;
 class QSystemTrayIcon;
-class QWebChannel;
 class QWebEngineProfile;
-
-namespace corvexa::runtime {
-class Runtime;
-}
 
 namespace corvexa::shell::qt {
 
-class Bridge;
 class MainWindow;
+class PageChannel;
 class QtApp;
-
-class QtWindow : public Window {
-public:
-    QtWindow(QtApp& app, std::string label) : app_(app), label_(std::move(label)) {}
-    std::string label() const override { return label_; }
-    Result<void> set_size(PhysicalSize size) override;
-    Result<void> set_position(PhysicalPosition pos) override;
-    Result<void> show() override;
-    Result<void> hide() override;
-    Result<void> unminimize() override;
-    Result<void> set_focus() override;
-    Result<bool> is_visible() override;
-    Result<std::optional<Monitor>> current_monitor() override;
-
-private:
-    QtApp& app_;
-    std::string label_;
-};
 
 class QtAppHandle : public AppHandle {
 public:
@@ -70,8 +50,7 @@ public:
     AppHandlePtr handle() override { return handle_; }
     [[noreturn]] void run(std::function<void(int)> on_run_event) override;
 
-    // For the handle and the windows (UI thread unless said otherwise).
-    MainWindow* main_window() const { return window_; }
+    // For the handle (UI thread unless said otherwise).
     std::shared_ptr<Window> window_for(const std::string& label);
     void emit_event(const std::string& event, std::string payload);  // any thread
     StateRegistry& state() { return *parts_.state; }
@@ -83,7 +62,6 @@ public:
 private:
     void create_main_window();
     ShellFeatureParts feature_parts();
-    void on_page_call(int id, const QString& command, const QByteArray& args, bool bytes);
     void deliver_window_event(const WindowEvent& ev);
 
     BuilderParts parts_;
@@ -92,11 +70,9 @@ private:
     QApplication* qapp_ = nullptr;
     QWebEngineProfile* profile_ = nullptr;
     MainWindow* window_ = nullptr;
-    Bridge* bridge_ = nullptr;
-    QWebChannel* channel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     std::unique_ptr<ShellFeatures> features_;
-    std::unique_ptr<runtime::Runtime> dispatch_;
+    std::unique_ptr<PageChannel> channel_;
     std::mutex exit_mu_;
     std::vector<std::function<void()>> exit_hooks_;
 };

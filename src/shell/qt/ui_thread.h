@@ -26,6 +26,15 @@ void post_to_ui(F&& fn) {
                               Qt::QueuedConnection);
 }
 
+// Queues `fn` for the UI thread even when called there: behind everything posted before it,
+// from whichever thread. Events to the page go this way, so that one sent from the UI thread
+// cannot overtake one that another thread queued earlier.
+template <class F>
+void queue_to_ui(F&& fn) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<F>(fn),
+                              Qt::QueuedConnection);
+}
+
 // Runs `fn` on the UI thread and waits for its result. Never called from the UI thread's own
 // callers of program locks, so it cannot deadlock with them.
 template <class F>

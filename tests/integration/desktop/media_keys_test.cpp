@@ -1,5 +1,6 @@
 // media_control on the harness's X server: a client of its own grabs the media keys on the
-// root window and sees each action's key pressed and released.
+// root window and sees each action's key pressed and released, also when the keymap had no
+// key for the action's symbol.
 #include <X11/XF86keysym.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "desktop_commands.h"
 
@@ -108,6 +110,78 @@ TEST(MediaKeys, AnUnknownActionPressesNothing) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Unknown media action: Next");
     EXPECT_EQ(watcher.next_key(std::chrono::milliseconds(300)).first, 0);
+}
+
+// The keysyms of one keycode as the server maps it now.
+std::vector<xcb_keysym_t> keysyms_of(xcb_connection_t* c, xcb_keycode_t code) {
+    std::vector<xcb_keysym_t> out;
+    auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, code, 1), nullptr);
+    if (!map) return out;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    out.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map));
+    std::free(map);
+    return out;
+}
+
+TEST(MediaKeys, AKeysymTheKeymapLacksIsBoundToASpareKeyAndSent) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the harness's X server";
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_keycode_t first = xcb_get_setup(c)->min_keycode, last = xcb_get_setup(c)->max_keycode;
+
+    // Take XF86AudioStop out of the keymap, as a keyboard without it would have it.
+    for (int code = first; code <= last; ++code) {
+        auto syms = keysyms_of(c, static_cast<xcb_keycode_t>(code));
+        bool has = false;
+        for (auto s : syms) has = has || s == XF86XK_AudioStop;
+        if (!has) continue;
+        std::vector<xcb_keysym_t> none(syms.size(), XCB_NO_SYMBOL);
+        xcb_change_keyboard_mapping(c, 1, static_cast<xcb_keycode_t>(code),
+                                    static_cast<std::uint8_t>(none.size()), none.data());
+    }
+    // Listen on every key that carries no symbol: the press must come on one of them.
+    int listened = 0;
+    for (int code = first; code <= last; ++code) {
+        bool empty = true;
+        for (auto s : keysyms_of(c, static_cast<xcb_keycode_t>(code)))
+            empty = empty && s == XCB_NO_SYMBOL;
+        if (!empty) continue;
+        auto cookie = xcb_grab_key_checked(c, 1, root, XCB_MOD_MASK_ANY,
+                                           static_cast<xcb_keycode_t>(code), XCB_GRAB_MODE_ASYNC,
+                                           XCB_GRAB_MODE_ASYNC);
+        if (auto* err = xcb_request_check(c, cookie))
+            std::free(err);
+        else
+            ++listened;
+    }
+    ASSERT_GT(listened, 0) << "the X server has no spare keycode";
+
+    auto r = call_command("media_control", R"({"action": "stop"})");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, "true");
+
+    std::vector<std::pair<int, xcb_keycode_t>> seen;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen.size() < 2 && std::chrono::steady_clock::now() < end) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(xcb_poll_for_event(c),
+                                                                      &std::free);
+        if (!ev) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        int type = ev->response_type & 0x7f;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
+            seen.emplace_back(type, reinterpret_cast<xcb_key_press_event_t*>(ev.get())->detail);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, XCB_KEY_PRESS);
+    EXPECT_EQ(seen[1].first, XCB_KEY_RELEASE);
+    EXPECT_EQ(seen[0].second, seen[1].second);
+    auto syms = keysyms_of(c, seen[0].second);
+    ASSERT_FALSE(syms.empty());
+    EXPECT_EQ(syms[0], static_cast<xcb_keysym_t>(XF86XK_AudioStop));
+    xcb_disconnect(c);
 }
 
 }  // namespace

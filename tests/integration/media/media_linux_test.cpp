@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 #include "integration/media/media_services.h"
 #include "integration/media/test_player.h"
@@ -346,3 +347,35 @@ TEST_F(MediaLinux, ASlowPlayerCannotHoldUpASnapshot) {
 }
 
 }  // namespace
+
+// VLC speaks MPRIS itself. What playerctl changes from outside reaches the snapshot through
+// VLC's own change signals: the pause, and a jump of the position.
+TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
+    std::vector<std::string> argv = {"cvlc",    "--intf",   "dummy",   "--control",
+                                     "dbus",    "--no-video", "--aout", "pulse",
+                                     "--loop",  dir() + "/b.flac"};
+    if (::geteuid() == 0) {
+        argv.insert(argv.begin(), {"env", std::string("LD_PRELOAD=") + VLC_AS_USER});
+    }
+    Child vlc(argv);
+    ready("vlc", "Playing");
+    media::MediaInfo m;
+    ASSERT_TRUE(eventually([&] {
+        m = media::build_media_info(ports());
+        return m.title == "Song Two" && m.status == "playing";
+    }, 10s)) << m.title << " " << m.status;
+    // VLC has a name of its own and one of its instance, on two connections: either is VLC.
+    EXPECT_EQ(m.sourceApp.rfind("vlc", 0), 0u) << m.sourceApp;
+
+    (void)output_of("playerctl -p vlc pause");
+    EXPECT_TRUE(eventually([&] { return media::build_media_info(ports()).status == "paused"; }));
+    (void)output_of("playerctl -p vlc position 20");
+    ASSERT_TRUE(eventually([&] { return std::abs(position_of("vlc") - 20) < 1; }));
+    m = media::build_media_info(ports());
+    EXPECT_NEAR(static_cast<double>(m.positionMs), position_of("vlc") * 1000, 1500);
+    (void)output_of("playerctl -p vlc play");
+    EXPECT_TRUE(eventually([&] { return media::build_media_info(ports()).status == "playing"; }));
+    std::this_thread::sleep_for(1500ms);
+    m = media::build_media_info(ports());
+    EXPECT_NEAR(static_cast<double>(m.positionMs), position_of("vlc") * 1000, 1500);
+}

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -15,8 +18,20 @@ struct Outcome {
     std::string err;
 };
 
+Outcome run_command(const std::string& cmd);
+
 Outcome run_fault(const std::string& mode) {
-    std::string cmd = std::string(std::getenv("CORVEXA_FAULT_BIN")) + " " + mode + " 2>&1 >/dev/null";
+    return run_command(std::string(std::getenv("CORVEXA_FAULT_BIN")) + " " + mode);
+}
+
+// The program itself, told to use an X display that does not exist.
+Outcome run_program_without_display() {
+    return run_command("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:4242 " +
+                       std::string(std::getenv("CORVEXA_BIN")));
+}
+
+Outcome run_command(const std::string& command) {
+    const std::string cmd = command + " 2>&1 >/dev/null";
     Outcome o;
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 512> buf{};
@@ -24,6 +39,11 @@ Outcome run_fault(const std::string& mode) {
     int status = pclose(p);
     if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
     return o;
+}
+
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 bool any_widget_window() {
@@ -52,6 +72,32 @@ TEST(StartupFault, ASecondSharedStateOfOneTypeIsFatal) {
               std::string::npos)
         << o.err;
     EXPECT_FALSE(any_widget_window());
+}
+
+TEST(StartupFault, AnUnreachableDisplayEndsWith101AndSaysWhy) {
+    Outcome o = run_program_without_display();
+    EXPECT_EQ(o.exit_code, 101) << o.err;
+    EXPECT_NE(o.err.find("error while building the application: cannot open the X display "
+                         "\":4242\""),
+              std::string::npos)
+        << o.err;
+}
+
+TEST(StartupFault, TheTrackerStoreIsRewrittenBeforeALaterStepFails) {
+    // A store in a form of its own (one line, an older version without category counters):
+    // the start reads it, migrates it and writes it back, even though it then fails.
+    const std::filesystem::path store =
+        std::filesystem::path(std::getenv("APPDATA")) / "Corvexa" / "tracker_store.json";
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream(store, std::ios::binary)
+        << R"({"state":{"date":"2020-01-02","accumulatedSeconds":1000,"sessionCount":2,)"
+           R"("isRunning":false,"isPaused":false},"history":[]})";
+    Outcome o = run_program_without_display();
+    ASSERT_EQ(o.exit_code, 101) << o.err;
+    const std::string text = read_all(store);
+    EXPECT_NE(text.find("\n  \"state\": {"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"workSeconds\": 700"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"date\": \"2020-01-02\""), std::string::npos) << text;
 }
 
 }  // namespace

@@ -240,6 +240,18 @@ TEST_F(WindowUnderHarness, TheMenuEntriesShapeShowAndHideTheWindow) {
     EXPECT_TRUE(eventually([] { return x_->active_window() == window_; }, 5s));
 }
 
+TEST_F(WindowUnderHarness, ALeftClickOnTheItemOpensItsMenu) {
+    ASSERT_TRUE(tray_);
+    SniItem item(*tray_);
+    const auto pid = static_cast<std::uint32_t>(program_->pid());
+    ASSERT_FALSE(x_->popup_shown_by(pid));
+    item.activate();
+    EXPECT_TRUE(eventually([&] { return x_->popup_shown_by(pid); }, 5s));
+    // Escape closes it again (the menu holds the keyboard while it is open).
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    EXPECT_TRUE(eventually([&] { return !x_->popup_shown_by(pid); }, 5s));
+}
+
 TEST_F(WindowUnderHarness, QuitEndsTheProgramWithCodeZero) {
     ASSERT_TRUE(tray_);
     SniItem item(*tray_);

@@ -85,6 +85,24 @@ bool X11Probe::viewable(xcb_window_t w) {
     return v;
 }
 
+bool X11Probe::popup_shown_by(std::uint32_t pid) {
+    auto tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    bool found = false;
+    for (int i = 0; i < n && !found; ++i) {
+        auto a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]),
+                                                 nullptr);
+        if (!a) continue;
+        const bool shown = a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        found = shown && cardinal(children[i], "_NET_WM_PID") == pid;
+    }
+    std::free(tree);
+    return found;
+}
+
 xcb_window_t X11Probe::active_window() {
     auto v = read_u32s(c_, screen_->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
     return v.empty() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : v[0];

@@ -28,6 +28,9 @@ class X11Probe {
     // The window's rectangle in root coordinates.
     std::optional<Rect> geometry(xcb_window_t w);
     bool viewable(xcb_window_t w);
+    // Whether process `pid` shows a window that the window manager does not manage, such as
+    // an open menu.
+    bool popup_shown_by(std::uint32_t pid);
     xcb_window_t active_window();
     // The first desktop's work area from _NET_WORKAREA.
     std::optional<Rect> work_area();

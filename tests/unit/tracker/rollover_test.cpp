@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tracker_test_support.h"
 
 namespace corvexa::tracker {
@@ -176,6 +178,45 @@ TEST(Rollover, TheMidnightCheckOnTheSameDayChangesNothing) {
     EXPECT_EQ(rig.events(), (std::vector<std::string>{"tracker://reset", "tracker://tick"}));
     t.check_midnight(*rig.app);
     EXPECT_EQ(rig.events().size(), 2u) << "only the first check after midnight finds a new day";
+}
+
+TEST(Rollover, AClockSetBackAcrossMidnightAndCorrectedKeepsBothDaysTotals) {
+    for (const bool counting : {true, false}) {
+        // The 15th has counted 5000 s; the 14th closed with 7000 s.
+        TrackerRig rig;
+        rig.at(utc(2024, 5, 15, 0, 10));
+        const std::string history = "[[\"2024-05-14\",7000,4]]";
+        write_file(rig.path,
+                   counting ? store_text("\"date\":\"2024-05-15\",\"accumulatedSeconds\":5000,"
+                                         "\"sessionCount\":1,\"isRunning\":true,\"isPaused\":false,"
+                                         "\"currentSessionStartedAt\":" +
+                                             std::to_string(utc(2024, 5, 15, 0, 10)),
+                                         history)
+                            : store_text("\"date\":\"2024-05-15\",\"accumulatedSeconds\":5000,"
+                                         "\"sessionCount\":1,\"isRunning\":false,\"isPaused\":false",
+                                         history));
+        auto& t = rig.make();
+        rig.front("code", "x");
+        // Booted with a clock that reads the 14th, then counting on for a minute.
+        rig.at(utc(2024, 5, 14, 23, 0));
+        t.check_midnight(*rig.app);
+        for (int i = 1; i <= 60; ++i) {
+            rig.at(utc(2024, 5, 14, 23, 0, i));
+            t.tick(*rig.app);
+        }
+        // Corrected, then the next day's end.
+        rig.at(utc(2024, 5, 15, 0, 11));
+        t.check_midnight(*rig.app);
+        rig.at(utc(2024, 5, 16, 0, 0, 1));
+        t.check_midnight(*rig.app);
+
+        const std::uint64_t minute = counting ? 60 : 0;
+        std::map<std::string, std::uint64_t> seconds;
+        for (const auto& e : t.get_history()) seconds[e.date] = e.seconds;
+        EXPECT_EQ(seconds["2024-05-14"], 7000 + minute) << "counting " << counting;
+        EXPECT_EQ(seconds["2024-05-15"], 5000u) << "counting " << counting;
+        EXPECT_EQ(rig.stored().history.size(), 2u);
+    }
 }
 
 TEST(History, NewestFirstAtMostThirtyAndUpdatedInPlace) {

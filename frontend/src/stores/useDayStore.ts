@@ -1,0 +1,173 @@
+import { createStore } from 'zustand/vanilla';
+import { createEmptyStats } from '../lib/dailyStats';
+import { readJson, writeJson, writeText } from '../lib/localStore';
+import { invoke } from '../lib/shell';
+import { creditSecond, mergeWithTracker, restoreSavedStats, takeLoadedStats } from '../lib/statsAccounting';
+import type { ActiveWindowInfo, DailyStats, TrackerState } from '../types';
+import { bindStore } from './bindStore';
+
+export const STATS_SAVE_THROTTLE_MS = 15_000;
+export const SAVED_STATS_KEY = 'brindlecove_saved_stats';
+const RESET_STATS_KEYS = [SAVED_STATS_KEY, 'corvex_daily_stats_v3', 'brindlecove_stats'];
+const SEPARATOR = ' — ';
+
+/** The page's own record of the day, and what it counts each second from. */
+export interface DayState {
+  stats: DailyStats;
+  activeWindowTitle: string;
+  activeAppName: string;
+  isIdle: boolean;
+  isTrackingPaused: boolean;
+}
+
+// Beside the state: whether the stored entry has been loaded (no file save before), when the
+// entry was last saved, the text last written to local storage, and the tracker record last heard.
+let statsLoaded = false;
+let lastStatsSaveAt = 0;
+let statsText: string | null = null;
+let lastRecord: TrackerState | null = null;
+
+const dayStore = createStore<DayState>()(() => ({
+  stats: createEmptyStats(),
+  activeWindowTitle: '',
+  activeAppName: '',
+  isIdle: false,
+  isTrackingPaused: false,
+}));
+
+/** The page's day record with the foreground application it counts. */
+export const useDayStore = bindStore(dayStore);
+
+const get = dayStore.getState;
+const set = dayStore.setState;
+
+function saveEntry(value: DailyStats): void {
+  if (!statsLoaded) return;
+  const now = Date.now();
+  if (now - lastStatsSaveAt < STATS_SAVE_THROTTLE_MS) return;
+  lastStatsSaveAt = now;
+  invoke('storage_save', { key: 'stats', value }).catch(() => {});
+}
+
+/** Writes the record to local storage; false when it is the text already written. */
+function storeLocally(value: DailyStats): boolean {
+  let text: string | null = null;
+  try {
+    text = JSON.stringify(value);
+  } catch {
+    // Written (or not) by writeJson below, like any value.
+  }
+  if (text !== null && text === statsText) return false;
+  statsText = text;
+  if (text === null) writeJson(SAVED_STATS_KEY, value);
+  else writeText(SAVED_STATS_KEY, text);
+  return true;
+}
+
+/**
+ * Every change goes to local storage (an update that changes nothing is neither stored again
+ * nor rendered); the storage entry is offered every update, saved at most once per throttle
+ * period, and only once the stored entry has been loaded.
+ */
+function updateStats(next: DailyStats): void {
+  const value = storeLocally(next) ? next : get().stats;
+  if (value !== get().stats) set({ stats: value });
+  saveEntry(value);
+}
+
+/** The page starts: the day from local storage, nothing loaded or heard yet. */
+export function openDay(): void {
+  statsLoaded = false;
+  lastStatsSaveAt = 0;
+  statsText = null;
+  lastRecord = null;
+  set({
+    stats: restoreSavedStats(readJson(SAVED_STATS_KEY, null)),
+    activeWindowTitle: '',
+    activeAppName: '',
+    isIdle: false,
+    isTrackingPaused: false,
+  });
+}
+
+/** The start-up write of the restored record (local storage only: nothing is loaded yet). */
+export function storeDay(): void {
+  storeLocally(get().stats);
+}
+
+/**
+ * Loads the storage entry "stats" and takes it when it is today's and counted at least as
+ * much; `current` says whether the page still wants the answer.
+ */
+export function loadDay(current: () => boolean): void {
+  invoke<unknown>('storage_load', { key: 'stats' })
+    .then((answer) => {
+      if (!current()) return;
+      const taken = takeLoadedStats(answer, get().stats);
+      statsLoaded = true;
+      if (taken) updateStats(taken);
+    })
+    .catch(() => {
+      if (current()) statsLoaded = true;
+    });
+}
+
+/** Saves the current record at once (the page unloads). */
+export function saveDayNow(): void {
+  invoke('storage_save', { key: 'stats', value: get().stats }).catch(() => {});
+}
+
+/** One second: counted for the foreground application unless paused here, idle or unknown. */
+export function countSecond(): void {
+  const { isTrackingPaused, isIdle, activeAppName, activeWindowTitle, stats } = get();
+  if (!isTrackingPaused && !isIdle && activeAppName) updateStats(creditSecond(stats, activeAppName, activeWindowTitle));
+}
+
+/**
+ * A record of the native tracker: its counters are merged when they changed, and the
+ * application it names becomes the foreground one. Only the tracker's own records come here:
+ * the hook's placeholder is not the tracker's count, and merging it would zero the day just
+ * restored.
+ */
+export function hearTrackerRecord(record: TrackerState, placeholder: TrackerState): void {
+  const seen = lastRecord;
+  lastRecord = record;
+  const countsChanged =
+    seen === null ||
+    seen.accumulatedSeconds !== record.accumulatedSeconds ||
+    seen.workSeconds !== record.workSeconds ||
+    seen.gameSeconds !== record.gameSeconds ||
+    seen.webSeconds !== record.webSeconds ||
+    seen.chatSeconds !== record.chatSeconds ||
+    seen.date !== record.date;
+  if (countsChanged) {
+    const merged = mergeWithTracker(get().stats, record);
+    if (merged) updateStats(merged);
+  }
+  const before = seen ?? placeholder;
+  if (record.currentApp && (record.currentApp !== before.currentApp || record.currentTitle !== before.currentTitle)) {
+    set({ activeWindowTitle: `${record.currentApp}${SEPARATOR}${record.currentTitle || record.currentApp}`, activeAppName: record.currentApp });
+  }
+}
+
+/** An answer of the foreground poll. */
+export function hearForeground(info: ActiveWindowInfo): void {
+  if (info.title || info.appName) {
+    const app = info.appName || '';
+    const title = info.title || app;
+    set({ activeWindowTitle: app ? `${app}${SEPARATOR}${title}` : title, activeAppName: app || title });
+  }
+  if (typeof info.isIdle === 'boolean') set({ isIdle: info.isIdle });
+}
+
+export function setTrackingPaused(paused: boolean): void {
+  set({ isTrackingPaused: paused });
+}
+
+/** A fresh day after a reset: kept in the three local-storage keys (a failure skips the rest). */
+export function startFreshDay(): DailyStats {
+  const fresh = createEmptyStats();
+  updateStats(fresh);
+  for (const key of RESET_STATS_KEYS) if (!writeJson(key, fresh)) break;
+  return fresh;
+}

@@ -1,0 +1,103 @@
+#include "platform/linux/gnome_foreground.h"
+
+#include <chrono>
+#include <exception>
+#include <limits>
+
+#include "platform/process_image_name.h"
+
+namespace corvexa::platform::linux_desktop {
+
+namespace {
+
+// The snapshot runs under the tracker's lock: a shell that does not answer is given up soon.
+constexpr auto kCallTimeout = std::chrono::milliseconds(500);
+
+// Errors that say the service or the extension is not there, from a bus that works.
+bool is_absent(const sdbus::Error& e) {
+    const auto& n = e.getName();
+    return n == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+           n == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
+           n == "org.freedesktop.DBus.Error.UnknownObject" ||
+           n == "org.freedesktop.DBus.Error.UnknownInterface" ||
+           n == "org.freedesktop.DBus.Error.UnknownMethod";
+}
+
+}  // namespace
+
+sdbus::IConnection* GnomeForegroundProbe::bus() {
+    if (!bus_) {
+        try {
+            bus_ = sdbus::createSessionBusConnection();
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    return bus_.get();
+}
+
+void GnomeForegroundProbe::drop_bus() {
+    // Any other failure may mean a broken connection; the next question opens a new one.
+    bus_.reset();
+}
+
+std::optional<InputTicks> GnomeForegroundProbe::input_ticks() {
+    std::lock_guard lock(mu_);
+    auto* b = bus();
+    if (!b) return std::nullopt;
+    try {
+        auto proxy = sdbus::createProxy(*b, kMutterIdleBusName, kMutterIdlePath);
+        std::uint64_t ms = 0;
+        proxy->callMethod("GetIdletime")
+            .onInterface(kMutterIdleInterface)
+            .withTimeout(kCallTimeout)
+            .storeResultsTo(ms);
+        constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
+        return InputTicks{static_cast<std::uint32_t>(ms < kMax ? ms : kMax), 0};
+    } catch (const sdbus::Error& e) {
+        if (!is_absent(e)) drop_bus();
+        return std::nullopt;
+    }
+}
+
+std::optional<WindowRef> GnomeForegroundProbe::foreground_window() {
+    std::lock_guard lock(mu_);
+    auto* b = bus();
+    if (!b) return std::nullopt;
+    try {
+        auto proxy = sdbus::createProxy(*b, kGnomeShellBusName, kGnomeFocusPath);
+        bool has = false;
+        std::string title;
+        std::uint32_t pid = 0;
+        proxy->callMethod("Get")
+            .onInterface(kGnomeFocusInterface)
+            .withTimeout(kCallTimeout)
+            .storeResultsTo(has, title, pid);
+        if (!has) return std::nullopt;
+        ++last_.serial;
+        if (last_.serial == 0) last_.serial = 1;
+        last_.title = std::move(title);
+        last_.pid = pid;
+        return last_.serial;
+    } catch (const sdbus::Error& e) {
+        // Without the extension the shell has no such object: no window, the bus is fine.
+        if (!is_absent(e)) drop_bus();
+        return std::nullopt;
+    }
+}
+
+void GnomeForegroundProbe::window_title(WindowRef window, std::string& out) {
+    std::lock_guard lock(mu_);
+    if (last_.serial == window) append_window_title(out, last_.title, TitleEncoding::Utf8);
+}
+
+std::uint32_t GnomeForegroundProbe::window_pid(WindowRef window) {
+    std::lock_guard lock(mu_);
+    return last_.serial == window ? last_.pid : 0;
+}
+
+std::optional<std::string> GnomeForegroundProbe::process_image_name(std::uint32_t pid) {
+    return platform::process_image_name(pid);
+}
+
+}  // namespace corvexa::platform::linux_desktop

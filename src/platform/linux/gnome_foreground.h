@@ -1,0 +1,51 @@
+#pragma once
+// The foreground-window probe on GNOME Shell. The shell lets no other program read the
+// focused window, so our extension (installed with the program, enabled by the user) answers
+// on the shell's own bus connection; the idle time is Mutter's idle monitor. Without the
+// extension no window is reported, and the idle time still is.
+#include <sdbus-c++/sdbus-c++.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foreground_window.h"
+
+namespace corvexa::platform::linux_desktop {
+
+inline constexpr const char* kGnomeShellBusName = "org.gnome.Shell";
+inline constexpr const char* kGnomeFocusPath = "/com/brindlecove/Corvexa/FocusedWindow";
+inline constexpr const char* kGnomeFocusInterface = "com.brindlecove.Corvexa.FocusedWindow";
+inline constexpr const char* kMutterIdleBusName = "org.gnome.Mutter.IdleMonitor";
+inline constexpr const char* kMutterIdlePath = "/org/gnome/Mutter/IdleMonitor/Core";
+inline constexpr const char* kMutterIdleInterface = "org.gnome.Mutter.IdleMonitor";
+
+class GnomeForegroundProbe : public ForegroundProbe {
+  public:
+    GnomeForegroundProbe() = default;
+    GnomeForegroundProbe(const GnomeForegroundProbe&) = delete;
+    GnomeForegroundProbe& operator=(const GnomeForegroundProbe&) = delete;
+
+    std::optional<InputTicks> input_ticks() override;
+    std::optional<WindowRef> foreground_window() override;
+    void window_title(WindowRef window, std::string& out) override;
+    std::uint32_t window_pid(WindowRef window) override;
+    std::optional<std::string> process_image_name(std::uint32_t pid) override;
+
+  private:
+    // The connection, opened when needed; null when there is no session bus.
+    sdbus::IConnection* bus();
+    void drop_bus();
+
+    std::mutex mu_;
+    std::unique_ptr<sdbus::IConnection> bus_;
+    struct Window {
+        std::uint32_t serial = 0;
+        std::string title;
+        std::uint32_t pid = 0;
+    } last_;
+};
+
+}  // namespace corvexa::platform::linux_desktop

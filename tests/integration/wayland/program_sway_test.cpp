@@ -1,0 +1,84 @@
+// The running program on a sway session: the seconds it credits while native Wayland windows
+// take the focus in turn, saved when it is ended with SIGTERM. Its own window is on the
+// harness's X server, as it would be on XWayland.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "integration/tracker/it_support.h"
+#include "tracker/store_reader.h"
+#include "tracker/tracker_records.h"
+
+namespace corvexa::tracker::it {
+namespace {
+
+std::string read_all(const fs::path& p) {
+    std::string out;
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+fs::path foot_named(const std::string& name) {
+    const fs::path dir = fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "bin";
+    fs::create_directories(dir);
+    const fs::path target = dir / name;
+    if (!fs::exists(target)) fs::copy_file("/usr/bin/foot", target);
+    return target;
+}
+
+Child open_foot(const std::string& program, const std::string& title) {
+    return spawn({foot_named(program).string(), "--title", title, "sleep", "1000"});
+}
+
+bool focus(const std::string& title) {
+    return run({"swaymsg", "[title=\"^" + title + "$\"] focus"}) == 0;
+}
+
+TEST(TrackerProgramOnSway, CreditsTheFocusedWaylandWindowsToTheirCategories) {
+    env_or_throw("SWAYSOCK");
+    const fs::path store = fs::path(env_or_throw("APPDATA")) / "Corvexa" / "tracker_store.json";
+    Child game = open_foot("steam", "Steam");
+    Child chat = open_foot("telegram-desktop", "Saved Messages");
+    Child web = open_foot("firefox", "New Tab");
+    // Each window is focused when it maps; the last one must be there before the others are
+    // focused by name.
+    ASSERT_TRUE(eventually([&] { return focus("New Tab") && focus("Saved Messages") && focus("Steam"); },
+                           std::chrono::seconds(30)));
+
+    Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
+    ASSERT_TRUE(eventually([&] { return fs::exists(store); }, std::chrono::seconds(60)))
+        << "the program did not start its tracker";
+    ASSERT_TRUE(eventually(
+        [&] {
+            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
+            return !search.read_line(std::chrono::seconds(5)).empty();
+        },
+        std::chrono::seconds(60)))
+        << "the program's window did not appear";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(focus("Saved Messages"));
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(focus("New Tab"));
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+
+    const int status = program.signal_and_wait(SIGTERM);
+    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
+    auto saved = parse_tracker_store(read_all(store));
+    ASSERT_TRUE(saved) << saved.error();
+    const TrackerState& got = saved->state;
+    // Each window had four seconds; a switch may land on either side of a tick, and a busy
+    // machine may deliver a tick late.
+    EXPECT_GE(got.gameSeconds, 2u);
+    EXPECT_GE(got.chatSeconds, 2u);
+    EXPECT_GE(got.webSeconds, 2u);
+    EXPECT_EQ(got.currentApp, "firefox");
+    EXPECT_EQ(got.currentTitle, "New Tab");
+}
+
+}  // namespace
+}  // namespace corvexa::tracker::it

@@ -11,7 +11,8 @@
 #include "context/app_context.h"
 #include "context/assets/asset_table.h"
 #include "main/browser_flags.h"
-#include "platform/linux/install_platform.h"
+#include "platform/desktop.h"
+#include "platform/linux/linux_desktop.h"
 #include "shell/api/builder.h"
 
 namespace {
@@ -31,7 +32,7 @@ int main() {
     set_env("QTWEBENGINE_CHROMIUM_FLAGS",
             corvexa::chromium_flags(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
 
-    corvexa::platform::linux_impl::install_platform();
+    corvexa::platform::install_desktop_services(corvexa::platform::linux_desktop::linux_desktop());
     auto builder = corvexa::shell::make_builder();
     builder->add_feature(corvexa::shell::Feature::KeyValueStore);
     builder->add_feature(corvexa::shell::Feature::Notification);

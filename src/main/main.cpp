@@ -7,12 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "lib/run.h"
+#include "app/run.h"
 #include "main/browser_flags.h"
-#include "media/media_ports.h"
-#include "platform/linux/install_platform.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
+#include "platform/linux/linux_desktop.h"
 
 namespace {
 
@@ -31,7 +28,7 @@ void entry_point() {
     // Our web view is Qt's Chromium: it reads its own variable.
     set_env("QTWEBENGINE_CHROMIUM_FLAGS",
             corvexa::chromium_flags(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
-    corvexa::run();
+    corvexa::run(corvexa::platform::linux_desktop::linux_desktop());
 }
 
 }  // namespace
@@ -46,11 +43,5 @@ int main() {
                      "display:\n  xvfb-run -a ./build/corvexa\n");
         return 1;
     }
-    corvexa::platform::linux_impl::install_platform();
-    // The media controller's ports: MPRIS players and the streams of the default sink.
-    corvexa::media::install_system_ports([] {
-        return corvexa::media::MediaPorts{corvexa::platform::mpris::make_mpris_session_service(),
-                                          corvexa::platform::pulse::make_pulse_session_source()};
-    });
     entry_point();
 }

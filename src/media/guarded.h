@@ -1,11 +1,11 @@
 #pragma once
-// A value behind a mutex that becomes unusable when a holder fails (an exception escapes
+// A value behind a lock that becomes unusable when a holder fails (an exception escapes
 // while the lock is held): later readers see nothing and writers leave it alone, as the
 // media controller's process-wide values require.
-#include <mutex>
 #include <optional>
 #include <type_traits>
-#include <utility>
+
+#include "base/failure_lock.h"
 
 namespace corvexa::media {
 
@@ -16,24 +16,13 @@ class Guarded {
     // exception from `f` leaves the value unusable and is passed on.
     template <class F>
     auto with(F&& f) -> std::optional<std::invoke_result_t<F, T&>> {
-        std::lock_guard lock(mu_);
-        if (poisoned_) return std::nullopt;
-        try {
-            return f(value_);
-        } catch (...) {
-            poisoned_ = true;
-            throw;
-        }
+        return lock_.run([&] { return f(value_); }, FailureLock::OnFailure::PassOn);
     }
 
-    bool poisoned() const {
-        std::lock_guard lock(mu_);
-        return poisoned_;
-    }
+    bool poisoned() const { return lock_.failed(); }
 
   private:
-    mutable std::mutex mu_;
-    bool poisoned_ = false;
+    FailureLock lock_;
     T value_{};
 };
 

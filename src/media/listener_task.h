@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "base/failure_lock.h"
 #include "media/media_ports.h"
 #include "runtime/notifier.h"
 #include "shell/api/app_handle.h"
@@ -29,20 +30,11 @@ class SessionSubscription {
     // Runs `f(*this)` under the lock; false when the lock is unusable (a holder failed).
     template <class F>
     bool locked(F&& f) {
-        std::lock_guard lock(mu_);
-        if (poisoned_) return false;
-        try {
-            f(*this);
-        } catch (...) {
-            poisoned_ = true;
-            return false;
-        }
-        return true;
+        return lock_.run([&] { f(*this); }, FailureLock::OnFailure::Swallow).has_value();
     }
 
   private:
-    std::mutex mu_;
-    bool poisoned_ = false;
+    FailureLock lock_;
 };
 
 // Makes `session` the watched one (lock held by the caller).

@@ -21,4 +21,14 @@ Result<void> atomic_replace_file(const std::filesystem::path& source,
 // could not be written whole is removed: every caller writes a temporary file.
 Result<void> write_file_contents(const std::filesystem::path& path, std::string_view bytes);
 
+// Creates or truncates `path` with the permissions a new file gets by default and writes
+// all of `bytes`; for files the user keeps (an export). The error is the system's message and
+// "(os error N)"; what was written before a failure stays.
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Moves `source` to `target` unless something is already there. The error is the system's
+// message and "(os error N)"; `err`, when given, receives the errno (EEXIST: taken).
+Result<void> move_without_replacing(const std::filesystem::path& source,
+                                    const std::filesystem::path& target, int* err = nullptr);
+
 }  // namespace corvexa::platform

@@ -20,21 +20,16 @@ class NoAutostart final : public AutostartEntry {
     static Error unsupported() { return make_error(os_error_text(ENOSYS)); }
 };
 
-PortSlot<AutostartEntry>& slot() {
-    static PortSlot<AutostartEntry> s;
-    return s;
-}
-
 }  // namespace
 
 std::shared_ptr<AutostartEntry> autostart_entry() {
-    if (auto impl = slot().get()) return impl;
+    if (auto impl = slot_of<AutostartEntry>().get()) return impl;
     static const auto none = std::make_shared<NoAutostart>();
     return none;
 }
 
 void install_autostart_entry(std::shared_ptr<AutostartEntry> impl) {
-    slot().install(std::move(impl));
+    slot_of<AutostartEntry>().install(std::move(impl));
 }
 
 }  // namespace corvexa::platform

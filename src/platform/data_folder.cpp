@@ -2,23 +2,23 @@
 
 #include <cstdlib>
 
+#include "base/utf8.h"
+
 namespace corvexa::platform {
 
-namespace {
-std::optional<std::filesystem::path> env_path(const char* name, bool require_absolute) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return std::nullopt;
-    std::filesystem::path p(v);
-    if (require_absolute && !p.is_absolute()) return std::nullopt;
-    return p;
-}
-}  // namespace
-
 std::optional<std::filesystem::path> app_data_root() {
-    if (auto p = env_path("APPDATA", false)) return p;
-    if (auto p = env_path("XDG_DATA_HOME", true)) return p;
-    if (auto home = env_path("HOME", false)) return *home / ".local" / "share";
+    if (const char* v = std::getenv("APPDATA"); v && is_valid_utf8(v)) return std::filesystem::path(v);
+    if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v && std::filesystem::path(v).is_absolute())
+        return std::filesystem::path(v);
+    if (const char* v = std::getenv("HOME"); v && *v)
+        return std::filesystem::path(v) / ".local" / "share";
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> program_data_dir() {
+    auto root = app_data_root();
+    if (!root) return std::nullopt;
+    return *root / kProductFolder;
 }
 
 std::optional<std::filesystem::path> shell_data_dir() {

@@ -4,13 +4,6 @@
 
 namespace corvexa::platform {
 
-namespace {
-PortSlot<DesktopNotifications>& slot() {
-    static PortSlot<DesktopNotifications> s;
-    return s;
-}
-}  // namespace
-
 std::string strip_line_breaks(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -19,11 +12,11 @@ std::string strip_line_breaks(std::string_view text) {
 }
 
 void notify(std::string_view title, std::string_view body) {
-    if (auto impl = slot().get()) impl->show(strip_line_breaks(title), strip_line_breaks(body));
+    if (auto impl = slot_of<DesktopNotifications>().get()) impl->show(strip_line_breaks(title), strip_line_breaks(body));
 }
 
 void install_desktop_notifications(std::shared_ptr<DesktopNotifications> impl) {
-    slot().install(std::move(impl));
+    slot_of<DesktopNotifications>().install(std::move(impl));
 }
 
 }  // namespace corvexa::platform

@@ -84,8 +84,4 @@ enum class TitleEncoding {
 // needs two units but finds only one left is cut in half and shows as U+FFFD.
 void append_window_title(std::string& out, std::string_view bytes, TitleEncoding encoding);
 
-// The desktop's probe; defined by the desktop backend the program is linked with. It opens
-// its connection to the desktop on first use and keeps it.
-std::shared_ptr<ForegroundProbe> open_desktop_foreground_probe();
-
 }  // namespace corvexa::platform

@@ -7,22 +7,13 @@
 
 namespace corvexa::platform {
 
-namespace {
-
-PortSlot<Launcher>& slot() {
-    static PortSlot<Launcher> s;
-    return s;
-}
-
-}  // namespace
-
 Result<void> open_path(const std::string& path) {
-    if (auto impl = slot().get()) return impl->open(path);
+    if (auto impl = slot_of<Launcher>().get()) return impl->open(path);
     return make_error(os_error_text(ENOSYS));
 }
 
 void install_launcher(std::shared_ptr<Launcher> impl) {
-    slot().install(std::move(impl));
+    slot_of<Launcher>().install(std::move(impl));
 }
 
 }  // namespace corvexa::platform

@@ -4,20 +4,13 @@
 
 namespace corvexa::platform {
 
-namespace {
-PortSlot<MediaKeys>& slot() {
-    static PortSlot<MediaKeys> s;
-    return s;
-}
-}  // namespace
-
 bool press_media_key(MediaKey key) {
-    auto impl = slot().get();
+    auto impl = slot_of<MediaKeys>().get();
     return impl && impl->press(key);
 }
 
 void install_media_keys(std::shared_ptr<MediaKeys> impl) {
-    slot().install(std::move(impl));
+    slot_of<MediaKeys>().install(std::move(impl));
 }
 
 }  // namespace corvexa::platform

@@ -26,4 +26,11 @@ class PortSlot {
     std::shared_ptr<Port> impl_;
 };
 
+// The process's one slot for `Port`.
+template <class Port>
+PortSlot<Port>& slot_of() {
+    static PortSlot<Port> s;
+    return s;
+}
+
 }  // namespace corvexa::platform

@@ -15,7 +15,5 @@ class ResumeSource {
     virtual void listen(const std::function<void()>& on_resume) = 0;
 };
 
-// The desktop's source; defined by the desktop backend the program is linked with.
-std::shared_ptr<ResumeSource> open_desktop_resume_source();
 
 }  // namespace corvexa::platform

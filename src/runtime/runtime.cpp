@@ -1,13 +1,13 @@
 #include "runtime/runtime.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 #include <thread>
 #include <vector>
+
+#include "platform/threads.h"
 
 namespace corvexa::runtime {
 
@@ -16,13 +16,6 @@ struct Runtime::Impl {
     asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
     std::vector<std::thread> threads;
 };
-
-namespace {
-void name_thread(const std::string& name) {
-    // Linux limits thread names to 15 bytes.
-    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-}
-}  // namespace
 
 Runtime& Runtime::global() {
     // Never destroyed: workers may still run when the process exits.
@@ -33,7 +26,7 @@ Runtime& Runtime::global() {
 Runtime::Runtime(unsigned workers) : impl_(std::make_unique<Impl>()) {
     for (unsigned i = 0; i < workers; ++i) {
         impl_->threads.emplace_back([this] {
-            name_thread("corvexa-worker");
+            platform::name_this_thread("corvexa-worker");
             impl_->io.run();
         });
     }
@@ -49,7 +42,7 @@ void Runtime::spawn(std::function<void()> task) { asio::post(impl_->io, std::mov
 
 void Runtime::spawn_thread(const std::string& name, std::function<void()> task) {
     std::thread([name, task = std::move(task)] {
-        name_thread(name);
+        platform::name_this_thread(name);
         task();
     }).detach();
 }

@@ -1,7 +1,7 @@
 #include "tracker/midnight.h"
 
 #include "tracker/calendar.h"
-#include "tracker/saturating.h"
+#include "base/saturating.h"
 
 namespace corvexa::tracker {
 

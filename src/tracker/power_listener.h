@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "shell/api/app_handle.h"
-#include "tracker/once_cell.h"
+#include "base/once_cell.h"
 #include "tracker/tracker_manager.h"
 
 namespace corvexa::tracker {

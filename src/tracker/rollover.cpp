@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tracker/saturating.h"
+#include "base/saturating.h"
 
 namespace corvexa::tracker {
 

@@ -4,7 +4,7 @@
 #include "tracker/categorizer.h"
 #include "tracker/category_counter.h"
 #include "tracker/rollover.h"
-#include "tracker/saturating.h"
+#include "base/saturating.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_events.h"
 
@@ -44,18 +44,18 @@ std::shared_ptr<TrackerManager> TrackerManager::create_with(TrackerServices serv
 
 TrackerManager::TrackerManager(Private, TrackerServices services, std::filesystem::path store_path)
     : services_(std::move(services)), store_path_(std::move(store_path)) {
-    try {
-        const TrackerNow now = read_now();
-        LoadedStore loaded = load_store(store_path_, now.today_text, now.seconds);
-        store_ = std::move(loaded.store);
-        if (loaded.parsed) migrate(store_.state);
-        // A missing file is created, a migrated one written back, a damaged one replaced (its
-        // content was set aside by the load).
-        save_locked();
-    } catch (...) {
-        // Construction never fails; a clock that cannot be read leaves nothing to trust.
-        poisoned_ = true;
-    }
+    // Construction never fails; a clock that cannot be read leaves nothing to trust.
+    (void)lock_.run(
+        [&] {
+            const TrackerNow now = read_now();
+            LoadedStore loaded = load_store(store_path_, now.today_text, now.seconds);
+            store_ = std::move(loaded.store);
+            if (loaded.parsed) migrate(store_.state);
+            // A missing file is created, a migrated one written back, a damaged one replaced
+            // (its content was set aside by the load).
+            save_locked();
+        },
+        FailureLock::OnFailure::Swallow);
 }
 
 TrackerNow TrackerManager::read_now() const {
@@ -200,10 +200,6 @@ void TrackerManager::save_now() {
         save_locked();
         return true;
     });
-}
-
-platform::ActiveWindowInfo TrackerManager::query_active_window(std::uint64_t idle_threshold_secs) {
-    return platform::query_active_window(*services_.foreground, idle_threshold_secs);
 }
 
 }  // namespace corvexa::tracker

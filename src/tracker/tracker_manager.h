@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/failure_lock.h"
 #include "platform/foreground_window.h"
 #include "platform/resume_listener.h"
 #include "shell/api/app_handle.h"
@@ -34,11 +35,9 @@ class TrackerManager {
     struct Private {};
 
   public:
-    // The program's manager: the wall clock, the machine's time zone, the desktop's
-    // foreground window and resume signal, and the store file in the data folder.
-    static std::shared_ptr<TrackerManager> create();
-
     // A manager on the given services and store file (loads it and saves it back at once).
+    // The program's own: the wall clock, the machine's time zone, the desktop's foreground
+    // probe and resume source, and default_store_path().
     static std::shared_ptr<TrackerManager> create_with(TrackerServices services,
                                                        std::filesystem::path store_path);
 
@@ -59,9 +58,6 @@ class TrackerManager {
     // Saves the store as it is (the quit path); nothing when the lock is unusable.
     void save_now();
 
-    // The foreground snapshot, through the tracker's own desktop connection.
-    platform::ActiveWindowInfo query_active_window(std::uint64_t idle_threshold_secs);
-
     const std::filesystem::path& store_path() const { return store_path_; }
     Clock& clock() const { return *services_.clock; }
     const LocalZone& zone() const { return *services_.zone; }
@@ -69,7 +65,7 @@ class TrackerManager {
 
   private:
     TrackerNow read_now() const;
-    void save_locked();  // with mu_ held
+    void save_locked();  // with lock_ held
     // Runs `body` under the lock; an exception from it leaves the lock unusable for good.
     // None when the lock is (or just became) unusable.
     template <class F>
@@ -83,8 +79,7 @@ class TrackerManager {
     const TrackerServices services_;
     const std::filesystem::path store_path_;
 
-    std::mutex mu_;
-    bool poisoned_ = false;
+    FailureLock lock_;
     TrackerStore store_;
     // The total at the last successful save: the tick saves at a multiple of ten only when
     // the total moved since, so an idle user does not cause a write every second.
@@ -93,17 +88,8 @@ class TrackerManager {
 
 template <class F>
 auto TrackerManager::locked(F&& body) -> std::optional<decltype(body())> {
-    std::lock_guard lock(mu_);
-    if (poisoned_) return std::nullopt;
-    try {
-        return body();
-    } catch (...) {
-        // The store may be half-changed: from now on no operation trusts it.
-        poisoned_ = true;
-        return std::nullopt;
-    }
+    // The store may be half-changed after a failure: from then on no operation trusts it.
+    return lock_.run(std::forward<F>(body), FailureLock::OnFailure::Swallow);
 }
 
 }  // namespace corvexa::tracker
-
-#include "tracker/desktop_tracker.h"

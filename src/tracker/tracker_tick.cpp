@@ -2,7 +2,7 @@
 #include "tracker/categorizer.h"
 #include "tracker/category_counter.h"
 #include "tracker/rollover.h"
-#include "tracker/saturating.h"
+#include "base/saturating.h"
 #include "tracker/tracker_events.h"
 #include "tracker/tracker_manager.h"
 

@@ -1,8 +1,8 @@
 #include "tracker/tracker_workers.h"
 
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -11,7 +11,7 @@
 #include "runtime/runtime.h"
 #include "tracker/midnight.h"
 #include "tracker/power_listener.h"
-#include "tracker/quit_signals.h"
+#include "platform/quit_signals.h"
 
 namespace corvexa::tracker {
 
@@ -21,7 +21,7 @@ namespace {
     std::fprintf(stderr, "corvexa: fatal error on the main thread: failed to spawn thread: %s\n",
                  e.what());
     std::fflush(stderr);
-    _exit(101);
+    std::_Exit(101);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void start_tracker_workers(shell::AppHandlePtr app, std::shared_ptr<TrackerManag
     }
     // The session's SIGTERM (and SIGINT, SIGHUP) quits like the tray's "quit": the quit hooks
     // run, the tracker's save among them.
-    watch_quit_signals([app](int) { app->exit(0); });
+    platform::watch_quit_signals([app](int) { app->exit(0); });
 }
 
 }  // namespace corvexa::tracker

@@ -27,7 +27,7 @@ export function prng(seed) {
 
 /**
  * The command names of the program's table: command_table.cpp names each area's part
- * (`<area>_commands()`), and each area declares its rows in src/lib/commands_<area>.cpp.
+ * (`<area>_commands()`), and each area declares its rows in src/commands/commands_<area>.cpp.
  */
 export function tableCommandNames(sourceDir) {
   const lib = path.join(sourceDir, 'src', 'lib');

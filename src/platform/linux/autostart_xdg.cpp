@@ -1,7 +1,5 @@
 #include "platform/linux/autostart_xdg.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,8 @@
 
 #include "base/os_error.h"
 #include "base/utf8.h"
+#include "platform/atomic_file.h"
+#include "platform/data_folder.h"
 #include "platform/read_file.h"
 #include "platform/linux/desktop_entry.h"
 
@@ -20,40 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Creates `dir` and its missing parents.
-bool make_dirs(const fs::path& dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return true;
-    if (dir.has_parent_path() && dir.parent_path() != dir && !make_dirs(dir.parent_path()))
-        return false;
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
+// Writes the entry beside itself and moves it over the old one, so a reader never sees half.
 bool replace_file(const fs::path& dir, const fs::path& target, std::string_view content) {
-    std::string tmp = (dir / (std::string(kAutostartFileName) + ".XXXXXX")).native();
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0644) == 0 && write_all(fd, content) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    const fs::path tmp = dir / (std::string(kAutostartFileName) + ".tmp");
+    std::error_code ec;
+    if (!platform::write_file_contents(tmp, content)) return false;
+    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read, ec);
+    if (ec || !platform::atomic_replace_file(tmp, target)) {
+        fs::remove(tmp, ec);
         return false;
-    }
-    // The move itself is done; a folder that cannot be flushed does not undo it.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }
@@ -91,7 +67,7 @@ Result<std::string> XdgAutostart::executable_path() {
 Result<bool> XdgAutostart::write(const std::string& program) {
     auto dir = autostart_dir();
     if (!dir) return no_place();
-    if (!make_dirs(*dir)) return false;
+    if (!platform::create_private_folders(*dir)) return false;
     return replace_file(*dir, *dir / kAutostartFileName, autostart_entry_text(program));
 }
 

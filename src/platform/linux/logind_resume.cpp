@@ -6,14 +6,6 @@
 #include <memory>
 #include <string>
 
-namespace corvexa::platform {
-
-std::shared_ptr<ResumeSource> open_desktop_resume_source() {
-    return std::make_shared<linux_desktop::LogindResumeSource>();
-}
-
-}  // namespace corvexa::platform
-
 namespace corvexa::platform::linux_desktop {
 
 namespace {

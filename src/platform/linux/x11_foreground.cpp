@@ -10,14 +10,6 @@
 #include "platform/linux/session_choice.h"
 #include "platform/process_image_name.h"
 
-namespace corvexa::platform {
-
-std::shared_ptr<ForegroundProbe> open_desktop_foreground_probe() {
-    return linux_desktop::open_session_foreground_probe();
-}
-
-}  // namespace corvexa::platform
-
 namespace corvexa::platform::linux_desktop {
 
 namespace {

@@ -11,7 +11,7 @@ std::string not_allowed_text(const std::string& command) {
 
 ShellFeatures::ShellFeatures(context::PermissionGrant grant, ShellFeatureParts parts)
     : grant_(std::move(grant)), parts_(std::move(parts)) {
-    if (parts_.stores) store_queue_ = std::make_unique<SerialQueue>();
+    if (parts_.stores) store_queue_ = std::make_unique<runtime::SerialQueue>();
 }
 
 void ShellFeatures::handle(InvokeCall& call, const std::string& window_label) {

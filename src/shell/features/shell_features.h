@@ -9,7 +9,7 @@
 #include "context/app_context.h"
 #include "shell/api/invoke.h"
 #include "shell/features/key_value_store.h"
-#include "shell/features/serial_queue.h"
+#include "runtime/serial_queue.h"
 
 namespace corvexa::shell {
 
@@ -51,7 +51,7 @@ class ShellFeatures {
   private:
     context::PermissionGrant grant_;
     ShellFeatureParts parts_;
-    std::unique_ptr<SerialQueue> store_queue_;
+    std::unique_ptr<runtime::SerialQueue> store_queue_;
 };
 
 }  // namespace corvexa::shell

@@ -1,13 +1,10 @@
 #include "shell/features/store_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
-#include "base/os_error.h"
 #include "platform/atomic_file.h"
+#include "platform/data_folder.h"
+#include "platform/read_file.h"
 
 namespace corvexa::shell {
 
@@ -15,38 +12,11 @@ namespace {
 
 // Reads the whole file; none when it does not exist.
 Result<std::optional<std::string>> read_all(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::optional<std::string>{};
-        return make_error(last_os_error_text());
-    }
-    std::string text;
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return make_error(os_error_text(err));
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return std::optional<std::string>(std::move(text));
-}
-
-Result<void> ensure_folder(const std::filesystem::path& dir) {
-    std::error_code ec;
-    if (dir.empty() || std::filesystem::is_directory(dir, ec)) return {};
-    // Parents first (the data root may not exist yet), each private to the user.
-    if (dir.has_parent_path() && dir.parent_path() != dir) {
-        auto r = ensure_folder(dir.parent_path());
-        if (!r) return r;
-    }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return make_error(last_os_error_text());
-    return {};
+    int err = 0;
+    auto text = platform::read_whole_file(file, &err);
+    if (text) return std::optional<std::string>(std::move(*text));
+    if (err == ENOENT) return std::optional<std::string>{};
+    return make_error(text.error());
 }
 
 }  // namespace
@@ -69,14 +39,15 @@ Result<void> write_store_file(const std::filesystem::path& file, const Json& con
     auto fail = [&](const std::string& why) -> Result<void> {
         return make_error("cannot save " + name + ": " + why);
     };
-    if (auto r = ensure_folder(file.parent_path()); !r) return fail(r.error());
+    if (auto r = platform::create_private_folders(file.parent_path()); !r) return fail(r.error());
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     // A write that fails removes its own temporary file.
     if (auto r = platform::write_file_contents(tmp, to_json_pretty(content)); !r)
         return fail(r.error());
     if (auto r = platform::atomic_replace_file(tmp, file); !r) {
-        ::unlink(tmp.c_str());
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
         return fail(r.error());
     }
     return {};

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/command_args.h"
+#include "commands/command_args.h"
 
 namespace {
 

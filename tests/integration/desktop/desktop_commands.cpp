@@ -5,15 +5,17 @@
 #include <thread>
 
 #include "base/json.h"
-#include "lib/command_args.h"
-#include "lib/command_table.h"
-#include "platform/linux/desktop_ports.h"
+#include "commands/command_args.h"
+#include "commands/command_table.h"
+#include "platform/linux/linux_desktop.h"
 
 namespace corvexa::itest {
 
 Result<std::string> call_command(const std::string& name, const std::string& args_json) {
     static std::once_flag installed;
-    std::call_once(installed, [] { platform::linux_desktop::install_desktop_ports(); });
+    std::call_once(installed, [] {
+        platform::install_desktop_services(platform::linux_desktop::linux_desktop());
+    });
     const CommandDef* def = command_table().find(name);
     if (!def) return make_error("no command " + name);
     shell::InvokePayload payload = Json::parse(args_json);

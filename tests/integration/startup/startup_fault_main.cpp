@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "lib/run_options.h"
-#include "platform/linux/install_platform.h"
+#include "app/run_options.h"
+#include "platform/linux/linux_desktop.h"
 
 int main(int argc, char** argv) {
     corvexa::RunOptions opts;
@@ -18,6 +18,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: corvexa_startup_fault context|state\n");
         return 2;
     }
-    corvexa::platform::linux_impl::install_platform();
-    corvexa::run_with(std::move(opts));
+    corvexa::run_with(corvexa::platform::linux_desktop::linux_desktop(), std::move(opts));
 }

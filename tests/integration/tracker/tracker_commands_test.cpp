@@ -6,7 +6,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_foreground_probe.h"
 #include "it_support.h"
-#include "lib/command_table.h"
+#include "commands/command_table.h"
 #include "tracker/tracker_manager.h"
 
 namespace corvexa::tracker::it {
@@ -20,6 +20,9 @@ class TrackerCommands : public ::testing::Test {
         tracker_ = TrackerManager::create_with({clock_, utc_zone(), probe_, nullptr},
                                                dir_ / "tracker_store.json");
         ASSERT_TRUE(app_->state().manage(tracker_));
+        // The snapshot command reads the desktop's probe, which the program shares with the
+        // tracker.
+        ASSERT_TRUE(app_->state().manage(std::shared_ptr<platform::ForegroundProbe>(probe_)));
     }
 
     // The arguments as the page's JSON text (read as the bridge reads it).

@@ -8,6 +8,7 @@
 
 #include "integration/tracker/it_support.h"
 #include "platform/foreground_window.h"
+#include "platform/linux/session_choice.h"
 
 namespace corvexa::platform {
 namespace {
@@ -29,7 +30,7 @@ Child open_terminal(const std::string& title) {
 }
 
 TEST(DesktopSession, TheSnapshotIsTheFocusedWindowAsTheShellReportsIt) {
-    auto probe = open_desktop_foreground_probe();
+    auto probe = linux_desktop::open_session_foreground_probe();
     ActiveWindowInfo info;
     auto wait_for_title = [&](const std::string& title) {
         eventually(

@@ -39,7 +39,7 @@ class SwaySession : public ::testing::Test {
   protected:
     void SetUp() override {
         env_or_throw("SWAYSOCK");
-        probe_ = open_desktop_foreground_probe();
+        probe_ = open_session_foreground_probe();
     }
     // Waits until the snapshot shows `title` (a window takes a moment to map and be focused).
     ActiveWindowInfo wait_for_title(const std::string& title) {

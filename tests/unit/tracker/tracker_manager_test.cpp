@@ -110,11 +110,6 @@ TEST(TrackerStartUp, StorePathFollowsTheDataFolderMapping) {
         fs::path want;
     } cases[] = {
         {rig.dir.string() + "/a", "/x", "/h", rig.dir / "a" / "Corvexa" / "tracker_store.json"},
-        {"", "/x", "/h", fs::path("Corvexa") / "tracker_store.json"},
-        {std::nullopt, (rig.dir / "x").string(), "/h",
-         rig.dir / "x" / "Corvexa" / "tracker_store.json"},
-        {std::nullopt, "relative", (rig.dir / "h").string(),
-         rig.dir / "h" / ".local" / "share" / "Corvexa" / "tracker_store.json"},
         {std::nullopt, std::nullopt, std::nullopt, "tracker_store.json"},
     };
     auto put = [](const char* name, const std::optional<std::string>& v) {

@@ -1,0 +1,117 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "context/app_context.h"
+#include "context/assets/asset_table.h"
+#include "app/app_hooks.h"
+#include "commands/invoke_dispatcher.h"
+#include "app/run_options.h"
+#include "media/media_ports.h"
+#include "platform/threads.h"
+#include "platform/zone_setting.h"
+#include "shell/api/builder.h"
+#include "tracker/store_file.h"
+#include "tracker/tracker_manager.h"
+
+namespace corvexa {
+
+namespace {
+
+[[noreturn]] void fatal(const char* where, const std::string& message) {
+    std::fprintf(stderr, "corvexa: fatal error on the main thread at %s: %s\n", where,
+                 message.c_str());
+    std::fflush(stderr);
+    std::_Exit(101);
+}
+
+#define CORVEXA_HERE_STR2(l) #l
+#define CORVEXA_HERE_STR(l) CORVEXA_HERE_STR2(l)
+#define CORVEXA_HERE __FILE__ ":" CORVEXA_HERE_STR(__LINE__)
+
+// The context is one large constant-building function: it gets a thread with a roomy stack
+// of its own rather than the main thread's.
+context::AppContext build_context_on_startup_thread(ContextFactory factory) {
+    std::optional<context::AppContext> result;
+    auto started = platform::run_on_thread_with_stack("app-context-gen", 8u * 1024u * 1024u, [&] {
+        try {
+            result = factory();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "corvexa: the application context could not be built: %s\n",
+                         e.what());
+        } catch (...) {
+            std::fprintf(stderr, "corvexa: the application context could not be built\n");
+        }
+    });
+    if (!started) fatal(CORVEXA_HERE, started.error());
+    if (!result) {
+        std::fprintf(stderr,
+                     "corvexa: the generated application context failed during its creation\n");
+        std::fflush(stderr);
+        std::_Exit(101);
+    }
+    return std::move(*result);
+}
+
+}  // namespace
+
+ContextFactory default_context_factory() {
+    return [] { return context::build_app_context(assets::embedded_assets(), assets::window_icon_png()); };
+}
+
+void run(platform::Desktop desktop) { run_with(std::move(desktop), RunOptions{}); }
+
+void run_with(platform::Desktop desktop, RunOptions options) {
+    // The desktop's services behind the commands, and the media controller's sources, which
+    // it opens on first use.
+    platform::install_desktop_services(desktop);
+    media::install_system_ports([sessions = desktop.media_sessions, audio = desktop.audio_sessions] {
+        return media::MediaPorts{sessions ? sessions() : nullptr, audio ? audio() : nullptr};
+    });
+
+    // 1. The tracker first: it loads its store and writes it back at once. Its foreground
+    // probe is the program's one connection for the window snapshot too.
+    std::shared_ptr<platform::ForegroundProbe> probe = desktop.foreground_probe();
+    auto tracker = tracker::TrackerManager::create_with(
+        tracker::TrackerServices{tracker::wall_clock(),
+                                 tracker::following_zone(platform::open_system_zone_setting()), probe,
+                                 desktop.resume_source ? desktop.resume_source() : nullptr},
+        tracker::default_store_path());
+
+    // 2.-4. The shell with its two built-in features.
+    auto builder = shell::make_builder();
+    builder->add_feature(shell::Feature::KeyValueStore);
+    builder->add_feature(shell::Feature::Notification);
+
+    // 5. The tracker as shared state, reachable from every command by its type.
+    if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
+    if (auto r = builder->state().manage(probe); !r) fatal(CORVEXA_HERE, r.error());
+    if (options.register_state_twice) {
+        if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
+    }
+
+    // 6.-8. The hooks.
+    builder->setup([tracker](shell::AppHandlePtr app) { return setup_app(std::move(app), tracker); });
+    builder->on_window_event(handle_window_event);
+    builder->invoke_handler(invoke_dispatcher);
+
+    // 9. The context, on its own thread.
+    auto ctx = build_context_on_startup_thread(options.context_factory ? options.context_factory
+                                                                       : default_context_factory());
+
+    // 10. The application.
+    auto app = builder->build(std::move(ctx));
+    if (!app) fatal(CORVEXA_HERE, "error while building the application: " + app.error());
+
+    // 11. The event loop owns the thread from here on; run events are left to the shell.
+    (*app)->run([](int) {});
+    __builtin_unreachable();
+}
+
+
+}  // namespace corvexa

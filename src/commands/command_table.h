@@ -1,0 +1,72 @@
+#pragma once
+// The program's commands: name, where each runs, and its body. A body decodes its own
+// arguments in its declared order (the first failure ends the call) and answers with the JSON
+// text of its result or an error text.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "commands/command_args.h"
+#include "shell/api/app_handle.h"
+
+namespace corvexa {
+
+enum class Runs {
+    Call,  // carried out within the dispatch call
+    Task,  // carried out as a task of the run time; the dispatch call returns at once
+};
+
+struct CommandContext {
+    shell::AppHandlePtr app;
+    CommandArgs args;
+
+    // The injected `state` argument: the shared value of type T, or the bridge's refusal.
+    template <class T>
+    Result<T> state() const {
+        if (const T* v = app->state().try_get<T>()) return *v;
+        return make_error(state_not_managed_text(args.command()));
+    }
+};
+
+// JSON text of the answer, or the error text the page receives as the failure reason.
+using CommandOutput = Result<std::string>;
+using CommandBody = std::function<CommandOutput(CommandContext&)>;
+
+struct CommandDef {
+    std::string name;
+    Runs runs = Runs::Call;
+    CommandBody body;
+};
+
+// The rows each area contributes (one file per area in src/commands).
+std::vector<CommandDef> tracker_commands();
+std::vector<CommandDef> media_commands();
+std::vector<CommandDef> storage_commands();
+std::vector<CommandDef> desktop_commands();
+std::vector<CommandDef> window_commands();
+
+// The whole table; the lookup is exact, byte for byte and case-sensitive.
+class CommandTable {
+public:
+    explicit CommandTable(std::vector<CommandDef> defs);
+    const CommandDef* find(std::string_view name) const;
+    const std::vector<CommandDef>& all() const { return defs_; }
+
+private:
+    std::vector<CommandDef> defs_;
+};
+
+const CommandTable& command_table();
+
+// The "null" answer of bodies that yield nothing.
+inline CommandOutput answer_null() { return std::string("null"); }
+
+}  // namespace corvexa
+
+// Decodes one argument or ends the body with the decoding error.
+#define CORVEXA_ARG(var, expr)                             \
+    auto var##_decoded = (expr);                           \
+    if (!var##_decoded) return var##_decoded.take_error(); \
+    auto var = std::move(*var##_decoded)

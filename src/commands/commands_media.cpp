@@ -1,0 +1,68 @@
+// The media and volume commands. The media ones run as tasks and decode their arguments
+// there; the volume ones run within the call.
+#include "commands/command_table.h"
+#include "media/media_actions.h"
+#include "media/media_ports.h"
+#include "media/volume_commands.h"
+
+namespace corvexa {
+
+namespace {
+
+CommandOutput boolean_answer(const Result<bool>& r) {
+    if (!r) return make_error(r.error());
+    return std::string(*r ? "true" : "false");
+}
+
+CommandOutput volume_answer(const Result<media::VolumeInfo>& r) {
+    if (!r) return make_error(r.error());
+    return media::to_json(*r);
+}
+
+CommandDef action(const char* name,
+                  Result<bool> (*body)(shell::AppHandle&, const media::MediaPorts&)) {
+    return {name, Runs::Task, [body](CommandContext& ctx) {
+                return boolean_answer(body(*ctx.app, media::system_ports()));
+            }};
+}
+
+}  // namespace
+
+std::vector<CommandDef> media_commands() {
+    return {
+        {"get_media_info", Runs::Task,
+         [](CommandContext&) -> CommandOutput {
+             return media::to_json(media::handle_get_media_info(media::system_ports()));
+         }},
+        action("play_pause", media::handle_play_pause),
+        action("next", media::handle_next),
+        action("prev", media::handle_prev),
+        {"seek", Runs::Task,
+         [](CommandContext& ctx) -> CommandOutput {
+             CORVEXA_ARG(position, ctx.args.u64("positionMs"));
+             return boolean_answer(media::handle_seek(*ctx.app, media::system_ports(), position));
+         }},
+        action("toggle_shuffle", media::handle_toggle_shuffle),
+        {"set_repeat", Runs::Task,
+         [](CommandContext& ctx) -> CommandOutput {
+             CORVEXA_ARG(mode, ctx.args.text("mode"));
+             return boolean_answer(media::handle_set_repeat(*ctx.app, media::system_ports(), mode));
+         }},
+        {"get_volume", Runs::Call,
+         [](CommandContext&) {
+             return volume_answer(media::read_current_volume(media::system_ports()));
+         }},
+        {"set_volume", Runs::Call,
+         [](CommandContext& ctx) -> CommandOutput {
+             CORVEXA_ARG(volume, ctx.args.u8("volume"));
+             return volume_answer(
+                 media::handle_set_volume(*ctx.app, media::system_ports(), volume));
+         }},
+        {"toggle_mute", Runs::Call,
+         [](CommandContext& ctx) {
+             return volume_answer(media::handle_toggle_mute(*ctx.app, media::system_ports()));
+         }},
+    };
+}
+
+}  // namespace corvexa

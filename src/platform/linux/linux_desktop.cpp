@@ -1,0 +1,31 @@
+#include "platform/linux/linux_desktop.h"
+
+#include <memory>
+
+#include "platform/linux/autostart_xdg.h"
+#include "platform/linux/launcher_linux.h"
+#include "platform/linux/logind_resume.h"
+#include "platform/linux/media_keys_xtest.h"
+#include "platform/linux/mpris_sessions.h"
+#include "platform/linux/notifications_dbus.h"
+#include "platform/linux/pulse_sessions.h"
+#include "platform/linux/user_dirs_xdg.h"
+#include "platform/linux/session_choice.h"
+
+namespace corvexa::platform::linux_desktop {
+
+Desktop linux_desktop() {
+    Desktop d;
+    d.foreground_probe = [] { return open_session_foreground_probe(); };
+    d.resume_source = [] { return std::make_shared<LogindResumeSource>(); };
+    d.notifications = std::make_shared<DbusNotifications>();
+    d.launcher = std::make_shared<DesktopLauncher>();
+    d.media_keys = std::make_shared<XTestMediaKeys>();
+    d.autostart = std::make_shared<XdgAutostart>();
+    d.user_folders = std::make_shared<XdgUserDirectories>();
+    d.media_sessions = [] { return mpris::make_mpris_session_service(); };
+    d.audio_sessions = [] { return pulse::make_pulse_session_source(); };
+    return d;
+}
+
+}  // namespace corvexa::platform::linux_desktop

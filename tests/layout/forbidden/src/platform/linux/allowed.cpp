@@ -1,0 +1,2 @@
+// The Linux folder may.
+#include <unistd.h>

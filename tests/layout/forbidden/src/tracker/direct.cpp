@@ -1,0 +1,2 @@
+// A core file that reaches the system directly.
+#include <sys/stat.h>

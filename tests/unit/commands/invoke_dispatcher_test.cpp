@@ -1,0 +1,127 @@
+// Dispatch: exact names only, the first failing argument ends the call before the body runs,
+// tasks answer after the dispatch call has returned.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "commands/invoke_dispatcher.h"
+
+namespace corvexa {
+namespace {
+
+// The dispatcher only passes the handle on; these bodies never touch it.
+class NullApp : public shell::AppHandle {
+public:
+    std::shared_ptr<shell::Window> get_window(const std::string&) override { return nullptr; }
+    Result<void> emit(const std::string&, std::string) override { return {}; }
+    shell::StateRegistry& state() override { return state_; }
+    std::optional<Image> default_window_icon() override { return std::nullopt; }
+    Result<void> create_tray_icon(shell::TrayIconSpec) override { return {}; }
+    void on_exit(std::function<void()>) override {}
+    [[noreturn]] void exit(int) override { std::abort(); }
+
+private:
+    shell::StateRegistry state_;
+};
+
+class RecordingResponder : public shell::Responder {
+public:
+    void resolve(std::string json) override { finish("ok " + json); }
+    void reject(std::string text) override { finish("err " + text); }
+    std::string wait() {
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [&] { return answers_ > 0; });
+        return answer_;
+    }
+    int answers() const {
+        std::lock_guard lock(mu_);
+        return answers_;
+    }
+
+private:
+    void finish(std::string a) {
+        std::lock_guard lock(mu_);
+        answer_ = std::move(a);
+        ++answers_;
+        cv_.notify_all();
+    }
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    std::string answer_;
+    int answers_ = 0;
+};
+
+struct DispatchTest : ::testing::Test {
+    std::atomic<int> body_runs{0};
+    std::atomic<bool> task_may_finish{false};
+    CommandTable table{[this] {
+        std::vector<CommandDef> defs;
+        defs.push_back({"two_args", Runs::Call, [this](CommandContext& ctx) -> CommandOutput {
+                            CORVEXA_ARG(a, ctx.args.text("first"));
+                            CORVEXA_ARG(b, ctx.args.u8("second"));
+                            ++body_runs;
+                            return json_string(a + std::to_string(b));
+                        }});
+        defs.push_back({"fails", Runs::Call,
+                        [](CommandContext&) -> CommandOutput { return make_error("Write error: x"); }});
+        defs.push_back({"seek_like", Runs::Task, [this](CommandContext& ctx) -> CommandOutput {
+                            while (!task_may_finish) std::this_thread::yield();
+                            CORVEXA_ARG(pos, ctx.args.u64("positionMs"));
+                            ++body_runs;
+                            return std::to_string(pos);
+                        }});
+        return defs;
+    }()};
+
+    std::shared_ptr<RecordingResponder> call(const char* name, const char* args, bool* handled) {
+        auto r = std::make_shared<RecordingResponder>();
+        shell::InvokeCall c{name, Json::parse(args), std::make_shared<NullApp>(), r};
+        *handled = dispatch_with(table, c);
+        return r;
+    }
+};
+
+TEST_F(DispatchTest, NamesMatchExactly) {
+    for (const char* name : {"Two_args", "two_args ", "two_arg", ""}) {
+        bool handled = true;
+        auto r = call(name, "{}", &handled);
+        EXPECT_FALSE(handled) << name;
+        EXPECT_EQ(r->answers(), 0);
+    }
+}
+
+TEST_F(DispatchTest, TheFirstFailingArgumentEndsTheCall) {
+    bool handled = false;
+    // Both are wrong; only the first (in decoding order) is reported, and the body never runs.
+    auto r = call("two_args", R"({"first":1,"second":"x"})", &handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(r->wait(), "err invalid argument first for command two_args: expected a string, found integer 1");
+    r = call("two_args", R"({"first":"a","second":300})", &handled);
+    EXPECT_EQ(r->wait(), "err invalid argument second for command two_args: 300 is out of range for an unsigned 8-bit integer");
+    EXPECT_EQ(body_runs, 0);
+    r = call("two_args", R"({"second":7,"first":"a","extra":true})", &handled);
+    EXPECT_EQ(r->wait(), R"(ok "a7")");
+    EXPECT_EQ(body_runs, 1);
+}
+
+TEST_F(DispatchTest, BodyErrorsReachThePageUnchanged) {
+    bool handled = false;
+    auto r = call("fails", "{}", &handled);
+    EXPECT_EQ(r->wait(), "err Write error: x");
+}
+
+TEST_F(DispatchTest, TasksDecodeAndAnswerAfterTheDispatchCallReturned) {
+    bool handled = false;
+    auto r = call("seek_like", R"({"positionMs":-1})", &handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(r->answers(), 0);  // the task waits; the dispatch call did not
+    task_may_finish = true;
+    EXPECT_EQ(r->wait(), "err invalid argument positionMs for command seek_like: -1 is out of range for an unsigned 64-bit integer");
+    r = call("seek_like", R"({"positionMs":5000})", &handled);
+    EXPECT_EQ(r->wait(), "ok 5000");
+}
+
+}  // namespace
+}  // namespace corvexa

@@ -1,0 +1,229 @@
+// CSV export: the folder choice, the reduction of a given name, the bytes written, the error
+// texts, and the refusal of names that would replace files of the storage folder.
+#include "storage/csv_export.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fakes/fake_user_dirs.h"
+#include "storage/storage.h"
+
+namespace corvexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CsvExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "corvexa-csv-XXXXXX").native();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        root = templ;
+        profile = root / "profile";
+        fs::create_directories(profile);
+        ::setenv("APPDATA", (root / "appdata").c_str(), 1);
+        ::setenv("USERPROFILE", profile.c_str(), 1);
+        platform::install_user_directories(user_dirs);
+    }
+    void TearDown() override {
+        platform::install_user_directories(nullptr);
+        ::unsetenv("USERPROFILE");
+        ::unsetenv("APPDATA");
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    fs::path storage() const { return root / "appdata" / "Corvexa"; }
+
+    fs::path root, profile;
+    std::shared_ptr<fakes::FakeUserDirectories> user_dirs =
+        std::make_shared<fakes::FakeUserDirectories>();
+};
+
+TEST(ExportFileName, KeepsOnlyTheFinalComponent) {
+    struct Case {
+        const char* given;
+        const char* name;
+    } cases[] = {
+        {"report.csv", "report.csv"},
+        {"sub/report.csv", "report.csv"},
+        {"../../etc/report.csv", "report.csv"},
+        {"C:\\Users\\me\\report.csv", "report.csv"},
+        {"a\\b/c\\report.csv", "report.csv"},
+        {"C:report.csv", "report.csv"},
+        {"/abs/path/x.csv", "x.csv"},
+        {"dir/", ""},
+        {"C:", ""},
+        {".", "."},
+        {"a/..", ".."},
+        {"1:x.csv", "1:x.csv"},  // a digit is no drive letter
+        {"report with blanks.csv", "report with blanks.csv"},
+        {"отчёт.csv", "отчёт.csv"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_file_name(c.given), c.name) << c.given;
+}
+
+TEST_F(CsvExport, ChoosesDownloadsThenDesktopThenTheStorageFolder) {
+    struct Case {
+        bool downloads, desktop;
+        const char* expected;  // under the profile, or "" for the storage folder
+    } cases[] = {
+        {true, true, "Downloads"},
+        {false, true, "Desktop"},
+        {true, false, "Downloads"},
+        {false, false, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(profile);
+        fs::create_directories(profile);
+        if (c.downloads) fs::create_directory(profile / "Downloads");
+        if (c.desktop) fs::create_directory(profile / "Desktop");
+        ExportFolder f = choose_export_folder();
+        if (*c.expected) {
+            EXPECT_EQ(f.path, profile / c.expected);
+            EXPECT_FALSE(f.is_storage_folder);
+        } else {
+            EXPECT_EQ(f.path, storage());
+            EXPECT_TRUE(f.is_storage_folder);
+            EXPECT_TRUE(fs::is_directory(storage()));
+        }
+        // Neither folder is ever created.
+        EXPECT_EQ(fs::exists(profile / "Downloads"), c.downloads);
+        EXPECT_EQ(fs::exists(profile / "Desktop"), c.desktop);
+    }
+}
+
+TEST_F(CsvExport, WithoutAProfileUsesTheDesktopsOwnFolders) {
+    ::unsetenv("USERPROFILE");
+    fs::path downloads = root / "home" / "Unterladungen", desktop = root / "home" / "Bureau";
+    user_dirs->set({downloads, desktop});
+    EXPECT_EQ(export_dir(), storage());  // named, but not there
+    fs::create_directories(desktop);
+    EXPECT_EQ(export_dir(), desktop);
+    fs::create_directories(downloads);
+    EXPECT_EQ(export_dir(), downloads);
+    user_dirs->set({});
+    EXPECT_EQ(export_dir(), storage());
+}
+
+TEST_F(CsvExport, AProfileThatIsNotUtf8CountsAsUnset) {
+    fs::create_directory(profile / "Downloads");
+    fs::path desktop = root / "desk";
+    fs::create_directory(desktop);
+    user_dirs->set({std::nullopt, desktop});
+    ::setenv("USERPROFILE", (profile.native() + "\xff").c_str(), 1);
+    EXPECT_EQ(export_dir(), desktop);
+}
+
+TEST_F(CsvExport, WritesTheContentByteForByteAndAnswersThePath) {
+    fs::create_directory(profile / "Downloads");
+    const std::string content =
+        "\xEF\xBB\xBF"
+        "a;b\r\nЖ,\"x\"\n\x01tail";
+    auto r = storage_export_csv(content, "sub/dir\\week.csv");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, (profile / "Downloads" / "week.csv").native());
+    EXPECT_EQ(read_file(*r), content);
+
+    // An existing file is replaced; an empty content leaves an empty file.
+    auto again = storage_export_csv("", std::string("week.csv"));
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(*again, *r);
+    EXPECT_EQ(fs::file_size(*r), 0u);
+}
+
+TEST_F(CsvExport, WithoutANameUsesTheUnixSecondsOfNow) {
+    fs::create_directory(profile / "Desktop");
+    auto before = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+    auto r = storage_export_csv("x", std::nullopt);
+    auto after = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+    ASSERT_TRUE(r) << r.error();
+    fs::path p(*r);
+    EXPECT_EQ(p.parent_path(), profile / "Desktop");
+    bool matched = false;
+    for (auto s = before; s <= after; ++s)
+        matched = matched || p.filename() == default_export_name(static_cast<std::uint64_t>(s));
+    EXPECT_TRUE(matched) << p.filename();
+    EXPECT_EQ(default_export_name(1700000000), "corvexa_export_1700000000.csv");
+}
+
+TEST_F(CsvExport, ANameThatNamesNoFileFailsWithTheSystemsText) {
+    fs::create_directory(profile / "Downloads");
+    for (const char* name : {"", ".", "..", "folder/", "C:"}) {
+        auto r = storage_export_csv("x", std::string(name));
+        ASSERT_FALSE(r) << name;
+        EXPECT_EQ(r.error(), "Failed to export CSV: Is a directory (os error 21)") << name;
+    }
+    // A folder of the given name in the way, and an unwritable folder.
+    fs::create_directory(profile / "Downloads" / "taken.csv");
+    auto taken = storage_export_csv("x", std::string("taken.csv"));
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error(), "Failed to export CSV: Is a directory (os error 21)");
+    auto nul = storage_export_csv("x", std::string("a\0b.csv", 7));
+    ASSERT_FALSE(nul);
+    EXPECT_EQ(nul.error(), "Failed to export CSV: Invalid argument (os error 22)");
+    EXPECT_FALSE(fs::exists(profile / "Downloads" / "a"));
+}
+
+TEST_F(CsvExport, ADownloadsThatIsAFileIsStillChosenAndTheWriteFails) {
+    std::ofstream(profile / "Downloads") << "not a folder";
+    auto r = storage_export_csv("x", std::string("a.csv"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "Failed to export CSV: Not a directory (os error 20)");
+}
+
+TEST_F(CsvExport, InTheStorageFolderRefusesNamesOfItsOwnFiles) {
+    // No Downloads, no Desktop: the export lands beside the storage entries and the tracker's
+    // store, which must survive any name the caller picks.
+    ASSERT_TRUE(storage_save("stats", Json{{"day", 1}}));
+    const std::string stats_before = read_file(storage() / "stats.json");
+    for (const char* name :
+         {"stats.json", "tracker_store.json", "stats.tmp", "../x/stats.json", "new.json"}) {
+        auto r = storage_export_csv("a,b\n", std::string(name));
+        ASSERT_FALSE(r) << name;
+        EXPECT_EQ(r.error(), "Failed to export CSV: File exists (os error 17)") << name;
+    }
+    EXPECT_EQ(read_file(storage() / "stats.json"), stats_before);
+    EXPECT_FALSE(fs::exists(storage() / "tracker_store.json"));
+    EXPECT_FALSE(fs::exists(storage() / "new.json"));
+
+    // Other names still go there, and the same names are fine in Downloads.
+    auto csv = storage_export_csv("a,b\n", std::string("stats.csv"));
+    ASSERT_TRUE(csv) << csv.error();
+    EXPECT_EQ(*csv, (storage() / "stats.csv").native());
+    fs::create_directory(profile / "Downloads");
+    auto json = storage_export_csv("a,b\n", std::string("stats.json"));
+    ASSERT_TRUE(json) << json.error();
+    EXPECT_EQ(read_file(profile / "Downloads" / "stats.json"), "a,b\n");
+}
+
+TEST_F(CsvExport, AnswersAPathThatIsNotUtf8WithReplacementCharacters) {
+    fs::path odd = root / "odd\xff";
+    fs::create_directories(odd / "Downloads");
+    ::setenv("USERPROFILE", odd.c_str(), 1);  // not UTF-8: counts as unset
+    user_dirs->set({odd / "Downloads", std::nullopt});
+    auto r = storage_export_csv("x", std::string("a.csv"));
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, (root / "odd\xEF\xBF\xBD" / "Downloads" / "a.csv").native());
+    EXPECT_TRUE(fs::exists(odd / "Downloads" / "a.csv"));
+}
+
+}  // namespace
+}  // namespace corvexa

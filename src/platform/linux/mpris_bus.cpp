@@ -85,11 +85,12 @@ Result<void> Bus::connect() {
     // which on the library's thread would end the whole program. Here the loop just ends;
     // calls then fail at once and the media layer reports no players.
     for (sdbus::IConnection* c : {calls_.get(), signals_.get()}) {
-        std::thread([c] {
+        std::thread([this, c] {
             try {
                 c->enterEventLoop();
             } catch (...) {
             }
+            if (c == signals_.get()) on_signals_ended();
         }).detach();
     }
     std::thread([this] { dispatch_loop(); }).detach();
@@ -143,7 +144,23 @@ Result<std::vector<PlayerName>> Bus::read_players() {
     return out;
 }
 
+// Without its signals the kept lists and states would stay as they were when the bus went:
+// from then on every reading asks the bus itself, which fails at once while it is gone.
+void Bus::on_signals_ended() {
+    std::lock_guard lock(state_mu_);
+    signals_ended_ = true;
+    players_known_ = false;
+    names_by_owner_.clear();
+    states_.clear();
+}
+
 Result<std::vector<PlayerName>> Bus::list_players() {
+    bool ended;
+    {
+        std::lock_guard lock(state_mu_);
+        ended = signals_ended_;
+    }
+    if (ended) return read_players();
     {
         std::lock_guard lock(state_mu_);
         if (players_known_) return known_players();
@@ -177,8 +194,9 @@ Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& 
     std::shared_ptr<const PlayerState> known;
     {
         std::lock_guard lock(state_mu_);
+        if (signals_ended_) states_.clear();
         Cached& c = states_[owner];
-        if (c.state && !position) return c.state;
+        if (c.state && !position && !signals_ended_) return c.state;
         version = c.version;
         known = c.state;
     }

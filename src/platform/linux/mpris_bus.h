@@ -78,6 +78,7 @@ class Bus {
     void on_name_owner_changed(sdbus::Message& msg);
     void on_properties_changed(sdbus::Message& msg);
     void on_seeked(sdbus::Message& msg);
+    void on_signals_ended();
     void seed_current();
     Result<std::vector<PlayerName>> read_players();
     std::vector<PlayerName> known_players();  // state_mu_ held
@@ -103,6 +104,7 @@ class Bus {
 
     // The players' names by owner, once seeded; names that came or went while seeding.
     bool players_known_ = false;
+    bool signals_ended_ = false;  // the bus went away: nothing kept from its signals holds
     bool seeding_ = false;
     std::set<std::string> changed_while_seeding_;
     std::map<std::string, std::set<std::string>> names_by_owner_;

@@ -30,7 +30,7 @@ export function prng(seed) {
  * (`<area>_commands()`), and each area declares its rows in src/commands/commands_<area>.cpp.
  */
 export function tableCommandNames(sourceDir) {
-  const lib = path.join(sourceDir, 'src', 'lib');
+  const lib = path.join(sourceDir, 'src', 'commands');
   const table = readFileSync(path.join(lib, 'command_table.cpp'), 'utf8');
   const areas = [...new Set([...table.matchAll(/\b([a-z]+)_commands\(\)/g)].map((m) => m[1]))];
   if (areas.length === 0) throw new Error('command_table.cpp names no area of commands');

@@ -1,4 +1,4 @@
-// A stand-in for the shell client (src/lib/shell.ts) for unit tests:
+// A stand-in for the shell client (frontend/src/lib/shell.ts) for unit tests:
 //   vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellModule);
 // Commands answer from per-command handlers (null when none), events are fired by the test,
 // and store files live in maps.

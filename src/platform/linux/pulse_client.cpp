@@ -238,6 +238,12 @@ void Client::query_server() {
             }
         },
         this);
+    track(op);
+}
+
+// A query whose answer the current request waits for; one that could not even be sent
+// ends a connection attempt at the stage it was in.
+void Client::track(pa_operation* op) {
     if (op) {
         ++pending_;
         pa_operation_unref(op);
@@ -278,12 +284,7 @@ void Client::query_sink() {
                 self->list_inputs();
         },
         this);
-    if (op) {
-        ++pending_;
-        pa_operation_unref(op);
-    } else if (link_ == Link::Syncing) {
-        fail_link(stage_, context_error());
-    }
+    track(op);
 }
 
 void Client::list_inputs() {

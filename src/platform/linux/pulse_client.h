@@ -77,6 +77,7 @@ class Client {
     void remove_input(std::uint32_t index);
     void rewatch_all();
     void answered();
+    void track(pa_operation* op);
     Result<void> catch_up();
 
     static void on_state(pa_context* c, void* self);

@@ -4,7 +4,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
-import { startProgram, waitFor, sleep } from './rig.mjs';
+import { startProgram } from './rig/program.mjs';
+import { waitFor, sleep } from './rig/wait.mjs';
 
 let program;
 after(async () => program?.stop());

@@ -10,9 +10,13 @@ import { spawn } from 'node:child_process';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startNotificationServer } from '../harness/notification_server.mjs';
-import {
-  BUILD_DIR, recordingOpeners, shellFolder, sleep, startOutsideServer, startPlayer, startWidget, toneFile, waitFor, x11,
-} from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { BUILD_DIR, shellFolder } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { x11 } from './rig/x11.mjs';
+import { startPlayer, toneFile } from './rig/player.mjs';
+import { startOutsideServer } from './rig/web.mjs';
+import { recordingOpeners } from './rig/openers.mjs';
 
 const TMP = process.env.CORVEXA_TEST_TMP;
 const TEST_WINDOW = path.join(BUILD_DIR, 'tests', 'integration', 'tracker', 'corvexa_test_window');

@@ -3,7 +3,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { playerctl, sinkInputs, sleep, startPlayer, startWidget, toneFile, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { playerctl, startPlayer, toneFile } from './rig/player.mjs';
+import { sinkInputs } from './rig/sound.mjs';
 
 const TITLE = 'Тестовая мелодия';
 const ARTIST = 'Оркестр <b>e2e</b>';

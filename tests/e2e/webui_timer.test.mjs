@@ -5,7 +5,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { shellFolder, sinkInputs, sleep, startWidget, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { shellFolder } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { sinkInputs } from './rig/sound.mjs';
 
 let program;
 

@@ -6,7 +6,10 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { startNotificationServer } from '../harness/notification_server.mjs';
-import { dataFolder, forecastAnswer, jsonAnswer, shellFolder, sleep, startWidget, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { dataFolder, shellFolder } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { forecastAnswer, jsonAnswer } from './rig/web.mjs';
 
 let program;
 let notifications;

@@ -9,8 +9,9 @@ import {
   closeSync, existsSync, openSync, readFileSync, readdirSync, statSync, truncateSync, unlinkSync, writeSync,
 } from 'node:fs';
 import path from 'node:path';
-import { waitFor } from '../../e2e/rig.mjs';
-import { DATA, delay, killNow, readEntries, startProgramVia, tmpfsHolder } from './storage_faults_rig.mjs';
+import { waitFor } from '../../e2e/rig/wait.mjs';
+import { dataFolder } from '../../e2e/rig/places.mjs';
+import { delay, killNow, readEntries, startProgramVia, tmpfsHolder } from './storage_faults_rig.mjs';
 
 const FULL = 'Write error: No space left on device (os error 28)';
 const V1 = { version: 1, text: 'kept '.repeat(200) };
@@ -46,7 +47,7 @@ function fill(file) {
 const rank = (s) => 2 * s.sessionCount + (s.isRunning ? 0 : 1);
 
 test('a full data folder fails saves safely, and they succeed again once there is room', { timeout: 150000 }, async (t) => {
-  const holder = await tmpfsHolder(DATA(), '256k');
+  const holder = await tmpfsHolder(dataFolder(), '256k');
   if (holder.skip) {
     t.skip(holder.skip);
     return;

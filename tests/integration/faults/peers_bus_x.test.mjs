@@ -6,7 +6,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startProgram, toneFile, waitFor } from '../../e2e/rig.mjs';
+import { startProgram } from '../../e2e/rig/program.mjs';
+import { waitFor } from '../../e2e/rig/wait.mjs';
+import { toneFile } from '../../e2e/rig/player.mjs';
 import { processTree } from '../../harness/processes.mjs';
 import {
   bounded,

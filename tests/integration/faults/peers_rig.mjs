@@ -4,7 +4,8 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, openSync, closeSync } from 'node:fs';
 import path from 'node:path';
-import { MPRIS_SCRIPT, sleep, waitFor } from '../../e2e/rig.mjs';
+import { sleep, waitFor } from '../../e2e/rig/wait.mjs';
+import { MPRIS_SCRIPT } from '../../e2e/rig/player.mjs';
 import { CLOCK_TICKS, processStat as stat, processTree } from '../../harness/processes.mjs';
 
 /** Rejects when `promise` has not settled within `ms`: a call that hangs fails the test. */

@@ -4,7 +4,8 @@
 import { spawn } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { BIN, OFFLINE_FLAGS, Program, freePort } from '../../e2e/rig.mjs';
+import { OFFLINE_FLAGS, Program, freePort } from '../../e2e/rig/program.mjs';
+import { BIN } from '../../e2e/rig/places.mjs';
 
 /** A pause that can be called off, so that no timer outlives the test. */
 export function delay(ms) {
@@ -13,8 +14,6 @@ export function delay(ms) {
   p.cancel = () => clearTimeout(timer);
   return p;
 }
-
-export const DATA = () => path.join(process.env.APPDATA, 'Corvexa');
 
 /**
  * Starts the program, behind `prefix` (a command that ends by running the program, e.g.

@@ -63,7 +63,6 @@ async function assertNothingRan(where) {
 }
 let inlineScripts = 0;
 
-const text = (selector) => program.evaluate(`document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
 const opened = () => openers.opened();
 
 /** The notification list's store file as a foreign program could have left it. */
@@ -124,11 +123,11 @@ after(async () => {
 
 test('a player\'s title and artist with markup are shown as their literal text', async () => {
   await program.openTab('player');
-  await waitFor(async () => (await text('[data-testid="player-title"]')) === TITLE, {
-    what: `the title (${await text('[data-testid="player-title"]')})`,
+  await waitFor(async () => (await program.textOf('[data-testid="player-title"]')) === TITLE, {
+    what: `the title (${await program.textOf('[data-testid="player-title"]')})`,
     timeoutMs: 10000,
   });
-  assert.equal(await text('[data-testid="player-artist"]'), ARTIST);
+  assert.equal(await program.textOf('[data-testid="player-artist"]'), ARTIST);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="player-title"]').title`), TITLE);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="player-title"]').childElementCount`), 0);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="player-artist"]').childElementCount`), 0);

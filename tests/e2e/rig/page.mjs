@@ -10,6 +10,11 @@ import { sleep, waitFor } from './wait.mjs';
 const require = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'));
 const CDP = require('chrome-remote-interface');
 
+/** A script expression: whether an element matches `selector`. */
+export const has = (selector) => `!!document.querySelector(${JSON.stringify(selector)})`;
+/** A script expression: whether the page's visible text contains `text`. */
+export const shows = (text) => `document.body.innerText.includes(${JSON.stringify(text)})`;
+
 /** The page of the program whose DevTools port is `port`; attach() opens the channel. */
 export class Page {
   constructor(port) {
@@ -170,9 +175,14 @@ export class Page {
     await this.clickAt(at.x, at.y);
   }
 
+  /** The text of the first element matching `selector`, or null. */
+  async textOf(selector) {
+    return this.evaluate(`document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
+  }
+
   /** Waits until the page's visible text contains `text`. */
   async waitForText(text, opts = {}) {
-    return waitFor(() => this.evaluate(`document.body.innerText.includes(${JSON.stringify(text)})`), {
+    return waitFor(() => this.evaluate(shows(text)), {
       what: `the text ${JSON.stringify(text)}`,
       ...opts,
     });

@@ -14,24 +14,34 @@ export function toneFile(file, { title, artist, seconds = 30, frequency = 440 } 
   return file;
 }
 
-/** What playerctl says about a player (`status`, `position`, `metadata title` …), or null. */
-export function playerctl(player, ...args) {
+/** What playerctl, on the bus of `env`, says about a player; null when it cannot tell. */
+function ask(env, player, args) {
   try {
-    return execFileSync('playerctl', ['-p', player, ...args], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+    return execFileSync('playerctl', ['-p', player, ...args], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'ignore'],
+      env: { ...process.env, ...env },
+      timeout: 5000, // a bus that went away must not hang the test
+    }).trim();
   } catch {
     return null;
   }
 }
 
+/** What playerctl says about a player (`status`, `position`, `metadata title` …), or null. */
+export const playerctl = (player, ...args) => ask({}, player, args);
+
 export const MPRIS_SCRIPT = '/usr/lib/mpv-mpris/mpris.so';
 
 /**
  * Starts mpv on the harness's sound server with its MPRIS script, playing `files`, and waits
- * until it reports Playing on the session bus. Stop it with `player.stop()` (by its pid).
+ * until it reports Playing on the session bus (those of `env` where it names others). Stop it
+ * with `player.stop()` (by its pid).
  */
-export async function startPlayer(files, { args = [] } = {}) {
+export async function startPlayer(files, { args = [], env = {} } = {}) {
   const proc = spawn('mpv', ['--no-config', '--no-video', '--ao=pulse', `--script=${MPRIS_SCRIPT}`, '--really-quiet', ...args, ...files], {
     stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, ...env },
   });
   const stderr = [];
   proc.stderr.on('data', (d) => stderr.push(d.toString()));
@@ -45,7 +55,7 @@ export async function startPlayer(files, { args = [] } = {}) {
     },
   };
   try {
-    await waitFor(() => playerctl('mpv', 'status') === 'Playing', { what: 'mpv playing', timeoutMs: 10000 });
+    await waitFor(() => ask(env, 'mpv', ['status']) === 'Playing', { what: 'mpv playing', timeoutMs: 10000 });
   } catch (err) {
     await player.stop();
     throw new Error(`${err.message}\n--- mpv stderr ---\n${stderr.join('').slice(-2000)}`);

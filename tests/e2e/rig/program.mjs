@@ -46,12 +46,21 @@ export class Program extends Page {
   }
 }
 
-/** Starts the program; `attach` (default true) waits until its page can be driven. */
-export async function startProgram({ env = {}, attach = true, args = [] } = {}) {
+/**
+ * Starts the program; `attach` (default true) waits up to `attachMs` until its page can be
+ * driven. With `offline` no web request of its page can leave the machine; `prefix` is a
+ * command that ends by running the program (e.g. nsenter).
+ */
+export async function startProgram({ env = {}, attach = true, args = [], offline = false, prefix = [], attachMs = 30000 } = {}) {
   if (!BIN) throw new Error('CORVEXA_BIN is not set: run this test through CTest');
+  if (offline) {
+    const flags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS, env.QTWEBENGINE_CHROMIUM_FLAGS, OFFLINE_FLAGS].filter(Boolean).join(' ');
+    env = { ...env, QTWEBENGINE_CHROMIUM_FLAGS: flags };
+  }
   const port = await freePort();
   const stderr = [];
-  const proc = spawn(BIN, args, {
+  const [cmd, ...cmdArgs] = [...prefix, BIN, ...args];
+  const proc = spawn(cmd, cmdArgs, {
     env: { ...process.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
@@ -59,9 +68,10 @@ export async function startProgram({ env = {}, attach = true, args = [] } = {}) 
   const program = new Program(proc, port, stderr);
   if (attach) {
     try {
-      await program.attach();
+      await program.attach(attachMs);
     } catch (err) {
       proc.kill('SIGKILL');
+      await program.exited;
       throw new Error(`${err.message}\n--- program stderr ---\n${stderr.join('').slice(-4000)}`);
     }
   }
@@ -74,8 +84,7 @@ export async function startProgram({ env = {}, attach = true, args = [] } = {}) 
  * start-up requests are answered too. Resolves once the widget is drawn.
  */
 export async function startWidget({ env = {}, routes = [], args = [] } = {}) {
-  const flags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS, env.QTWEBENGINE_CHROMIUM_FLAGS, OFFLINE_FLAGS].filter(Boolean).join(' ');
-  const program = await startProgram({ env: { ...env, QTWEBENGINE_CHROMIUM_FLAGS: flags }, args });
+  const program = await startProgram({ env, args, offline: true });
   try {
     await program.intercept(routes);
     await program.reload();

@@ -9,7 +9,8 @@ import path from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
 import { sleep } from '../../e2e/rig/wait.mjs';
 import { dataFolder } from '../../e2e/rig/places.mjs';
-import { delay, killNow, readEntries, startProgramVia } from './storage_faults_rig.mjs';
+import { startProgram } from '../../e2e/rig/program.mjs';
+import { delay, killNow, readEntries } from './storage_faults_rig.mjs';
 
 const ROUNDS = 10;
 const SEED = Number(process.env.CORVEXA_FAULT_SEED ?? 20240514);
@@ -112,7 +113,7 @@ test('saves killed at random moments leave every file whole, old or new', { time
   let tmpLeft = 0;
 
   for (let round = 0; round < ROUNDS; round++) {
-    const program = await startProgramVia();
+    const program = await startProgram({ offline: true, attachMs: 60000 });
     try {
       // The start reads what the kill left: the entries, not their temporary files.
       for (const key of Object.keys(VALUES)) {

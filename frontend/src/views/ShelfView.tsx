@@ -1,18 +1,14 @@
 // The shelf tab: tiles of sites, shortcuts and files, added by a form or by dropping files.
 import { CloudUpload, Plus, X } from 'lucide-preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { onDragDropEvent, type DragDropEvent } from '../lib/shell';
 import type { ShelfItem, ShelfItemType } from '../types';
 import { tilePicture } from './shelfPictures';
-import { readJson, wellFormed, writeJson } from '../lib/localStore';
-import { isShelfItem, newShelfId } from '../lib/shelf';
+import { addShelfTile, loadShelfTiles, removeShelfTile, useShelfStore } from '../stores/useShelfStore';
 import { callSafely } from './viewSupport';
 
-export const SHELF_KEY = 'corvexa_shelf_v5';
-
 export interface ShelfViewProps {
-  /** The root component's copy; the shelf keeps its own list. */
-  items?: unknown;
+  /** Told of each tile added and removed (the page keeps a copy of the shelf). */
   onAddItem?: (item: ShelfItem) => unknown;
   onRemoveItem?: (id: string) => unknown;
   onLaunchItem?: (item: ShelfItem) => unknown;
@@ -23,10 +19,6 @@ type FormMode = 'url' | 'app' | 'file';
 const KNOWN_EXTENSION = /\.(lnk|exe|url|bat|cmd|com|appref-ms)$/i;
 // A final point and what follows it, unless that holds a folder separator.
 const LAST_EXTENSION = /\.[^./]*$/;
-
-function loadShelf(): ShelfItem[] {
-  return wellFormed(readJson<unknown>(SHELF_KEY, null), isShelfItem);
-}
 
 /** A path without a known launcher extension, then without any remaining last extension. */
 export function stripExtensions(path: string): string {
@@ -133,8 +125,9 @@ function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => v
 }
 
 export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewProps) {
-  const [list, setList] = useState<ShelfItem[]>(loadShelf);
-  const listRef = useRef(list);
+  // The tiles are read from storage each time the tab is shown.
+  useState(loadShelfTiles);
+  const list = useShelfStore((s) => s.tiles);
   const [highlight, setHighlight] = useState(false);
   const [formOpen, setFormOpen] = useState(false);
   const [mode, setMode] = useState<FormMode>('url');
@@ -142,28 +135,14 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   const [name, setName] = useState('');
   const [path, setPath] = useState('');
 
-  const handlers = useRef({ onAddItem, onRemoveItem });
-  handlers.current = { onAddItem, onRemoveItem };
-
-  const store = (next: ShelfItem[]) => {
-    listRef.current = next;
-    setList(next);
-    writeJson(SHELF_KEY, next);
-  };
-
   const addItem = (fields: Omit<ShelfItem, 'id' | 'addedAt'>) => {
-    const now = Date.now();
-    const item: ShelfItem = { id: newShelfId(listRef.current, now), ...fields, addedAt: now };
-    store([item, ...listRef.current]);
-    callSafely(handlers.current.onAddItem, item);
+    callSafely(onAddItem, addShelfTile(fields));
     setFormOpen(false);
   };
-  const addRef = useRef(addItem);
-  addRef.current = addItem;
 
   const removeItem = (id: string) => {
-    store(listRef.current.filter((i) => i.id !== id));
-    callSafely(handlers.current.onRemoveItem, id);
+    removeShelfTile(id);
+    callSafely(onRemoveItem, id);
   };
 
   useEffect(() => {
@@ -174,7 +153,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       else if (event.type === 'enter' || event.type === 'leave') setHighlight(false);
       else if (event.type === 'drop') {
         setHighlight(false);
-        for (const p of event.paths) addRef.current(itemFromDroppedPath(p));
+        for (const p of event.paths) addItem(itemFromDroppedPath(p));
       }
     };
     onDragDropEvent(onDrag).then(
@@ -188,7 +167,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       gone = true;
       if (stop) stop();
     };
-  }, []);
+  }, [onAddItem]);
 
   const save = () => {
     if (mode === 'url') {

@@ -24,8 +24,6 @@ import { writeJson, writeText } from '../lib/localStore';
 import { callSafely } from './viewSupport';
 
 export interface WeatherViewProps {
-  /** The root component's own summary; the view fetches its own forecast. */
-  weather?: unknown;
   onSelectCity?: (city: SavedCity) => unknown;
 }
 

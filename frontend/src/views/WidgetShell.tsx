@@ -4,6 +4,10 @@ import { ChevronDown, Moon } from 'lucide-preact';
 import type { JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { deferred } from '../lib/deferred';
+import { useDayStore } from '../stores/useDayStore';
+import { useFocusTimerStore } from '../stores/useFocusTimerStore';
+import { useMediaStore } from '../stores/useMediaStore';
+import { useNotificationStore } from '../stores/useNotificationStore';
 import type { CollapseState, TabId, WidgetShellProps } from '../types';
 import { HomeView } from './HomeView';
 import { TabBar } from './TabBar';
@@ -34,12 +38,12 @@ const PILL_KEYFRAMES =
 // paint, so a tab change finds it loaded.
 const views = () => import('./offScreenViews');
 const PlayerTab = deferred(() => views().then((m) => m.PlayerTab));
-const NotesTimerView = deferred(() => views().then((m) => m.NotesTimerView));
-const ShelfView = deferred(() => views().then((m) => m.ShelfView));
-const WeatherView = deferred(() => views().then((m) => m.WeatherView));
-const WidgetSettings = deferred(() => views().then((m) => m.WidgetSettings));
+const NotesTimerTab = deferred(() => views().then((m) => m.NotesTimerTab));
+const ShelfTab = deferred(() => views().then((m) => m.ShelfTab));
+const WeatherTab = deferred(() => views().then((m) => m.WeatherTab));
+const SettingsTab = deferred(() => views().then((m) => m.SettingsTab));
 const NotificationsPanel = deferred(() => views().then((m) => m.NotificationsPanel));
-const OFF_SCREEN_VIEWS = [PlayerTab, NotesTimerView, ShelfView, WeatherView, WidgetSettings, NotificationsPanel];
+const OFF_SCREEN_VIEWS = [PlayerTab, NotesTimerTab, ShelfTab, WeatherTab, SettingsTab, NotificationsPanel];
 
 /** Loads every tab's code; resolves when all have arrived (or failed, to be tried on use). */
 export function preloadViews(): Promise<void> {
@@ -95,8 +99,11 @@ function Pill({ onExpand }: { onExpand: () => void }) {
   );
 }
 
-export function WidgetShell(props: WidgetShellProps) {
-  const { activeTab, onTabChange, media, isTimerRunning, isDndActive, onToggleDnd } = props;
+export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
+  const cover = useMediaStore((s) => s.media.thumbnail);
+  const isPlayingMusic = useMediaStore((s) => s.media.status === 'playing');
+  const isTimerRunning = useFocusTimerStore((s) => s.isTimerRunning);
+  const isDndActive = useNotificationStore((s) => s.dnd);
   const [collapse, setCollapse] = useState<CollapseState>('expanded');
   const [scale, setScale] = useState(readStoredScale);
   const scaleRef = useRef(scale);
@@ -233,7 +240,7 @@ export function WidgetShell(props: WidgetShellProps) {
   return (
     <div data-testid="widget-shell" data-collapse={collapse} style={squareStyle}>
       <style>{SHELL_KEYFRAMES}</style>
-      {activeTab === 'player' && <PlayerBackground cover={media?.cover} radius={radius} />}
+      {activeTab === 'player' && <PlayerBackground cover={cover ?? undefined} radius={radius} />}
 
       <div
         data-shell-drag-region="true"
@@ -268,7 +275,7 @@ export function WidgetShell(props: WidgetShellProps) {
           activeTab={activeTab}
           onTabChange={onTabChange}
           hasActiveTimer={isTimerRunning}
-          isPlayingMusic={media?.isPlaying === true}
+          isPlayingMusic={isPlayingMusic}
           scale={scale}
         />
       </div>
@@ -282,7 +289,7 @@ export function WidgetShell(props: WidgetShellProps) {
         onMouseUp={onMouseUp}
         style={contentStyle}
       >
-        {renderView(props)}
+        {renderView(activeTab)}
       </div>
 
       {showsHome && (
@@ -290,7 +297,7 @@ export function WidgetShell(props: WidgetShellProps) {
           type="button"
           data-shell-drag-region="false"
           title={isDndActive ? 'Режим «Не беспокоить» активен' : 'Включить «Не беспокоить»'}
-          onClick={() => onToggleDnd()}
+          onClick={() => useNotificationStore.getState().toggleDnd()}
           className="shell-round-button"
           style={{
             position: 'absolute',
@@ -355,38 +362,28 @@ function PlayerBackground({ cover, radius }: { cover?: string; radius: number })
   );
 }
 
-function renderView(p: WidgetShellProps): JSX.Element | null {
-  const tab: TabId = p.activeTab;
+/** The home tab comes with the first script: the day's rings. */
+function HomeTab() {
+  return <HomeView stats={useDayStore((s) => s.stats)} />;
+}
+
+function renderView(tab: TabId): JSX.Element | null {
   switch (tab) {
     case 'home':
     case 'today':
-      return (
-        <HomeView stats={p.stats} />
-      );
+      return <HomeTab />;
     case 'player':
       return <PlayerTab />;
     case 'reminders':
     case 'focus':
-      return (
-        <NotesTimerView
-          reminders={p.reminders}
-          activeTimerSeconds={p.activeTimerSeconds}
-          isTimerRunning={p.isTimerRunning}
-          onToggleTimer={p.onToggleTimer}
-          onResetTimer={p.onResetTimer}
-          onSetTimerSeconds={p.onSetTimerSeconds}
-          onToggleComplete={p.onToggleReminder}
-          onAddReminder={p.onAddReminder}
-          onDeleteReminder={p.onDeleteReminder}
-        />
-      );
+      return <NotesTimerTab />;
     case 'shelf':
-      return <ShelfView items={p.shelfItems} onAddItem={p.onAddShelfItem} onRemoveItem={p.onRemoveItem} onLaunchItem={p.onLaunchItem} />;
+      return <ShelfTab />;
     case 'weather':
-      return <WeatherView weather={p.weather} onSelectCity={p.onSelectCity} />;
+      return <WeatherTab />;
     case 'ai':
     case 'chat':
-      return <WidgetSettings stats={p.stats} onResetTrackerStats={p.onResetTrackerStats} />;
+      return <SettingsTab />;
     case 'notifications':
       return <NotificationsPanel />;
     default:

@@ -33,18 +33,6 @@ export function itemFromDroppedPath(path: string): Omit<ShelfItem, 'id' | 'added
   return { name, type, path, icon: '' };
 }
 
-const fieldStyle = {
-  width: '100%',
-  background: 'rgba(255,255,255,0.08)',
-  border: '1px solid rgba(255,255,255,0.12)',
-  borderRadius: '6px',
-  color: '#FFFFFF',
-  fontSize: '9.5px',
-  padding: '4px 6px',
-  outline: 'none',
-  fontFamily: 'inherit',
-};
-
 function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => void; onRemove: () => void }) {
   const [hover, setHover] = useState(false);
   const picture = tilePicture(item);
@@ -57,26 +45,19 @@ function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => v
       onClick={onLaunch}
       onMouseEnter={() => setHover(true)}
       onMouseLeave={() => setHover(false)}
-      style={{
-        width: '64px',
-        display: 'flex',
-        flexDirection: 'column',
-        alignItems: 'center',
-        cursor: 'pointer',
-        transform: hover ? 'scale(1.08)' : 'scale(1)',
-        transition: 'transform 140ms ease-out',
-      }}
+      className="shelf-tile"
+      style={{ transform: hover ? 'scale(1.08)' : 'scale(1)' }}
     >
-      <div style={{ position: 'relative', width: '36px', height: '36px', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+      <div className="shelf-tile-picture">
         {showPicture ? (
           <img
             src={picture}
             alt={name}
             onError={() => setFailed(picture)}
-            style={{ width: '34px', height: '34px', objectFit: 'contain' }}
+            className="shelf-tile-img"
           />
         ) : (
-          <span style={{ fontSize: '15px', fontWeight: 800, color: '#64D2FF' }}>{name.charAt(0).toUpperCase()}</span>
+          <span className="shelf-tile-letter">{name.charAt(0).toUpperCase()}</span>
         )}
         <button
           type="button"
@@ -85,39 +66,12 @@ function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => v
             e.stopPropagation();
             onRemove();
           }}
-          style={{
-            position: 'absolute',
-            top: '-4px',
-            right: '-4px',
-            width: '13px',
-            height: '13px',
-            borderRadius: '50%',
-            background: 'rgba(20,20,22,0.92)',
-            border: '1px solid rgba(255,255,255,0.25)',
-            color: '#FFFFFF',
-            padding: 0,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            cursor: 'pointer',
-          }}
+          className="shelf-tile-remove"
         >
           <X size={7} />
         </button>
       </div>
-      <div
-        title={name}
-        style={{
-          marginTop: '3px',
-          fontSize: '8.5px',
-          fontWeight: 600,
-          color: '#FFFFFF',
-          maxWidth: '60px',
-          whiteSpace: 'nowrap',
-          overflow: 'hidden',
-          textOverflow: 'ellipsis',
-        }}
-      >
+      <div title={name} className="shelf-tile-name">
         {name}
       </div>
     </div>
@@ -195,14 +149,8 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
     <button
       type="button"
       onClick={() => setMode(m)}
+      className="shelf-mode"
       style={{
-        flex: 1,
-        border: 'none',
-        borderRadius: '5px',
-        padding: '2px 4px',
-        fontSize: '9px',
-        fontWeight: 600,
-        cursor: 'pointer',
         background: mode === m ? '#FFFFFF' : 'transparent',
         color: mode === m ? '#000000' : 'rgba(255, 255, 255, 0.6)',
       }}
@@ -212,61 +160,21 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   );
 
   return (
-    <div
-      style={{
-        position: 'relative',
-        height: '100%',
-        display: 'flex',
-        flexDirection: 'column',
-        padding: '0 2px',
-        overflow: 'hidden',
-        outline: highlight ? '1px dashed rgba(100, 210, 255, 0.8)' : 'none',
-      }}
-    >
-      <div style={{ height: '24px', flexShrink: 0, display: 'flex', alignItems: 'center', justifyContent: 'space-between' }}>
-        <button
-          type="button"
-          onClick={() => setFormOpen(!formOpen)}
-          style={{
-            display: 'inline-flex',
-            alignItems: 'center',
-            border: 'none',
-            borderRadius: '999px',
-            background: 'rgba(255, 255, 255, 0.12)',
-            color: '#FFFFFF',
-            fontSize: '10px',
-            fontWeight: 600,
-            padding: '3px 9px',
-            cursor: 'pointer',
-            transition: 'all 140ms ease',
-          }}
-        >
+    <div className="shelf" style={{ outline: highlight ? '1px dashed rgba(100, 210, 255, 0.8)' : 'none' }}>
+      <div className="shelf-header">
+        <button type="button" onClick={() => setFormOpen(!formOpen)} className="shelf-add">
           <Plus size={10} />
           {formOpen ? ' Закрыть' : ' Добавить'}
         </button>
-        <span style={{ fontSize: '8px', color: 'rgba(255, 255, 255, 0.35)', letterSpacing: '0.3px' }}>Полка быстрого доступа</span>
+        <span className="shelf-caption">Полка быстрого доступа</span>
       </div>
 
       {formOpen && (
         <div
           data-testid="shelf-form"
-          style={{
-            position: 'absolute',
-            top: '26px',
-            left: '2px',
-            right: '2px',
-            zIndex: 5,
-            background: 'rgba(24, 24, 27, 0.98)',
-            borderRadius: '12px',
-            border: '1px solid rgba(255, 255, 255, 0.12)',
-            padding: '6px 8px',
-            boxShadow: '0 8px 24px rgba(0,0,0,0.9)',
-            display: 'flex',
-            flexDirection: 'column',
-            gap: '5px',
-          }}
+          className="shelf-form"
         >
-          <div style={{ display: 'flex', background: 'rgba(255, 255, 255, 0.08)', borderRadius: '7px', padding: '2px', gap: '2px' }}>
+          <div className="shelf-modes">
             {modeButton('url', 'URL / Сайт')}
             {modeButton('app', 'Ярлык')}
             {modeButton('file', 'Файл')}
@@ -278,60 +186,36 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
                 value={address}
                 placeholder="https://youtube.com или сайт..."
                 onInput={(e) => setAddress((e.currentTarget as HTMLInputElement).value)}
-                style={fieldStyle}
+                className="shelf-field"
               />
               <input
                 type="text"
                 value={name}
                 placeholder="Название (необязательно)..."
                 onInput={(e) => setName((e.currentTarget as HTMLInputElement).value)}
-                style={fieldStyle}
+                className="shelf-field"
               />
             </>
           ) : (
             <>
-              <div
-                style={{
-                  border: '1px dashed rgba(255, 255, 255, 0.25)',
-                  borderRadius: '8px',
-                  padding: '5px',
-                  textAlign: 'center',
-                }}
-              >
-                <div style={{ fontSize: '9.5px', fontWeight: 600, color: '#FFFFFF' }}>Обзор файлов</div>
-                <div style={{ fontSize: '8px', color: 'rgba(255, 255, 255, 0.45)' }}>Перетащите файл или ярлык сюда</div>
+              <div className="shelf-drop">
+                <div className="shelf-drop-title">Обзор файлов</div>
+                <div className="shelf-drop-hint">Перетащите файл или ярлык сюда</div>
               </div>
               <input
                 type="text"
                 value={path}
                 placeholder="Или вставьте путь к файлу..."
                 onInput={(e) => setPath((e.currentTarget as HTMLInputElement).value)}
-                style={{ ...fieldStyle, fontSize: '9px' }}
+                className="shelf-field shelf-field-path"
               />
             </>
           )}
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: '6px' }}>
-            <button
-              type="button"
-              onClick={() => setFormOpen(false)}
-              style={{ border: 'none', background: 'transparent', color: 'rgba(255,255,255,0.6)', fontSize: '9.5px', cursor: 'pointer' }}
-            >
+          <div className="shelf-form-buttons">
+            <button type="button" onClick={() => setFormOpen(false)} className="shelf-cancel">
               Отмена
             </button>
-            <button
-              type="button"
-              onClick={save}
-              style={{
-                border: 'none',
-                background: '#FFFFFF',
-                color: '#000000',
-                fontWeight: 700,
-                borderRadius: '6px',
-                fontSize: '9.5px',
-                padding: '3px 10px',
-                cursor: 'pointer',
-              }}
-            >
+            <button type="button" onClick={save} className="shelf-save">
               Сохранить
             </button>
           </div>
@@ -339,25 +223,13 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       )}
 
       {list.length === 0 ? (
-        <div style={{ flex: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', textAlign: 'center', gap: '3px' }}>
+        <div className="shelf-empty">
           <CloudUpload size={24} color="rgba(255, 255, 255, 0.3)" />
-          <div style={{ fontSize: '11.5px', fontWeight: 600, color: '#FFFFFF' }}>Полка пуста</div>
-          <div style={{ fontSize: '9.5px', color: 'rgba(255, 255, 255, 0.45)', maxWidth: '180px' }}>Перетащите файл, ярлык или ссылку сюда</div>
+          <div className="shelf-empty-title">Полка пуста</div>
+          <div className="shelf-empty-hint">Перетащите файл, ярлык или ссылку сюда</div>
         </div>
       ) : (
-        <div
-          style={{
-            flex: 1,
-            minHeight: 0,
-            overflowY: 'auto',
-            display: 'flex',
-            flexWrap: 'wrap',
-            alignContent: 'flex-start',
-            rowGap: '12px',
-            columnGap: '16px',
-            paddingTop: '6px',
-          }}
-        >
+        <div className="shelf-tiles">
           {list.map((item) => (
             <Tile
               key={item.id}
@@ -369,7 +241,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
         </div>
       )}
 
-      <div style={{ flexShrink: 0, fontSize: '8px', color: 'rgba(255, 255, 255, 0.35)', textAlign: 'center' }}>
+      <div className="shelf-footer">
         Клик открывает сайт, файл или программу на ПК
       </div>
     </div>

@@ -1,7 +1,7 @@
 // The frame of the live widget: the black square with the drag strip, the tab bar and the
 // shown view, its collapse to the pill and back, and the swipes between tabs.
 import { ChevronDown, Moon } from 'lucide-preact';
-import type { JSX } from 'preact';
+import type { ComponentType, JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { deferred } from '../lib/deferred';
 import { useDayStore } from '../stores/useDayStore';
@@ -367,26 +367,21 @@ function HomeTab() {
   return <HomeView stats={useDayStore((s) => s.stats)} />;
 }
 
+// Aliases show their tab's view; automation lights home but shows nothing.
+const TAB_VIEWS: Partial<Record<TabId, ComponentType>> = {
+  home: HomeTab,
+  today: HomeTab,
+  player: PlayerTab,
+  reminders: NotesTimerTab,
+  focus: NotesTimerTab,
+  shelf: ShelfTab,
+  weather: WeatherTab,
+  ai: SettingsTab,
+  chat: SettingsTab,
+  notifications: NotificationsPanel,
+};
+
 function renderView(tab: TabId): JSX.Element | null {
-  switch (tab) {
-    case 'home':
-    case 'today':
-      return <HomeTab />;
-    case 'player':
-      return <PlayerTab />;
-    case 'reminders':
-    case 'focus':
-      return <NotesTimerTab />;
-    case 'shelf':
-      return <ShelfTab />;
-    case 'weather':
-      return <WeatherTab />;
-    case 'ai':
-    case 'chat':
-      return <SettingsTab />;
-    case 'notifications':
-      return <NotificationsPanel />;
-    default:
-      return null;
-  }
+  const View = TAB_VIEWS[tab];
+  return View ? <View /> : null;
 }

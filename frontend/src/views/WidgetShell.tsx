@@ -66,32 +66,18 @@ function Pill({ onExpand }: { onExpand: () => void }) {
       data-testid="widget-pill"
       title="Развернуть Corvexa"
       onClick={onExpand}
-      style={{
-        position: 'fixed',
-        top: 0,
-        left: 0,
-        right: 0,
-        bottom: 0,
-        display: 'flex',
-        alignItems: 'flex-end',
-        justifyContent: 'center',
-        cursor: 'pointer',
-      }}
+      className="shell-pill-area"
     >
       <style>{PILL_KEYFRAMES}</style>
       <div
         onMouseEnter={() => setHover(true)}
         onMouseLeave={() => setHover(false)}
         onAnimationEnd={() => setPopped(true)}
+        className="shell-pill"
         style={{
-          width: '88px',
-          height: '12px',
-          borderRadius: '999px',
           background: hover ? '#1c1c1e' : '#000000',
           border: `1.5px solid ${hover ? 'rgba(255, 255, 255, 0.45)' : 'rgba(255, 255, 255, 0.28)'}`,
-          boxShadow: '0 2px 8px rgba(0, 0, 0, 0.85)',
           animation: popped ? 'none' : 'pillPopIn 200ms cubic-bezier(0.16, 1, 0.3, 1) both',
-          transition: 'transform 140ms ease, background-color 140ms ease, border-color 140ms ease',
           transform: hover ? 'scaleY(1.15)' : 'none',
         }}
       />
@@ -203,19 +189,9 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
   const fadeIn = expanding ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms' } : { opacity: 1 };
 
   const squareStyle: JSX.CSSProperties = {
-    position: 'relative',
     width: `${side}px`,
     height: `${side}px`,
     borderRadius: `${radius}px`,
-    background: '#000000',
-    border: 'none',
-    boxShadow: 'none',
-    padding: '8px 10px',
-    display: 'flex',
-    flexDirection: 'column',
-    justifyContent: 'space-between',
-    margin: '0 auto 2px auto',
-    overflow: 'hidden',
     transition: 'width 140ms ease, height 140ms ease, border-radius 140ms ease, background-color 240ms ease',
     ...(collapsing
       ? { transform: 'scale(0.12)', opacity: 0, transition: 'transform 240ms cubic-bezier(0.4, 0, 0.2, 1), opacity 200ms ease-in' }
@@ -224,12 +200,6 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
   };
 
   const contentStyle: JSX.CSSProperties = {
-    position: 'relative',
-    zIndex: 1,
-    flex: 1,
-    minHeight: 0,
-    margin: '6px 0',
-    cursor: 'grab',
     animation: `${tabs.current.direction === 'left' ? 'sL' : 'sR'} 320ms cubic-bezier(0.25, 1, 0.4, 1) both`,
     ...(collapsing ? { opacity: 0, transform: 'scale(0.92)', transition: 'opacity 100ms, transform 200ms' } : {}),
     ...(expanding ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms, transform 300ms cubic-bezier(0.16, 1, 0.3, 1)' } : {}),
@@ -238,39 +208,28 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
   const showsHome = activeTab === 'home' || activeTab === 'today';
 
   return (
-    <div data-testid="widget-shell" data-collapse={collapse} style={squareStyle}>
+    <div data-testid="widget-shell" data-collapse={collapse} className="shell-square" style={squareStyle}>
       <style>{SHELL_KEYFRAMES}</style>
       {activeTab === 'player' && <PlayerBackground cover={cover ?? undefined} radius={radius} />}
 
       <div
         data-shell-drag-region="true"
         data-testid="drag-strip"
-        style={{
-          position: 'relative',
-          zIndex: 1,
-          height: '24px',
-          width: '100%',
-          flexShrink: 0,
-          display: 'flex',
-          alignItems: 'center',
-          justifyContent: 'flex-end',
-          cursor: 'grab',
-          ...fadeOut,
-        }}
+        className="shell-drag-strip"
+        style={fadeOut}
       >
         <button
           type="button"
           title="Свернуть"
           data-shell-drag-region="false"
           onClick={collapseWidget}
-          className="shell-round-button"
-          style={{ width: '24px', height: '24px', background: 'transparent', color: '#FFFFFF' }}
+          className="shell-round-button shell-collapse"
         >
           <ChevronDown size={15} />
         </button>
       </div>
 
-      <div data-shell-drag-region="false" style={{ position: 'relative', zIndex: 1, width: '100%', flexShrink: 0, ...fadeIn, ...fadeOut }}>
+      <div data-shell-drag-region="false" className="shell-tabbar" style={{ ...fadeIn, ...fadeOut }}>
         <TabBar
           activeTab={activeTab}
           onTabChange={onTabChange}
@@ -287,6 +246,7 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
         onTouchEnd={onTouchEnd}
         onMouseDown={onMouseDown}
         onMouseUp={onMouseUp}
+        className="shell-content"
         style={contentStyle}
       >
         {renderView(activeTab)}
@@ -298,14 +258,8 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
           data-shell-drag-region="false"
           title={isDndActive ? 'Режим «Не беспокоить» активен' : 'Включить «Не беспокоить»'}
           onClick={() => useNotificationStore.getState().toggleDnd()}
-          className="shell-round-button"
+          className="shell-round-button shell-dnd"
           style={{
-            position: 'absolute',
-            left: '10px',
-            bottom: '10px',
-            zIndex: 30,
-            width: '26px',
-            height: '26px',
             background: isDndActive ? '#AF52DE' : 'rgba(255, 255, 255, 0.1)',
             color: isDndActive ? '#FFFFFF' : 'rgba(255, 255, 255, 0.65)',
             ...fadeOut,

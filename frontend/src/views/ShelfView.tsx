@@ -145,6 +145,16 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
     }
   };
 
+  const textField = (value: string, placeholder: string, set: (value: string) => void, className = 'shelf-field') => (
+    <input
+      type="text"
+      value={value}
+      placeholder={placeholder}
+      onInput={(e) => set((e.currentTarget as HTMLInputElement).value)}
+      className={className}
+    />
+  );
+
   const modeButton = (m: FormMode, label: string) => (
     <button
       type="button"
@@ -181,20 +191,8 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
           </div>
           {mode === 'url' ? (
             <>
-              <input
-                type="text"
-                value={address}
-                placeholder="https://youtube.com или сайт..."
-                onInput={(e) => setAddress((e.currentTarget as HTMLInputElement).value)}
-                className="shelf-field"
-              />
-              <input
-                type="text"
-                value={name}
-                placeholder="Название (необязательно)..."
-                onInput={(e) => setName((e.currentTarget as HTMLInputElement).value)}
-                className="shelf-field"
-              />
+              {textField(address, 'https://youtube.com или сайт...', setAddress)}
+              {textField(name, 'Название (необязательно)...', setName)}
             </>
           ) : (
             <>
@@ -202,13 +200,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
                 <div className="shelf-drop-title">Обзор файлов</div>
                 <div className="shelf-drop-hint">Перетащите файл или ярлык сюда</div>
               </div>
-              <input
-                type="text"
-                value={path}
-                placeholder="Или вставьте путь к файлу..."
-                onInput={(e) => setPath((e.currentTarget as HTMLInputElement).value)}
-                className="shelf-field shelf-field-path"
-              />
+              {textField(path, 'Или вставьте путь к файлу...', setPath, 'shelf-field shelf-field-path')}
             </>
           )}
           <div className="shelf-form-buttons">

@@ -86,7 +86,7 @@ export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTi
               e.stopPropagation();
               onTabChange(id);
             }}
-            className="tab-button"
+            className="shell-round-button tab-button"
             style={{
               width: `${side}px`,
               height: `${side}px`,

@@ -40,7 +40,7 @@ const Shell = memo(WidgetShell);
 /** The root: starts the page's stores, timers and the tracker, and mounts the shell. */
 export function App() {
   const [viewMode, setViewMode] = useState<'app' | 'gallery'>(() => (galleryRequested(window.location) ? 'gallery' : 'app'));
-  // The page's day, focus timer and side state start with the root component.
+  // The page's day and focus timer start with the root component.
   useState(() => {
     openDay();
     resetFocusTimer();

@@ -1,9 +1,10 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetFocusTimer, useFocusTimerStore } from '../stores/useFocusTimerStore';
-import { EMPTY_MEDIA, resetMediaStoreForTests, useMediaStore } from '../stores/useMediaStore';
-import { resetNotificationStoreForTests, useNotificationStore } from '../stores/useNotificationStore';
+import { EMPTY_MEDIA, useMediaStore } from '../stores/useMediaStore';
+import { useNotificationStore } from '../stores/useNotificationStore';
 import { fake } from '../test/fakeShell';
+import { freshPage } from '../test/fixtures';
 import type { MediaInfo, NotificationEntry, TabId, WidgetShellProps } from '../types';
 import { TabBar } from './TabBar';
 import { WidgetShell, preloadViews } from './WidgetShell';
@@ -31,10 +32,7 @@ function scaleEvent(detail?: unknown) {
 beforeAll(() => preloadViews());
 
 beforeEach(() => {
-  fake.reset();
-  localStorage.clear();
-  resetNotificationStoreForTests();
-  resetMediaStoreForTests();
+  freshPage();
   resetFocusTimer();
   vi.useFakeTimers();
   vi.stubGlobal('fetch', vi.fn(() => new Promise(() => {})));

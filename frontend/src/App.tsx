@@ -7,6 +7,7 @@ import { deferred } from './lib/deferred';
 import { readText, writeJson, writeText } from './lib/localStore';
 import { invoke } from './lib/shell';
 import { countSecond, hearForeground, hearTrackerRecord, linkTracker, loadDay, openDay, saveDayNow, storeDay } from './stores/useDayStore';
+import { beat, holdForBeat } from './stores/bindStore';
 import { resetFocusTimer, useFocusTimerStore } from './stores/useFocusTimerStore';
 import { retainMedia } from './stores/useMediaStore';
 import { useNotificationStore } from './stores/useNotificationStore';
@@ -91,7 +92,7 @@ export function App() {
     const poll = async () => {
       try {
         const info = await invoke<ActiveWindowInfo | null>('get_current_active_window');
-        if (mounted && info) hearForeground(info);
+        if (mounted && info) holdForBeat(() => hearForeground(info));
       } catch {
         // The next poll tries again.
       }
@@ -115,6 +116,7 @@ export function App() {
     const ticker = setInterval(() => {
       countSecond();
       useFocusTimerStore.getState().tick();
+      beat();
     }, ACCOUNTING_PERIOD_MS);
     return () => clearInterval(ticker);
   }, []);

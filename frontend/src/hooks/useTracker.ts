@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'preact/hooks';
 import { invoke, listen, type UnlistenFn } from '../lib/shell';
 import { localDateKey } from '../lib/dailyStats';
+import { holdForBeat } from '../stores/bindStore';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import type { TrackerHistoryEntry, TrackerRollover, TrackerState } from '../types';
 
@@ -55,8 +56,10 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
     let stops: UnlistenFn[] = [];
     (async () => {
       const subscriptions = await Promise.allSettled([
+        // Shown with the page's next second, not as a frame of its own.
         listen<TrackerState | null>('tracker://tick', (e) => {
-          if (e.payload) setTracker(e.payload);
+          const record = e.payload;
+          if (record) holdForBeat(() => setTracker(record));
         }),
         listen<TrackerRollover | null>('tracker://reset', (e) => {
           void refresh();

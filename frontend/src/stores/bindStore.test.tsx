@@ -1,7 +1,7 @@
 import { act, cleanup, render } from '@testing-library/preact';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
-import { bindStore } from './bindStore';
+import { beat, bindStore, holdForBeat } from './bindStore';
 
 let visibility: DocumentVisibilityState = 'visible';
 
@@ -61,4 +61,41 @@ it('showing the page again draws nothing when the picked value did not change', 
   act(() => useCounter.setState({ other: 'b' }));
   setVisibility('visible');
   expect(drawn).toEqual([0]);
+});
+
+describe('changes held for the beat', () => {
+  const held = (useCounter: ReturnType<typeof counterView>['useCounter']) =>
+    act(() => holdForBeat(() => useCounter.setState((s) => ({ count: s.count + 1 }))));
+
+  it('are drawn once, together, at the next beat', () => {
+    const { view, drawn, useCounter } = counterView();
+    held(useCounter);
+    held(useCounter);
+    expect(useCounter.getState().count).toBe(2);
+    expect(drawn).toEqual([0]);
+    act(() => beat());
+    expect(view.getByTestId('count').textContent).toBe('2');
+    expect(drawn).toEqual([0, 2]);
+    act(() => beat());
+    expect(drawn).toEqual([0, 2]);
+  });
+
+  it('are drawn at once with a change that is not held', () => {
+    const { drawn, bump, useCounter } = counterView();
+    held(useCounter);
+    bump();
+    expect(drawn).toEqual([0, 2]);
+    act(() => beat());
+    expect(drawn).toEqual([0, 2]);
+  });
+
+  it('draw nothing at a beat while the page is hidden; showing it draws the latest state', () => {
+    const { drawn, useCounter } = counterView();
+    held(useCounter);
+    setVisibility('hidden');
+    act(() => beat());
+    expect(drawn).toEqual([0]);
+    setVisibility('visible');
+    expect(drawn).toEqual([0, 1]);
+  });
 });

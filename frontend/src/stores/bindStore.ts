@@ -14,6 +14,31 @@ export type BoundStore<T> = {
 
 export const pageHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
 
+// Changes heard from the native side (the tracker's event, the foreground poll) reach the
+// components at the next beat of the page's one-second clock, together with that second's own
+// counting: one render and one frame a second instead of one for each source.
+let holding = 0;
+const held = new Set<() => void>();
+
+/** Runs `fn`; components hear of the store changes it makes at the next `beat`. */
+export function holdForBeat(fn: () => void): void {
+  holding += 1;
+  try {
+    fn();
+  } finally {
+    holding -= 1;
+  }
+}
+
+/** The page's second: every component with a held change hears of it now. */
+export function beat(): void {
+  const waiting = [...held];
+  held.clear();
+  // A hidden page draws nothing; showing it tells every component anyway.
+  if (pageHidden()) return;
+  for (const changed of waiting) changed();
+}
+
 /**
  * While the page is hidden (the window hidden through the tray) nothing of it is seen: the
  * stores go on counting, but no component is told of a change. On show every component hears
@@ -22,7 +47,12 @@ export const pageHidden = () => typeof document !== 'undefined' && document.visi
 function whileShown<T>(api: StoreApi<T>) {
   return (changed: () => void) => {
     const stopStore = api.subscribe(() => {
-      if (!pageHidden()) changed();
+      if (pageHidden()) return;
+      if (holding > 0) held.add(changed);
+      else {
+        held.delete(changed);
+        changed();
+      }
     });
     const onVisibility = () => {
       if (!pageHidden()) changed();
@@ -30,6 +60,7 @@ function whileShown<T>(api: StoreApi<T>) {
     document.addEventListener('visibilitychange', onVisibility);
     return () => {
       stopStore();
+      held.delete(changed);
       document.removeEventListener('visibilitychange', onVisibility);
     };
   };

@@ -353,6 +353,21 @@ describe('what the page hands on', () => {
   });
 });
 
+describe('drawing', () => {
+  it("shows the tracker's event with the page's next second, not as a draw of its own", async () => {
+    await mountApp();
+    await advance(1_000);
+    await act(async () => {
+      fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 50 }));
+      await flush();
+    });
+    expect(stats().activeTimeSeconds).toBe(50);
+    expect(shell.drawnSeconds).not.toBe(50);
+    await advance(1_000);
+    expect(shell.drawnSeconds).toBe(50);
+  });
+});
+
 describe('a hidden page', () => {
   it('does not draw the shell again while hidden, counts on, and draws the latest day when shown', async () => {
     let state = 'visible';

@@ -16,9 +16,20 @@
 #include <thread>
 #include <vector>
 
+#include "media/media_ports.h"
+#include "platform/linux/mpris_sessions.h"
+#include "platform/linux/pulse_sessions.h"
+
 extern char** environ;
 
 namespace media_it {
+
+// The media controller's two session sources on the Linux desktop (the session bus's players,
+// the sound server's streams), each opened on first use.
+inline corvexa::media::MediaPorts linux_media_ports() {
+    return {corvexa::platform::mpris::make_mpris_session_service(),
+            corvexa::platform::pulse::make_pulse_session_source()};
+}
 
 inline std::string tmp_dir() {
     const char* t = std::getenv("CORVEXA_TEST_TMP");

@@ -15,8 +15,6 @@
 #include "integration/media/media_services.h"
 #include "media/media_ports.h"
 #include "media/volume_commands.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
 
 using namespace corvexa;
 using namespace std::chrono_literals;
@@ -27,8 +25,7 @@ using media_it::output_of;
 namespace {
 
 const media::MediaPorts& ports() {
-    static const media::MediaPorts p{platform::mpris::make_mpris_session_service(),
-                                     platform::pulse::make_pulse_session_source()};
+    static const media::MediaPorts p = media_it::linux_media_ports();
     return p;
 }
 

@@ -5,22 +5,12 @@
 #include <random>
 
 #include "it_support.h"
+#include "support/files.h"
 #include "tracker/store_file.h"
 #include "tracker/store_reader.h"
 
 namespace corvexa::tracker::it {
 namespace {
-
-std::string read_all(const fs::path& p) {
-    std::string out;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
-}
 
 // Saves stores of changing size as fast as it can, until killed.
 [[noreturn]] void save_forever(const fs::path& path) {
@@ -48,7 +38,7 @@ TEST(CrashSafety, AKilledSaveLeavesAWholeFile) {
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        const std::string text = read_all(path);
+        const std::string text = support::read_text(path);
         auto r = parse_tracker_store(text);
         ASSERT_TRUE(r) << "round " << round << ": " << r.error() << "\n" << text.substr(0, 200);
     }
@@ -63,7 +53,7 @@ TEST(CrashSafety, TheProgramKilledAtRandomMomentsLeavesAStoreThatParses) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
         ASSERT_NE(program.signal_and_wait(SIGKILL), -1);
         if (!fs::exists(store)) continue;  // killed before its first save
-        auto r = parse_tracker_store(read_all(store));
+        auto r = parse_tracker_store(support::read_text(store));
         ASSERT_TRUE(r) << "round " << round << ": " << r.error();
     }
 }

@@ -159,6 +159,16 @@ inline bool eventually(const std::function<bool()>& ok,
     return ok();
 }
 
+// Waits until the program's widget window is on the X server (found by its title).
+inline bool program_window_appears(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return eventually(
+        [] {
+            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
+            return !search.read_line(std::chrono::seconds(5)).empty();
+        },
+        limit);
+}
+
 // A copy of the test window program under `name`, so that its process image is called that.
 inline fs::path window_program_named(const std::string& name) {
     const fs::path dir = fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "bin";

@@ -6,22 +6,12 @@
 #include <ctime>
 
 #include "it_support.h"
+#include "support/files.h"
 #include "tracker/store_reader.h"
 #include "tracker/tracker_records.h"
 
 namespace corvexa::tracker::it {
 namespace {
-
-std::string read_all(const fs::path& p) {
-    std::string out;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
-}
 
 std::string today_utc() {
     std::time_t t = std::time(nullptr);
@@ -33,12 +23,7 @@ std::string today_utc() {
 }
 
 void write_store(const fs::path& store, const TrackerStore& content) {
-    fs::create_directories(store.parent_path());
-    const std::string text = tracker_store_file_text(content);
-    int fd = ::open(store.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(fd);
+    support::write_text(store, tracker_store_file_text(content));
 }
 
 // Starts the program and waits until its tracker has rewritten the store and its window is up.
@@ -53,13 +38,7 @@ Child start_program(const fs::path& store) {
         },
         std::chrono::seconds(30)))
         << "the program did not start its tracker";
-    EXPECT_TRUE(eventually(
-        [&] {
-            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
-            return !search.read_line(std::chrono::seconds(5)).empty();
-        },
-        std::chrono::seconds(60)))
-        << "the program's window did not appear";
+    EXPECT_TRUE(program_window_appears()) << "the program's window did not appear";
     return program;
 }
 
@@ -114,7 +93,7 @@ TEST(TrackerProgram, LinuxNamesAndNamesThatAreNotUtf8) {
     std::this_thread::sleep_for(std::chrono::seconds(12));
     quit(program);
 
-    auto saved = parse_tracker_store(read_all(store));
+    auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     EXPECT_GE(saved->state.webSeconds, 3u) << "the browser's seconds went elsewhere";
     EXPECT_EQ(saved->state.currentApp, "caf\xEF\xBF\xBDterm");
@@ -126,7 +105,7 @@ TEST(TrackerProgram, LinuxNamesAndNamesThatAreNotUtf8) {
     // Past the start-up, as a session's end would find it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     quit(again);
-    auto reread = parse_tracker_store(read_all(store));
+    auto reread = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(reread) << reread.error();
     EXPECT_GE(reread->state.accumulatedSeconds, total);
     EXPECT_EQ(reread->history, std::vector<TrackerHistoryEntry>{yesterday});
@@ -165,7 +144,7 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
 
     quit(program);
 
-    auto saved = parse_tracker_store(read_all(store));
+    auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
     // Each window had four seconds; a switch may land on either side of a tick, and a busy

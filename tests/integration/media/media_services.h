@@ -31,6 +31,12 @@ inline corvexa::media::MediaPorts linux_media_ports() {
             corvexa::platform::pulse::make_pulse_session_source()};
 }
 
+// One pair for the whole test binary, as the program keeps one.
+inline const corvexa::media::MediaPorts& shared_linux_media_ports() {
+    static const corvexa::media::MediaPorts p = linux_media_ports();
+    return p;
+}
+
 inline std::string tmp_dir() {
     const char* t = std::getenv("CORVEXA_TEST_TMP");
     return t ? t : "/tmp";

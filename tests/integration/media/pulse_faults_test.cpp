@@ -24,10 +24,7 @@ using media_it::output_of;
 
 namespace {
 
-const media::MediaPorts& ports() {
-    static const media::MediaPorts p = media_it::linux_media_ports();
-    return p;
-}
+const media::MediaPorts& ports() { return media_it::shared_linux_media_ports(); }
 
 std::string dir() {
     return media_it::tmp_dir();

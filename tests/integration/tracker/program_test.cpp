@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "it_support.h"
+#include "program_support.h"
 #include "support/files.h"
 #include "tracker/store_reader.h"
 #include "tracker/tracker_records.h"
@@ -40,13 +41,6 @@ Child start_program(const fs::path& store) {
         << "the program did not start its tracker";
     EXPECT_TRUE(program_window_appears()) << "the program's window did not appear";
     return program;
-}
-
-void quit(Child& program) {
-    const int status = program.signal_and_wait(SIGTERM);
-    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status))
-        << "ended by signal " << WTERMSIG(status) << ", not by its quit path";
 }
 
 // The window of a process that is not one of the test windows.
@@ -147,11 +141,7 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
     auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
-    // Each window had four seconds; a switch may land on either side of a tick, and a busy
-    // machine may deliver a tick late.
-    EXPECT_GE(got.gameSeconds, 2u);
-    EXPECT_GE(got.chatSeconds, 2u);
-    EXPECT_GE(got.webSeconds, 2u);
+    expect_each_of_three_credited(got);
     EXPECT_GE(got.gameSeconds + got.chatSeconds + got.webSeconds, 9u);
     EXPECT_LE(got.accumulatedSeconds, 60u) << "the unwatched hour was counted";
     EXPECT_EQ(got.accumulatedSeconds,

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "integration/tracker/it_support.h"
+#include "integration/tracker/program_support.h"
 #include "integration/wayland/sway_support.h"
 #include "support/files.h"
 #include "tracker/store_reader.h"
@@ -39,16 +40,11 @@ TEST(TrackerProgramOnSway, CreditsTheFocusedWaylandWindowsToTheirCategories) {
     ASSERT_TRUE(focus("New Tab"));
     std::this_thread::sleep_for(std::chrono::seconds(4));
 
-    const int status = program.signal_and_wait(SIGTERM);
-    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
+    quit(program);
     auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
-    // Each window had four seconds; a switch may land on either side of a tick, and a busy
-    // machine may deliver a tick late.
-    EXPECT_GE(got.gameSeconds, 2u);
-    EXPECT_GE(got.chatSeconds, 2u);
-    EXPECT_GE(got.webSeconds, 2u);
+    expect_each_of_three_credited(got);
     EXPECT_EQ(got.currentApp, "firefox");
     EXPECT_EQ(got.currentTitle, "New Tab");
 }

@@ -17,15 +17,6 @@ Result<std::string> call_command(const std::string& name, const std::string& arg
     return support::call_command(nullptr, name, args_json);
 }
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 std::filesystem::path test_tmp() {
     const char* t = std::getenv("CORVEXA_TEST_TMP");
     return t ? std::filesystem::path(t) : std::filesystem::temp_directory_path();

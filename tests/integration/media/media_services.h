@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "media/media_ports.h"
+#include "support/poll.h"
 #include "platform/linux/mpris_sessions.h"
 #include "platform/linux/pulse_sessions.h"
 
@@ -94,12 +95,8 @@ inline std::string output_of(const std::string& command) {
 
 inline bool eventually(const std::function<bool()>& ok,
                        std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (ok()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ok();
+    // Most checks start a command-line tool: not more often than this.
+    return corvexa::support::eventually(ok, limit, std::chrono::milliseconds(50));
 }
 
 inline std::string read_file(const std::string& path) {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/poll.h"
+
 extern char** environ;
 
 namespace corvexa::tracker::it {
@@ -151,12 +153,7 @@ inline int run(const std::vector<std::string>& argv) {
 // Polls `ok` until it holds or the time is up.
 inline bool eventually(const std::function<bool()>& ok,
                        std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    do {
-        if (ok()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return ok();
+    return support::eventually(ok, limit, std::chrono::milliseconds(20));
 }
 
 // Waits until the program's widget window is on the X server (found by its title).

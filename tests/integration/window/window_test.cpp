@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "devtools.h"
+#include "support/poll.h"
 #include "program.h"
 #include "sni_watcher.h"
 #include "x11_probe.h"
@@ -28,15 +29,7 @@ using Json = nlohmann::json;
 
 constexpr std::uint32_t kDockHeight = 40;
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit,
-                std::chrono::milliseconds step = 10ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(step);
-    }
-}
+using support::eventually;
 
 // The widget's expected rectangle: bottom-right of the work area with the given margins.
 Rect bottom_right(const Rect& work, std::uint32_t w, std::uint32_t h, std::int32_t right,

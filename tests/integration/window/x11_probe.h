@@ -4,8 +4,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +38,9 @@ class X11Probe {
     std::optional<Rect> work_area();
 
     // What the window says of itself and what the window manager made of it.
-    std::string title(xcb_window_t w);                               // _NET_WM_NAME
-    std::vector<std::string> atom_names(xcb_window_t w, const char* prop);  // an ATOM list
+    std::string title(xcb_window_t w);  // _NET_WM_NAME
+    // The names in an ATOM list property, such as _NET_WM_STATE.
+    std::vector<std::string> atom_names(xcb_window_t w, const char* prop);
     std::vector<std::uint32_t> cardinals(xcb_window_t w, const char* prop);
     std::uint8_t depth(xcb_window_t w);  // 32: a visual with an alpha channel
 

@@ -6,6 +6,8 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "context/app_context.h"
 #include "context/assets/asset_table.h"
@@ -74,17 +76,33 @@ void run_with(platform::Desktop desktop, RunOptions options) {
         return media::MediaPorts{sessions ? sessions() : nullptr, audio ? audio() : nullptr};
     });
 
+    // The shell's builder prepares the toolkit's environment here, before other threads run.
+    auto builder = shell::make_builder();
+
     // 1. The tracker first: it loads its store and writes it back at once. Its foreground
-    // probe is the program's one connection for the window snapshot too.
+    // probe is the program's one connection for the window snapshot too. That file and zone
+    // work runs on a thread of its own while the toolkit starts on this one; nothing shows a
+    // window, fails or reaches the tracker before it has finished.
     std::shared_ptr<platform::ForegroundProbe> probe = desktop.foreground_probe();
-    auto tracker = tracker::TrackerManager::create_with(
-        tracker::TrackerServices{tracker::wall_clock(),
-                                 tracker::following_zone(platform::open_system_zone_setting()), probe,
-                                 desktop.resume_source ? desktop.resume_source() : nullptr},
-        tracker::default_store_path());
+    auto resume = desktop.resume_source ? desktop.resume_source() : nullptr;
+    auto make_tracker = [&] {
+        return tracker::TrackerManager::create_with(
+            tracker::TrackerServices{tracker::wall_clock(),
+                                     tracker::following_zone(platform::open_system_zone_setting()),
+                                     probe, resume},
+            tracker::default_store_path());
+    };
+    std::shared_ptr<tracker::TrackerManager> tracker;
+    std::optional<std::thread> store;
+    try {
+        store.emplace([&] { tracker = make_tracker(); });
+    } catch (const std::system_error&) {
+        tracker = make_tracker();  // no thread to be had: the same work, before the toolkit's
+    }
+    builder->start_toolkit();
+    if (store) store->join();
 
     // 2.-4. The shell with its two built-in features.
-    auto builder = shell::make_builder();
     builder->add_feature(shell::Feature::KeyValueStore);
     builder->add_feature(shell::Feature::Notification);
 

@@ -31,6 +31,24 @@ int g_argc = 1;
 char g_arg0[] = "corvexa";
 char* g_argv[] = {g_arg0, nullptr};
 
+// What must precede the toolkit's application object: the app's URL scheme, the page's engine
+// switches (an environment change, so made before other threads run) and the shared GL
+// contexts the web view needs. Once per process.
+void prepare_toolkit() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    register_app_scheme();
+    add_page_switches();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+QApplication* toolkit_app() {
+    prepare_toolkit();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    return new QApplication(g_argc, g_argv);
+}
+
 }  // namespace
 
 // ---- the handle ----
@@ -52,10 +70,7 @@ void QtAppHandle::exit(int code) { app_.quit(code); }
 
 QtApp::QtApp(BuilderParts parts, context::AppContext ctx)
     : parts_(std::move(parts)), ctx_(std::move(ctx)) {
-    register_app_scheme();
-    add_page_switches();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qapp_ = new QApplication(g_argc, g_argv);
+    qapp_ = toolkit_app();
     qapp_->setApplicationName(QString::fromStdString(ctx_.identity.product_name));
     qapp_->setApplicationVersion(QString::fromStdString(ctx_.identity.version));
     qapp_->setDesktopFileName("corvexa");
@@ -187,7 +202,10 @@ namespace {
 
 class QtBuilder : public Builder {
 public:
-    QtBuilder() { parts_.state = std::make_shared<StateRegistry>(); }
+    QtBuilder() {
+        parts_.state = std::make_shared<StateRegistry>();
+        prepare_toolkit();
+    }
     void add_feature(Feature f) override { parts_.features.push_back(f); }
     StateRegistry& state() override { return *parts_.state; }
     void setup(SetupHook hook) override { parts_.setup = std::move(hook); }
@@ -195,14 +213,23 @@ public:
         parts_.window_listeners.push_back(std::move(l));
     }
     void invoke_handler(CommandHandler h) override { parts_.handler = std::move(h); }
+    void start_toolkit() override {
+        if (display_ok_) return;
+        // Without a display the toolkit would end the process itself: build() reports it.
+        if (unreachable_display()) return;
+        display_ok_ = true;
+        (void)toolkit_app();
+    }
     Result<std::unique_ptr<App>> build(context::AppContext ctx) override {
         if (ctx.windows.empty()) return make_error("the context names no window");
-        if (auto why = unreachable_display()) return make_error(*why);
+        if (!display_ok_)
+            if (auto why = unreachable_display()) return make_error(*why);
         return std::unique_ptr<App>(new QtApp(std::move(parts_), std::move(ctx)));
     }
 
 private:
     BuilderParts parts_;
+    bool display_ok_ = false;  // checked, and the toolkit started on it
 };
 
 }  // namespace

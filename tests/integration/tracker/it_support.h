@@ -1,6 +1,6 @@
 #pragma once
 // What the tracker's service tests share: starting processes by argument list (no shell)
-// and stopping them by their ids, the test windows, and xdotool.
+// and stopping them by their ids, polling, the test windows, and xdotool.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -82,6 +84,47 @@ TEST_F(ZoneFollow, AChangeOfTheZoneLinkMovesTodayAndItsMidnight) {
     EXPECT_EQ(tracker->get_history().front().date, "2024-05-14");
     // And the next midnight is Tokyo's: 15:00 UTC on the 15th.
     EXPECT_EQ(duration_until_next_midnight(clock->now(), tracker->zone()), 19h);
+}
+
+// The tick reads the setting every second: each reading shows the change made before it, at
+// once, however the change was made, also after the folder holding the files was replaced.
+TEST_F(ZoneFollow, EveryReadingShowsTheSettingAsItIsNow) {
+    const fs::path link = dir_ / "localtime";
+    const fs::path name_file = dir_ / "timezone";
+    auto write_name = [&](const std::string& text) { std::ofstream(name_file) << text; };
+    platform::linux_desktop::FileZoneSetting setting({link, name_file});
+    using Setting = platform::ZoneSetting;
+    const std::string ny = "/usr/share/zoneinfo/America/New_York";
+    const std::string tokyo = "/usr/share/zoneinfo/Asia/Tokyo";
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        Setting expected;
+    };
+    const Case cases[] = {
+        {"the link made", [&] { point_link(link, "America/New_York"); }, {std::nullopt, ny, std::nullopt}},
+        {"the name file made", [&] { write_name("Europe/Berlin\n"); }, {std::nullopt, ny, "Europe/Berlin"}},
+        {"the link renamed over", [&] { point_link(link, "Asia/Tokyo"); }, {std::nullopt, tokyo, "Europe/Berlin"}},
+        {"the name file rewritten in place", [&] { write_name("Europe/Paris\n"); }, {std::nullopt, tokyo, "Europe/Paris"}},
+        {"the variable set", [&] { ::setenv("TZ", "Asia/Kolkata", 1); }, {"Asia/Kolkata", tokyo, "Europe/Paris"}},
+        {"the variable unset", [&] { ::unsetenv("TZ"); }, {std::nullopt, tokyo, "Europe/Paris"}},
+        {"the name file removed", [&] { fs::remove(name_file); }, {std::nullopt, tokyo, std::nullopt}},
+        {"the folder replaced",
+         [&] {
+             fs::remove_all(dir_);
+             fs::create_directories(dir_);
+             point_link(link, "America/New_York");
+         },
+         {std::nullopt, ny, std::nullopt}},
+        {"the link renamed over in the new folder", [&] { point_link(link, "Asia/Tokyo"); }, {std::nullopt, tokyo, std::nullopt}},
+    };
+    EXPECT_EQ(setting.read(), Setting{});
+    for (const auto& c : cases) {
+        c.make();
+        // Twice: the second reading comes from what the first one kept.
+        EXPECT_EQ(setting.read(), c.expected) << c.change;
+        EXPECT_EQ(setting.read(), c.expected) << c.change;
+    }
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "app/run_options.h"
 #include "media/media_ports.h"
 #include "platform/threads.h"
-#include "platform/zone_setting.h"
 #include "shell/api/builder.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_manager.h"
@@ -77,9 +76,10 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     // 1. The tracker first: it loads its store and writes it back at once. Its foreground
     // probe is the program's one connection for the window snapshot too.
     std::shared_ptr<platform::ForegroundProbe> probe = desktop.foreground_probe();
+    auto zone = desktop.zone_setting ? tracker::following_zone(desktop.zone_setting)
+                                     : tracker::utc_zone();
     auto tracker = tracker::TrackerManager::create_with(
-        tracker::TrackerServices{tracker::wall_clock(),
-                                 tracker::following_zone(platform::open_system_zone_setting()), probe,
+        tracker::TrackerServices{tracker::wall_clock(), std::move(zone), probe,
                                  desktop.resume_source ? desktop.resume_source() : nullptr},
         tracker::default_store_path());
 

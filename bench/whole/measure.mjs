@@ -15,7 +15,8 @@ import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { freePort, sleep, waitFor } from '../../tests/e2e/rig.mjs';
+import { freePort } from '../../tests/e2e/rig/program.mjs';
+import { sleep, waitFor } from '../../tests/e2e/rig/wait.mjs';
 import { CLOCK_TICKS, commandLine, processStat, processTree } from '../../tests/harness/processes.mjs';
 
 const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');

@@ -1,9 +1,8 @@
 import { act, cleanup, render } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, expect, it, vi } from 'vitest';
 import { App } from './App';
-import { resetMediaStoreForTests } from './stores/useMediaStore';
-import { resetNotificationStoreForTests } from './stores/useNotificationStore';
 import { fake } from './test/fakeShell';
+import { freshPage } from './test/fixtures';
 import { preloadViews } from './views/WidgetShell';
 
 vi.mock('./lib/shell', async () => (await import('./test/fakeShell')).shellModule);
@@ -12,10 +11,7 @@ vi.mock('./lib/beep', () => ({ playBeep: () => {} }));
 beforeAll(() => preloadViews());
 
 beforeEach(() => {
-  fake.reset();
-  localStorage.clear();
-  resetNotificationStoreForTests();
-  resetMediaStoreForTests();
+  freshPage();
   vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new Error('offline'))));
   window.history.replaceState(null, '', '/');
 });

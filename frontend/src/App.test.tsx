@@ -2,10 +2,11 @@ import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { App, FOCUS_DEFAULT_SECONDS, preloadGallery, toMediaSession } from './App';
 import { createEmptyStats } from './lib/dailyStats';
-import { EMPTY_MEDIA, resetMediaStoreForTests } from './stores/useMediaStore';
-import { resetNotificationStoreForTests, useNotificationStore } from './stores/useNotificationStore';
+import { EMPTY_MEDIA } from './stores/useMediaStore';
+import { useNotificationStore } from './stores/useNotificationStore';
 import { fake } from './test/fakeShell';
-import type { DailyStats, TrackerState, WidgetShellProps } from './types';
+import { NOW, TODAY, freshPage, trackerState } from './test/fixtures';
+import type { DailyStats, WidgetShellProps } from './types';
 
 const shell = vi.hoisted(() => ({ props: null as WidgetShellProps | null, beeps: 0 }));
 
@@ -17,27 +18,6 @@ vi.mock('./views/WidgetShell', () => ({
     return <div data-testid="widget-shell" />;
   },
 }));
-
-const NOW = new Date(2026, 2, 5, 14, 0, 0);
-const TODAY = '2026-03-05';
-
-function trackerState(over: Partial<TrackerState> = {}): TrackerState {
-  return {
-    date: TODAY,
-    accumulatedSeconds: 0,
-    sessionCount: 1,
-    isRunning: true,
-    isPaused: false,
-    currentSessionStartedAt: null,
-    workSeconds: 0,
-    gameSeconds: 0,
-    webSeconds: 0,
-    chatSeconds: 0,
-    currentApp: '',
-    currentTitle: '',
-    ...over,
-  };
-}
 
 async function flush() {
   for (let i = 0; i < 30; i++) await Promise.resolve();
@@ -74,10 +54,7 @@ function foreground(appName: string, title: string, isIdle: boolean | 'absent' =
 }
 
 beforeEach(() => {
-  fake.reset();
-  localStorage.clear();
-  resetNotificationStoreForTests();
-  resetMediaStoreForTests();
+  freshPage();
   shell.props = null;
   shell.beeps = 0;
   vi.useFakeTimers();

@@ -5,7 +5,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startProgram, startPlayer, toneFile, dataFolder, sinkInputs, waitFor } from './rig.mjs';
+import { startProgram } from './rig/program.mjs';
+import { dataFolder } from './rig/places.mjs';
+import { waitFor } from './rig/wait.mjs';
+import { startPlayer, toneFile } from './rig/player.mjs';
+import { sinkInputs } from './rig/sound.mjs';
 
 const TMP = process.env.CORVEXA_TEST_TMP;
 let program;

@@ -3,7 +3,9 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { startProgram, widgetWindowId, waitFor, x11, sleep } from './rig.mjs';
+import { startProgram } from './rig/program.mjs';
+import { waitFor, sleep } from './rig/wait.mjs';
+import { widgetWindowId, x11 } from './rig/x11.mjs';
 
 let program;
 after(async () => program?.stop());

@@ -4,7 +4,9 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
-import { startProgram, waitFor, sleep } from './rig.mjs';
+import { startProgram } from './rig/program.mjs';
+import { shows } from './rig/page.mjs';
+import { waitFor, sleep } from './rig/wait.mjs';
 
 let program;
 after(async () => program?.stop());
@@ -21,8 +23,6 @@ const TABS = [
   ['settings', 'А7. Настройки', 'Часов работы в день (макс. 8 ч)'],
   ['onboarding', 'А9. Онбординг', 'А9. Первый запуск (3-slide Onboarding)'],
 ];
-
-const shows = (text) => `document.body.innerText.includes(${JSON.stringify(text)})`;
 
 /** Presses a button by its text through the page (the side panel may lie over it). */
 const press = (text) =>

@@ -10,7 +10,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startWidget, startPlayer, toneFile, dataFolder, shellFolder, sleep, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { dataFolder, shellFolder } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { startPlayer, toneFile } from './rig/player.mjs';
 import { startNotificationServer } from '../harness/notification_server.mjs';
 import {
   COMMANDS, answerHasShape, argumentsSeen, deepArray, exportFileName, hostileValues, invokeRaw, prng,

@@ -10,9 +10,13 @@ import { spawn } from 'node:child_process';
 import { chmodSync, copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startNotificationServer } from '../harness/notification_server.mjs';
-import {
-  BUILD_DIR, recordingOpeners, shellFolder, sleep, startOutsideServer, startPlayer, startWidget, toneFile, waitFor, x11,
-} from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { BUILD_DIR, shellFolder } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { x11 } from './rig/x11.mjs';
+import { startPlayer, toneFile } from './rig/player.mjs';
+import { startOutsideServer } from './rig/web.mjs';
+import { recordingOpeners } from './rig/openers.mjs';
 
 const TMP = process.env.CORVEXA_TEST_TMP;
 const TEST_WINDOW = path.join(BUILD_DIR, 'tests', 'integration', 'tracker', 'corvexa_test_window');
@@ -59,7 +63,6 @@ async function assertNothingRan(where) {
 }
 let inlineScripts = 0;
 
-const text = (selector) => program.evaluate(`document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
 const opened = () => openers.opened();
 
 /** The notification list's store file as a foreign program could have left it. */
@@ -120,11 +123,11 @@ after(async () => {
 
 test('a player\'s title and artist with markup are shown as their literal text', async () => {
   await program.openTab('player');
-  await waitFor(async () => (await text('[data-testid="player-title"]')) === TITLE, {
-    what: `the title (${await text('[data-testid="player-title"]')})`,
+  await waitFor(async () => (await program.textOf('[data-testid="player-title"]')) === TITLE, {
+    what: `the title (${await program.textOf('[data-testid="player-title"]')})`,
     timeoutMs: 10000,
   });
-  assert.equal(await text('[data-testid="player-artist"]'), ARTIST);
+  assert.equal(await program.textOf('[data-testid="player-artist"]'), ARTIST);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="player-title"]').title`), TITLE);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="player-title"]').childElementCount`), 0);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="player-artist"]').childElementCount`), 0);

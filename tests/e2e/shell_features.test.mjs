@@ -4,7 +4,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { startOutsideServer, startProgram, widgetWindowId, waitFor, x11, sleep } from './rig.mjs';
+import { startProgram } from './rig/program.mjs';
+import { waitFor, sleep } from './rig/wait.mjs';
+import { widgetWindowId, x11 } from './rig/x11.mjs';
+import { startOutsideServer } from './rig/web.mjs';
 import { startNotificationServer } from '../harness/notification_server.mjs';
 
 const SHELL_DIR = path.join(process.env.APPDATA ?? '', 'com.brindlecove.app');

@@ -4,7 +4,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startProgram, sleep } from './rig.mjs';
+import { startProgram } from './rig/program.mjs';
+import { sleep } from './rig/wait.mjs';
 
 let program;
 after(async () => program?.stop());

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { sleep, startWidget, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
 
 const dir = path.join(process.env.CORVEXA_TEST_TMP, 'own-pulse');
 mkdirSync(dir, { recursive: true, mode: 0o700 });

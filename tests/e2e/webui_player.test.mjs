@@ -3,7 +3,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { playerctl, sinkInputs, sleep, startPlayer, startWidget, toneFile, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { has } from './rig/page.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { playerctl, startPlayer, toneFile } from './rig/player.mjs';
+import { sinkInputs } from './rig/sound.mjs';
 
 const TITLE = 'Тестовая мелодия';
 const ARTIST = 'Оркестр <b>e2e</b>';
@@ -11,8 +15,6 @@ const ARTIST = 'Оркестр <b>e2e</b>';
 let player;
 let program;
 
-const has = (selector) => `!!document.querySelector(${JSON.stringify(selector)})`;
-const text = (selector) => program.evaluate(`document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
 const mpvStream = () => sinkInputs().find((s) => s.props['application.process.id'] === String(player.proc.pid));
 const position = () => Number(playerctl('mpv', 'position'));
 
@@ -32,15 +34,15 @@ test('the player tab shows the playing track, its artist as plain text, and the 
   await program.openTab('home');
   await waitFor(() => program.evaluate(has('[data-tab="player"] [data-testid="tab-dot"]')), { what: 'the playing dot' });
   await program.openTab('player');
-  await waitFor(async () => (await text('[data-testid="player-title"]')) === TITLE, { what: 'the title', timeoutMs: 8000 });
-  assert.equal(await text('[data-testid="player-artist"]'), ARTIST);
+  await waitFor(async () => (await program.textOf('[data-testid="player-title"]')) === TITLE, { what: 'the title', timeoutMs: 8000 });
+  assert.equal(await program.textOf('[data-testid="player-artist"]'), ARTIST);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="player-artist"] b')`), null);
   assert.ok(await program.evaluate(has('button[title="Пауза"]')));
   // 30 seconds long: the remaining time counts down from at most -0:30.
-  assert.match(await text('[data-testid="time-right"]'), /^-0:[0-3]\d$/);
-  const left = await text('[data-testid="time-left"]');
+  assert.match(await program.textOf('[data-testid="time-right"]'), /^-0:[0-3]\d$/);
+  const left = await program.textOf('[data-testid="time-left"]');
   await sleep(2100);
-  assert.notEqual(await text('[data-testid="time-left"]'), left, 'the position moves while playing');
+  assert.notEqual(await program.textOf('[data-testid="time-left"]'), left, 'the position moves while playing');
   await program.screenshot('webui-player-playing');
 });
 
@@ -61,7 +63,7 @@ test('a click on the seek bar moves the player to that point of the track', asyn
   // The bar's track spans the whole slider.
   await program.clickAt(bar.left + bar.width * 0.6, bar.y);
   await waitFor(() => Math.abs(position() - 18) < 1.5, { what: `mpv near 18 s (at ${playerctl('mpv', 'position')})` });
-  await waitFor(async () => /^0:1[89]$/.test(await text('[data-testid="time-left"]')), { what: 'the shown position near 0:18' });
+  await waitFor(async () => /^0:1[89]$/.test(await program.textOf('[data-testid="time-left"]')), { what: 'the shown position near 0:18' });
 });
 
 test('the volume bar and the mute button set the player\'s own stream on the sound server', async () => {

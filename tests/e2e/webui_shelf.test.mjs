@@ -5,7 +5,12 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { dropFiles, recordingOpeners, sleep, solidPng, startWidget, waitFor, widgetWindowId } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { widgetWindowId } from './rig/x11.mjs';
+import { solidPng } from './rig/web.mjs';
+import { recordingOpeners } from './rig/openers.mjs';
+import { dropFiles } from './rig/xdnd.mjs';
 
 const TMP = process.env.CORVEXA_TEST_TMP;
 const ICON = [/^https:\/\/www\.google\.com\/s2\/favicons\?/, () => ({ headers: { 'Content-Type': 'image/png' }, body: solidPng(16, 16, [255, 80, 0]) })];

@@ -5,24 +5,15 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import {
-  dataFolder,
-  shellFolder,
-  forecastAnswer,
-  jsonAnswer,
-  screenSize,
-  sleep,
-  startWidget,
-  waitFor,
-  widgetWindowId,
-  windowGeometry,
-} from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { has, shows } from './rig/page.mjs';
+import { dataFolder, shellFolder } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { screenSize, widgetWindowId, windowGeometry } from './rig/x11.mjs';
+import { forecastAnswer, jsonAnswer } from './rig/web.mjs';
 
 let program;
 const routes = [[/^https:\/\/api\.open-meteo\.com\/v1\/forecast\?/, () => jsonAnswer(forecastAnswer())]];
-
-const shows = (text) => `document.body.innerText.includes(${JSON.stringify(text)})`;
-const has = (selector) => `!!document.querySelector(${JSON.stringify(selector)})`;
 
 /** Where the window of a shape must be: bottom-right of the work area (the whole screen here). */
 function expectedPlace(width, height, rightMargin, bottomMargin) {

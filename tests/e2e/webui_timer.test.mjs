@@ -3,18 +3,13 @@
 // while it runs, posts its end to the notification list and beeps through the sound server.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import path from 'node:path';
-import { shellFolder, sinkInputs, sleep, startWidget, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { has } from './rig/page.mjs';
+import { storedNotifications } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { sinkInputs } from './rig/sound.mjs';
 
 let program;
-
-const has = (selector) => `!!document.querySelector(${JSON.stringify(selector)})`;
-const text = (selector) => program.evaluate(`document.querySelector(${JSON.stringify(selector)})?.textContent ?? null`);
-const storedNotifications = () => {
-  const file = path.join(shellFolder(), 'notifications.json');
-  return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).notifications : [];
-};
 
 /** Replaces the text of an input field the way a user does: select it all, then type. */
 async function typeInto(selector, value) {
@@ -60,20 +55,20 @@ test('the focus timer set in its dialog runs on other tabs, badges its tab, and 
   await program.openTab('reminders');
   await program.clickText('Таймер');
   await waitFor(() => program.evaluate(has('[data-testid="timer-ring"]')), { what: 'the timer' });
-  assert.equal(await text('[data-testid="timer-time"]'), '00:25:00');
+  assert.equal(await program.textOf('[data-testid="timer-time"]'), '00:25:00');
 
   await program.clickText('Изменить');
   await waitFor(() => program.evaluate(has('[data-testid="timer-dialog"]')), { what: 'the dialog' });
   await typeInto('input[aria-label="Минуты"]', '0');
   await typeInto('input[aria-label="Секунды"]', '3');
   await program.clickText('Применить');
-  await waitFor(async () => (await text('[data-testid="timer-time"]')) === '00:00:03', { what: '00:00:03' });
-  assert.equal(await text('[data-testid="timer-status"]'), 'Пауза');
+  await waitFor(async () => (await program.textOf('[data-testid="timer-time"]')) === '00:00:03', { what: '00:00:03' });
+  assert.equal(await program.textOf('[data-testid="timer-status"]'), 'Пауза');
   await program.screenshot('webui-timer-set');
 
   const streamsBefore = sinkInputs().length;
   await program.click('[data-testid="timer-ring"]');
-  await waitFor(async () => (await text('[data-testid="timer-status"]')) === 'Идёт отсчёт', { what: 'the timer running' });
+  await waitFor(async () => (await program.textOf('[data-testid="timer-status"]')) === 'Идёт отсчёт', { what: 'the timer running' });
   // It goes on while another tab is shown, which badges the timer button.
   await program.openTab('home');
   assert.ok(await program.evaluate(has('[data-tab="reminders"] [data-testid="tab-dot"]')), 'the running-timer dot');
@@ -93,12 +88,12 @@ test('the focus timer set in its dialog runs on other tabs, badges its tab, and 
 
   await program.openTab('reminders');
   await program.clickText('Таймер');
-  assert.equal(await text('[data-testid="timer-time"]'), '00:00:00');
-  assert.equal(await text('[data-testid="timer-status"]'), 'Готово');
+  assert.equal(await program.textOf('[data-testid="timer-time"]'), '00:00:00');
+  assert.equal(await program.textOf('[data-testid="timer-status"]'), 'Готово');
   // A minute step from there sets the timer without starting it.
   await program.click('button[title="+5 мин"]');
-  await waitFor(async () => (await text('[data-testid="timer-time"]')) === '00:05:00', { what: '00:05:00' });
-  assert.equal(await text('[data-testid="timer-status"]'), 'Пауза');
+  await waitFor(async () => (await program.textOf('[data-testid="timer-time"]')) === '00:05:00', { what: '00:05:00' });
+  assert.equal(await program.textOf('[data-testid="timer-status"]'), 'Пауза');
   await sleep(1200);
-  assert.equal(await text('[data-testid="timer-time"]'), '00:05:00');
+  assert.equal(await program.textOf('[data-testid="timer-time"]'), '00:05:00');
 });

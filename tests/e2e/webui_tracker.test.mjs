@@ -6,16 +6,15 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { startNotificationServer } from '../harness/notification_server.mjs';
-import { dataFolder, forecastAnswer, jsonAnswer, shellFolder, sleep, startWidget, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { dataFolder, storedNotifications } from './rig/places.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { forecastAnswer, jsonAnswer } from './rig/web.mjs';
 
 let program;
 let notifications;
 
 const readJsonFile = (file) => JSON.parse(readFileSync(file, 'utf8'));
-const storedNotifications = () => {
-  const file = path.join(shellFolder(), 'notifications.json');
-  return existsSync(file) ? readJsonFile(file).notifications : [];
-};
 const savedStats = async () => JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_saved_stats')`));
 const trackerState = async () => {
   const answer = await program.invoke('tracker_get_state');

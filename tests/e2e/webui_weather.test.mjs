@@ -3,7 +3,9 @@
 // the city search keeps only the latest answer and shows it as text, and a chosen city is kept.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { cityHour, forecastAnswer, jsonAnswer, sleep, startWidget, waitFor } from './rig.mjs';
+import { startWidget } from './rig/program.mjs';
+import { sleep, waitFor } from './rig/wait.mjs';
+import { cityHour, forecastAnswer, jsonAnswer } from './rig/web.mjs';
 
 // The cities' clock runs five hours ahead of the computer's, whatever zone the machine has.
 const machineOffset = -new Date().getTimezoneOffset() * 60;

@@ -5,7 +5,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { BIN, startProgram } from '../e2e/rig.mjs';
+import { startProgram } from '../e2e/rig/program.mjs';
+import { BIN } from '../e2e/rig/places.mjs';
 
 let program;
 after(async () => program?.stop());

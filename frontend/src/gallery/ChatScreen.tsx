@@ -4,7 +4,7 @@ import { Check, ChevronDown, ChevronRight, Copy, RotateCcw, Send, Sparkles, Squa
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { copyText } from './clipboard';
 import { CHAT_PROMPTS } from './samples';
-import { ConfirmVeil, GalleryButton, MUTED_TEXT } from './pieces';
+import { ConfirmQuestion, GalleryButton, MUTED_TEXT } from './pieces';
 import type { GalleryAssistantConfig, GalleryChatMessage } from './types';
 
 export interface ChatScreenProps {
@@ -316,24 +316,16 @@ export function ChatScreen({
       </div>
 
       {confirmClear && (
-        <ConfirmVeil alpha={0.8}>
-          <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>Очистить все сообщения в чате?</div>
-          <div style={{ display: 'flex', gap: 'var(--space-8)' }}>
-            <GalleryButton
-              variant="primary"
-              style={{ flex: 1 }}
-              onClick={() => {
-                setConfirmClear(false);
-                onClearChat?.();
-              }}
-            >
-              Да, очистить
-            </GalleryButton>
-            <GalleryButton style={{ flex: 1 }} onClick={() => setConfirmClear(false)}>
-              Отмена
-            </GalleryButton>
-          </div>
-        </ConfirmVeil>
+        <ConfirmQuestion
+          question="Очистить все сообщения в чате?"
+          confirm="Да, очистить"
+          cancel="Отмена"
+          onConfirm={() => {
+            setConfirmClear(false);
+            onClearChat?.();
+          }}
+          onCancel={() => setConfirmClear(false)}
+        />
       )}
     </div>
   );

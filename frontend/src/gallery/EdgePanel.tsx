@@ -3,14 +3,14 @@
 import { ChevronsRight, Pin, Settings } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { PlayerTab } from '../views/PlayerView';
-import { ChatScreen } from './ChatScreen';
-import { FocusScreen } from './FocusScreen';
+import { ChatScreen, type ChatScreenProps } from './ChatScreen';
+import { FocusScreen, type FocusScreenProps } from './FocusScreen';
 import { HistoryScreen } from './HistoryScreen';
 import { MiniPlayer } from './MiniPlayer';
 import { OnboardingScreen } from './OnboardingScreen';
 import { ReminderToast } from './ReminderToast';
-import { SettingsScreen } from './SettingsScreen';
-import { TodayScreen } from './TodayScreen';
+import { SettingsScreen, type SettingsScreenProps } from './SettingsScreen';
+import { TodayScreen, type TodayScreenProps } from './TodayScreen';
 import { GalleryButton } from './pieces';
 import type {
   FocusSession,
@@ -32,7 +32,13 @@ export const PANEL_TABS: [PanelTab, string][] = [
   ['chat', 'Чат'],
 ];
 
-export interface EdgePanelProps {
+/** The screens' own callbacks, handed on to them under the same names. */
+type HandedOn = Pick<TodayScreenProps, 'onUpdateGoal' | 'onRewriteSummary' | 'onRestartTracking' | 'onSelectCategory' | 'onToggleExcludeApp'> &
+  Pick<FocusScreenProps, 'onConfirmEarlyStop' | 'onStartBreak'> &
+  Pick<ChatScreenProps, 'onSendMessage' | 'onStopStreaming' | 'onClearChat' | 'onRetryMessage'> &
+  Pick<SettingsScreenProps, 'onUpdateSettings' | 'onUpdateAIConfig' | 'onTestAIConnection' | 'onExportCSV' | 'onWipeData'>;
+
+export interface EdgePanelProps extends HandedOn {
   activeTab: PanelTab;
   onTabChange?: (tab: PanelTab) => void;
   isPinned: boolean;
@@ -50,18 +56,11 @@ export interface EdgePanelProps {
   activeReminder?: ReminderNotice | null;
   showOnboarding?: boolean;
   onCompleteOnboarding?: () => void;
-  // Handed on to the screens.
-  onUpdateGoal?: (hours: number, minutes: number, category: string) => void;
-  onRewriteSummary?: () => void;
-  onRestartTracking?: () => void;
-  onSelectCategory?: (appId: string, categoryId: string) => void;
-  onToggleExcludeApp?: (appId: string) => void;
+  // Handed on to the screens under names of the panel.
   onStartFocus?: (title: string, minutes: number, remind: boolean) => void;
   onPauseFocus?: () => void;
   onResumeFocus?: () => void;
   onStopFocus?: () => void;
-  onConfirmEarlyStop?: (minutes: number) => void;
-  onStartBreak?: (minutes: number) => void;
   onResetFocus?: () => void;
   onPlayPause?: () => void;
   onNext?: () => void;
@@ -69,15 +68,6 @@ export interface EdgePanelProps {
   onSeek?: (positionMs: number) => void;
   onToggleMute?: () => void;
   onVolumeChange?: (fraction: number) => void;
-  onSendMessage?: (text: string) => void;
-  onStopStreaming?: () => void;
-  onClearChat?: () => void;
-  onRetryMessage?: (messageId: string) => void;
-  onUpdateSettings?: (changed: Partial<PanelSettings>) => void;
-  onUpdateAIConfig?: (changed: Partial<GalleryAssistantConfig>) => void;
-  onTestAIConnection?: () => void;
-  onExportCSV?: () => void;
-  onWipeData?: () => void;
   onDismissReminder?: () => void;
   onSnoozeReminder?: () => void;
 }

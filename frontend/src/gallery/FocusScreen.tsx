@@ -3,7 +3,7 @@
 import { Check } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { boundedNumber, clockText } from './format';
-import { ConfirmVeil, GalleryButton, GalleryCard, GalleryChip, MUTED_TEXT } from './pieces';
+import { ConfirmQuestion, FIELD, GalleryButton, GalleryCard, GalleryChip, MUTED_TEXT } from './pieces';
 import type { FocusSession, RecentFocusSession } from './types';
 
 export interface FocusScreenProps {
@@ -109,16 +109,7 @@ export function FocusScreen({
                 e.currentTarget.value = String(n);
                 setCustomMinutes(n);
               }}
-              style={{
-                width: '72px',
-                height: '32px',
-                padding: '0 var(--space-8)',
-                background: 'var(--fg-08)',
-                color: 'var(--fg)',
-                border: '1px solid var(--fg-15)',
-                borderRadius: 'var(--radius-8)',
-                fontFamily: 'inherit',
-              }}
+              style={{ width: '72px', height: '32px', ...FIELD }}
             />
             <span style={MUTED_TEXT}>минут (1–240)</span>
           </div>
@@ -254,25 +245,17 @@ export function FocusScreen({
       )}
 
       {askingEarlyStop && (
-        <ConfirmVeil alpha={0.8}>
-          <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>Завершить досрочно?</div>
-          <div style={MUTED_TEXT}>{`Прошло больше 5 минут. Засчитаем ${elapsedMinutes} мин в статистику дня?`}</div>
-          <div style={{ display: 'flex', gap: 'var(--space-8)' }}>
-            <GalleryButton
-              variant="primary"
-              style={{ flex: 1 }}
-              onClick={() => {
-                setAskingEarlyStop(false);
-                onConfirmEarlyStop?.(elapsedMinutes);
-              }}
-            >
-              Завершить
-            </GalleryButton>
-            <GalleryButton style={{ flex: 1 }} onClick={() => setAskingEarlyStop(false)}>
-              Продолжить
-            </GalleryButton>
-          </div>
-        </ConfirmVeil>
+        <ConfirmQuestion
+          question="Завершить досрочно?"
+          note={`Прошло больше 5 минут. Засчитаем ${elapsedMinutes} мин в статистику дня?`}
+          confirm="Завершить"
+          cancel="Продолжить"
+          onConfirm={() => {
+            setAskingEarlyStop(false);
+            onConfirmEarlyStop?.(elapsedMinutes);
+          }}
+          onCancel={() => setAskingEarlyStop(false)}
+        />
       )}
     </div>
   );

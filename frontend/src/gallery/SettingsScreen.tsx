@@ -5,7 +5,7 @@ import type { ComponentChildren, JSX } from 'preact';
 import { useState } from 'preact/hooks';
 import { showAlert } from './format';
 import { ASSISTANT_PRESETS } from './samples';
-import { ConfirmVeil, GalleryButton, MUTED_TEXT } from './pieces';
+import { ConfirmVeil, FIELD, GalleryButton, MUTED_TEXT } from './pieces';
 import type { GalleryAssistantConfig, PanelSettings } from './types';
 
 export interface SettingsScreenProps {
@@ -26,17 +26,7 @@ type SectionId = 'general' | 'tracking' | 'line' | 'reminders' | 'ai' | 'data' |
 export const WIPE_WORD = 'УДАЛИТЬ';
 const DEFAULT_PING_SECONDS = 0.8;
 
-const fieldStyle: JSX.CSSProperties = {
-  height: '30px',
-  padding: '0 var(--space-8)',
-  background: 'var(--fg-08)',
-  color: 'var(--fg)',
-  border: '1px solid var(--fg-15)',
-  borderRadius: 'var(--radius-8)',
-  fontFamily: 'inherit',
-  fontSize: 'var(--font-12)',
-  minWidth: 0,
-};
+const fieldStyle: JSX.CSSProperties = { height: '30px', ...FIELD, fontSize: 'var(--font-12)', minWidth: 0 };
 
 /**
  * The controls show the records they are given: a change is handed up and the control goes

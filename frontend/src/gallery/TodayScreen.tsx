@@ -4,7 +4,7 @@ import { AlertTriangle, Check, ChevronDown, ChevronRight, Inbox, Pencil } from '
 import { useState } from 'preact/hooks';
 import { CategorySheet } from './CategorySheet';
 import { boundedNumber, durationText } from './format';
-import { GalleryButton, GalleryCard, Placeholder, TwoWaySwitch, MUTED_TEXT } from './pieces';
+import { FIELD, GalleryButton, GalleryCard, Placeholder, TwoWaySwitch, MUTED_TEXT } from './pieces';
 import type { GalleryStats, GalleryTopApp } from './types';
 
 export interface TodayScreenProps {
@@ -39,17 +39,7 @@ function stretchColour(minutes: number): string {
   return 'var(--fg)';
 }
 
-const fieldStyle = {
-  width: '56px',
-  height: '32px',
-  padding: '0 var(--space-8)',
-  background: 'var(--fg-08)',
-  color: 'var(--fg)',
-  border: '1px solid var(--fg-15)',
-  borderRadius: 'var(--radius-8)',
-  fontFamily: 'inherit',
-  fontSize: 'var(--font-13)',
-};
+const fieldStyle = { width: '56px', height: '32px', ...FIELD, fontSize: 'var(--font-13)' };
 
 export function TodayScreen({
   stats,

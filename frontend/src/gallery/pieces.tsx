@@ -206,4 +206,46 @@ export function ConfirmVeil({ alpha, children, fixed = false }: { alpha: number;
   );
 }
 
+/** The look of the screens' text and number fields; each field adds its size and type size. */
+export const FIELD: JSX.CSSProperties = {
+  padding: '0 var(--space-8)',
+  background: 'var(--fg-08)',
+  color: 'var(--fg)',
+  border: '1px solid var(--fg-15)',
+  borderRadius: 'var(--radius-8)',
+  fontFamily: 'inherit',
+};
+
 export const MUTED_TEXT: JSX.CSSProperties = { color: 'var(--fg-60)', fontSize: 'var(--font-12)' };
+
+/** A question over the screen with a button that agrees and one that backs out. */
+export function ConfirmQuestion({
+  question,
+  note,
+  confirm,
+  cancel,
+  onConfirm,
+  onCancel,
+}: {
+  question: string;
+  note?: string;
+  confirm: string;
+  cancel: string;
+  onConfirm: () => void;
+  onCancel: () => void;
+}) {
+  return (
+    <ConfirmVeil alpha={0.8}>
+      <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>{question}</div>
+      {note !== undefined && <div style={MUTED_TEXT}>{note}</div>}
+      <div style={{ display: 'flex', gap: 'var(--space-8)' }}>
+        <GalleryButton variant="primary" style={{ flex: 1 }} onClick={onConfirm}>
+          {confirm}
+        </GalleryButton>
+        <GalleryButton style={{ flex: 1 }} onClick={onCancel}>
+          {cancel}
+        </GalleryButton>
+      </div>
+    </ConfirmVeil>
+  );
+}

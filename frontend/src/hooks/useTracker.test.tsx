@@ -1,7 +1,8 @@
 import { act, cleanup, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fake } from '../test/fakeShell';
-import { resetNotificationStoreForTests, useNotificationStore } from '../stores/useNotificationStore';
+import { freshPage, trackerState } from '../test/fixtures';
+import { useNotificationStore } from '../stores/useNotificationStore';
 import type { TrackerState } from '../types';
 import { INITIAL_TRACKER_STATE, useTracker } from './useTracker';
 
@@ -9,9 +10,7 @@ vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellMod
 
 type Hook = ReturnType<typeof useTracker>;
 
-function state(over: Partial<TrackerState> = {}): TrackerState {
-  return { ...INITIAL_TRACKER_STATE, date: '2026-03-05', isRunning: true, accumulatedSeconds: 42, ...over };
-}
+const state = (over: Partial<TrackerState> = {}) => trackerState({ accumulatedSeconds: 42, ...over });
 
 async function settle() {
   for (let i = 0; i < 20; i++) await Promise.resolve();
@@ -31,9 +30,7 @@ async function mount() {
 const titles = () => useNotificationStore.getState().notifications.map((n) => n.title);
 
 beforeEach(() => {
-  fake.reset();
-  localStorage.clear();
-  resetNotificationStoreForTests();
+  freshPage();
 });
 afterEach(() => {
   cleanup();

@@ -1,31 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import type { DailyStats, TrackerState } from '../types';
+import type { DailyStats } from '../types';
+import { NOW, TODAY, trackerState as tracker } from '../test/fixtures';
 import { createEmptyStats } from './dailyStats';
 import { creditSecond, mergeWithTracker, restoreSavedStats, takeLoadedStats } from './statsAccounting';
 
-const NOW = new Date(2026, 2, 5, 14, 0, 0);
-const TODAY = '2026-03-05';
-
 function day(over: Partial<DailyStats> = {}): DailyStats {
   return { ...createEmptyStats(TODAY), ...over };
-}
-
-function tracker(over: Partial<TrackerState> = {}): TrackerState {
-  return {
-    date: TODAY,
-    accumulatedSeconds: 0,
-    sessionCount: 1,
-    isRunning: true,
-    isPaused: false,
-    currentSessionStartedAt: null,
-    workSeconds: 0,
-    gameSeconds: 0,
-    webSeconds: 0,
-    chatSeconds: 0,
-    currentApp: '',
-    currentTitle: '',
-    ...over,
-  };
 }
 
 describe('creditSecond', () => {

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetNotificationStoreForTests, useNotificationStore } from '../stores/useNotificationStore';
-import { fake } from '../test/fakeShell';
+import { useNotificationStore } from '../stores/useNotificationStore';
+import { freshPage } from '../test/fixtures';
 import type { NotificationEntry } from '../types';
 import { NotificationsPanel, formatTimeAgo } from './NotificationsPanel';
 
@@ -18,9 +18,7 @@ function seed(list: NotificationEntry[], extra: Partial<ReturnType<typeof store>
 }
 
 beforeEach(() => {
-  fake.reset();
-  localStorage.clear();
-  resetNotificationStoreForTests();
+  freshPage();
 });
 afterEach(() => {
   cleanup();

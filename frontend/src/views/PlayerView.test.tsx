@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetMediaStoreForTests } from '../stores/useMediaStore';
 import { fake } from '../test/fakeShell';
+import { freshPage } from '../test/fixtures';
 import type { MediaInfo, VolumeInfo } from '../types';
 import { PlayerTab, formatRemaining, formatTime } from './PlayerView';
 
@@ -54,9 +54,7 @@ const sliders = (view: ReturnType<typeof render>) => ({
 });
 
 beforeEach(() => {
-  fake.reset();
-  resetMediaStoreForTests();
-  localStorage.clear();
+  freshPage();
 });
 afterEach(cleanup);
 

@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createEmptyStats } from '../lib/dailyStats';
-import { resetMediaStoreForTests } from '../stores/useMediaStore';
-import { resetNotificationStoreForTests, useNotificationStore } from '../stores/useNotificationStore';
+import { useNotificationStore } from '../stores/useNotificationStore';
 import { fake } from '../test/fakeShell';
+import { freshPage } from '../test/fixtures';
 import type { MediaSession, NotificationEntry, TabId, WidgetShellProps } from '../types';
 import { TabBar } from './TabBar';
 import { WidgetShell, preloadViews } from './WidgetShell';
@@ -87,10 +87,7 @@ function scaleEvent(detail?: unknown) {
 beforeAll(() => preloadViews());
 
 beforeEach(() => {
-  fake.reset();
-  localStorage.clear();
-  resetNotificationStoreForTests();
-  resetMediaStoreForTests();
+  freshPage();
   vi.useFakeTimers();
   vi.stubGlobal('fetch', vi.fn(() => new Promise(() => {})));
 });

@@ -9,8 +9,10 @@ import {
   closeSync, existsSync, openSync, readFileSync, readdirSync, statSync, truncateSync, unlinkSync, writeSync,
 } from 'node:fs';
 import path from 'node:path';
-import { waitFor } from '../../e2e/rig.mjs';
-import { DATA, delay, killNow, readEntries, startProgramVia, tmpfsHolder } from './storage_faults_rig.mjs';
+import { waitFor } from '../../e2e/rig/wait.mjs';
+import { dataFolder } from '../../e2e/rig/places.mjs';
+import { startProgram } from '../../e2e/rig/program.mjs';
+import { delay, killNow, readEntries, tmpfsHolder } from './storage_faults_rig.mjs';
 
 const FULL = 'Write error: No space left on device (os error 28)';
 const V1 = { version: 1, text: 'kept '.repeat(200) };
@@ -46,7 +48,7 @@ function fill(file) {
 const rank = (s) => 2 * s.sessionCount + (s.isRunning ? 0 : 1);
 
 test('a full data folder fails saves safely, and they succeed again once there is room', { timeout: 150000 }, async (t) => {
-  const holder = await tmpfsHolder(DATA(), '256k');
+  const holder = await tmpfsHolder(dataFolder(), '256k');
   if (holder.skip) {
     t.skip(holder.skip);
     return;
@@ -56,7 +58,7 @@ test('a full data folder fails saves safely, and they succeed again once there i
   const storeText = () => readFileSync(entry('tracker_store.json'), 'utf8');
   let program;
   try {
-    program = await startProgramVia(holder.prefix);
+    program = await startProgram({ prefix: holder.prefix, offline: true, attachMs: 60000 });
     assert.deepEqual(await program.invoke('storage_save', { key: 'diskkey', value: V1 }), { ok: true, value: null });
     await waitFor(() => existsSync(entry('tracker_store.json')), { timeoutMs: 30000, what: "the tracker's store" });
     const v1Text = readFileSync(entry('diskkey.json'), 'utf8');
@@ -90,7 +92,7 @@ test('a full data folder fails saves safely, and they succeed again once there i
     limit.cancel();
     assert.deepEqual(quit, { code: 0, signal: null }, 'the quit on a full disk');
     assert.equal(storeText(), storeBefore);
-    program = await startProgramVia(holder.prefix);
+    program = await startProgram({ prefix: holder.prefix, offline: true, attachMs: 60000 });
     assert.deepEqual(await program.invoke('storage_load', { key: 'diskkey' }), { ok: true, value: V1 });
     const history = await program.invoke('tracker_get_history', {});
     assert.deepEqual(history.value, JSON.parse(storeBefore).history);

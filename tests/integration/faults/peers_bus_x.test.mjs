@@ -6,14 +6,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startProgram, toneFile, waitFor } from '../../e2e/rig.mjs';
+import { startProgram } from '../../e2e/rig/program.mjs';
+import { waitFor } from '../../e2e/rig/wait.mjs';
+import { startPlayer, toneFile } from '../../e2e/rig/player.mjs';
 import { processTree } from '../../harness/processes.mjs';
 import {
   bounded,
   invokeWithin,
   killAndWait,
   processState,
-  startPlayerOn,
   startPrivateBus,
   startPrivateX,
   treeCpuShare,
@@ -45,7 +46,7 @@ test('the session and system buses go away: the program keeps running without pl
   let player;
   let program;
   try {
-    player = await startPlayerOn([tone], { DBUS_SESSION_BUS_ADDRESS: session.address });
+    player = await startPlayer([tone], { env: { DBUS_SESSION_BUS_ADDRESS: session.address } });
     program = await startProgram({ env });
     await waitFor(async () => (await invokeWithin(program, 'get_media_info')).value?.title === 'На шине', {
       what: 'the player on the private bus',

@@ -5,7 +5,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { sinkInputs, startPlayer, startProgram, toneFile, waitFor } from '../../e2e/rig.mjs';
+import { startProgram } from '../../e2e/rig/program.mjs';
+import { waitFor } from '../../e2e/rig/wait.mjs';
+import { startPlayer, toneFile } from '../../e2e/rig/player.mjs';
+import { sinkInputs } from '../../e2e/rig/sound.mjs';
 import { harnessPulse, invokeWithin, killAndWait, pulseUp, startPulseLike, treeCpuShare } from './peers_rig.mjs';
 
 const DEFAULT_SNAPSHOT = {

@@ -4,7 +4,7 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, openSync, closeSync } from 'node:fs';
 import path from 'node:path';
-import { MPRIS_SCRIPT, sleep, waitFor } from '../../e2e/rig.mjs';
+import { sleep, waitFor } from '../../e2e/rig/wait.mjs';
 import { CLOCK_TICKS, processStat as stat, processTree } from '../../harness/processes.mjs';
 
 /** Rejects when `promise` has not settled within `ms`: a call that hangs fails the test. */
@@ -150,27 +150,4 @@ export async function startPrivateX() {
     what: 'the private X server',
   });
   return { display: `:${number}`, proc, stop: () => stopChild(proc, exited) };
-}
-
-/** mpv with its MPRIS script on the given environment's bus and sound server. */
-export async function startPlayerOn(files, env) {
-  const proc = spawn('mpv', ['--no-config', '--no-video', '--ao=pulse', `--script=${MPRIS_SCRIPT}`, '--really-quiet', ...files], {
-    stdio: ['ignore', 'ignore', 'ignore'],
-    env: { ...process.env, ...env },
-  });
-  const exited = new Promise((resolve) => proc.on('exit', resolve));
-  const status = () => {
-    try {
-      return execFileSync('playerctl', ['-p', 'mpv', 'status'], {
-        encoding: 'utf8',
-        stdio: ['ignore', 'pipe', 'ignore'],
-        env: { ...process.env, ...env },
-        timeout: 5000,
-      }).trim();
-    } catch {
-      return null;
-    }
-  };
-  await waitFor(() => status() === 'Playing', { what: 'mpv playing', timeoutMs: 10000 });
-  return { proc, stop: () => stopChild(proc, exited) };
 }

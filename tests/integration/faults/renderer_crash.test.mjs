@@ -3,7 +3,8 @@
 // stored, instead of leaving a blank widget behind.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startProgram, waitFor } from '../../e2e/rig.mjs';
+import { startProgram } from '../../e2e/rig/program.mjs';
+import { waitFor } from '../../e2e/rig/wait.mjs';
 import { commandLine, processTree } from '../../harness/processes.mjs';
 import { killAndWait, treeCpuShare } from './peers_rig.mjs';
 

@@ -1,10 +1,9 @@
-// What the saved-file fault tests share: starting the real program (optionally inside a mount
-// namespace that holds a small tmpfs over its data folder), reading the folder as the program
-// sees it, and checking that every file in it is whole.
+// What the saved-file fault tests share: a mount namespace that holds a small tmpfs over the
+// program's data folder (start the program inside it with its prefix), reading the folder as
+// the program sees it, and checking that every file in it is whole.
 import { spawn } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { BIN, OFFLINE_FLAGS, Program, freePort } from '../../e2e/rig.mjs';
 
 /** A pause that can be called off, so that no timer outlives the test. */
 export function delay(ms) {
@@ -12,34 +11,6 @@ export function delay(ms) {
   const p = new Promise((resolve) => (timer = setTimeout(resolve, ms)));
   p.cancel = () => clearTimeout(timer);
   return p;
-}
-
-export const DATA = () => path.join(process.env.APPDATA, 'Corvexa');
-
-/**
- * Starts the program, behind `prefix` (a command that ends by running the program, e.g.
- * nsenter), and attaches to its page. The page's own web requests cannot leave the machine.
- */
-export async function startProgramVia(prefix = [], { env = {} } = {}) {
-  if (!BIN) throw new Error('CORVEXA_BIN is not set: run this test through CTest');
-  const port = await freePort();
-  const stderr = [];
-  const cmd = [...prefix, BIN];
-  const flags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS, OFFLINE_FLAGS].filter(Boolean).join(' ');
-  const proc = spawn(cmd[0], cmd.slice(1), {
-    env: { ...process.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, QTWEBENGINE_CHROMIUM_FLAGS: flags, ...env },
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  proc.stderr.on('data', (d) => stderr.push(d.toString()));
-  const program = new Program(proc, port, stderr);
-  try {
-    await program.attach(60000);
-  } catch (err) {
-    proc.kill('SIGKILL');
-    await program.exited;
-    throw new Error(`${err.message}\n--- program stderr ---\n${stderr.join('').slice(-4000)}`);
-  }
-  return program;
 }
 
 /** Kills the program at once and waits until it is gone. */

@@ -7,8 +7,10 @@ import assert from 'node:assert/strict';
 import { mkdirSync, watch, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
-import { sleep } from '../../e2e/rig.mjs';
-import { DATA, delay, killNow, readEntries, startProgramVia } from './storage_faults_rig.mjs';
+import { sleep } from '../../e2e/rig/wait.mjs';
+import { dataFolder } from '../../e2e/rig/places.mjs';
+import { startProgram } from '../../e2e/rig/program.mjs';
+import { delay, killNow, readEntries } from './storage_faults_rig.mjs';
 
 const ROUNDS = 10;
 const SEED = Number(process.env.CORVEXA_FAULT_SEED ?? 20240514);
@@ -54,8 +56,8 @@ function seedTrackerStore() {
     currentSessionStartedAt: null, workSeconds: 0, gameSeconds: 0, webSeconds: 0, chatSeconds: 0,
     currentApp: '', currentTitle: '',
   };
-  mkdirSync(DATA(), { recursive: true });
-  writeFileSync(path.join(DATA(), 'tracker_store.json'), JSON.stringify({ state, history: SEEDED_HISTORY }, null, 2));
+  mkdirSync(dataFolder(), { recursive: true });
+  writeFileSync(path.join(dataFolder(), 'tracker_store.json'), JSON.stringify({ state, history: SEEDED_HISTORY }, null, 2));
 }
 
 // Saves values of `key` one after the other until `stop.done`; `track` holds the last
@@ -111,7 +113,7 @@ test('saves killed at random moments leave every file whole, old or new', { time
   let tmpLeft = 0;
 
   for (let round = 0; round < ROUNDS; round++) {
-    const program = await startProgramVia();
+    const program = await startProgram({ offline: true, attachMs: 60000 });
     try {
       // The start reads what the kill left: the entries, not their temporary files.
       for (const key of Object.keys(VALUES)) {
@@ -152,7 +154,7 @@ test('saves killed at random moments leave every file whole, old or new', { time
       };
       if (round % 2 === 1) {
         const target = TARGETS[((round - 1) / 2) % TARGETS.length];
-        const watcher = watch(DATA(), (_, name) => name === target && kill());
+        const watcher = watch(dataFolder(), (_, name) => name === target && kill());
         const limit = delay(3000);
         try {
           await Promise.race([limit, program.exited, failed]);
@@ -165,7 +167,7 @@ test('saves killed at random moments leave every file whole, old or new', { time
       await killNow(program);
       for (const r of await Promise.allSettled(loops)) if (r.status === 'rejected') throw r.reason;
 
-      const { names, parsed } = readEntries(DATA());
+      const { names, parsed } = readEntries(dataFolder());
       assert.ok(!names.some((n) => n.includes('.corrupt-')), `round ${round}: a store was set aside: ${names}`);
       if (names.some((n) => n.endsWith('.tmp'))) tmpLeft++;
 

@@ -11,17 +11,6 @@
 namespace corvexa::tracker::it {
 namespace {
 
-std::string read_all(const fs::path& p) {
-    std::string out;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
-}
-
 // Saves stores of changing size as fast as it can, until killed.
 [[noreturn]] void save_forever(const fs::path& path) {
     for (std::uint64_t i = 0;; ++i) {

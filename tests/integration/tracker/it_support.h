@@ -1,6 +1,6 @@
 #pragma once
 // What the tracker's service tests share: starting processes by argument list (no shell)
-// and stopping them by their ids, the test windows, and xdotool.
+// and stopping them by their ids, the test windows, xdotool, and reading a whole file.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,11 +19,19 @@
 #include <thread>
 #include <vector>
 
+#include "platform/read_file.h"
+
 extern char** environ;
 
 namespace corvexa::tracker::it {
 
 namespace fs = std::filesystem;
+
+// The whole file, or "" when it cannot be read (not written yet, say).
+inline std::string read_all(const fs::path& p) {
+    auto text = ::corvexa::platform::read_whole_file(p);
+    return text ? *text : std::string();
+}
 
 inline std::string env_or_throw(const char* name) {
     const char* v = std::getenv(name);

@@ -12,17 +12,6 @@
 namespace corvexa::tracker::it {
 namespace {
 
-std::string read_all(const fs::path& p) {
-    std::string out;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
-}
-
 std::string today_utc() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};

@@ -12,17 +12,6 @@
 namespace corvexa::tracker::it {
 namespace {
 
-std::string read_all(const fs::path& p) {
-    std::string out;
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
-}
-
 fs::path foot_named(const std::string& name) {
     const fs::path dir = fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "bin";
     fs::create_directories(dir);

@@ -1,23 +1,31 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { App, FOCUS_DEFAULT_SECONDS, preloadGallery, toMediaSession } from './App';
+import { App, FOCUS_DEFAULT_SECONDS, preloadGallery } from './App';
 import { createEmptyStats } from './lib/dailyStats';
-import { EMPTY_MEDIA } from './stores/useMediaStore';
+import { resetDayStats, toggleTrackingPaused, useDayStore } from './stores/useDayStore';
+import { useFocusTimerStore, type FocusTimerState } from './stores/useFocusTimerStore';
 import { useNotificationStore } from './stores/useNotificationStore';
+import { addToShelfCopy, launchShelfItem, removeFromShelfCopy, useShelfStore } from './stores/useShelfStore';
+import { useSideStore } from './stores/useSideStore';
 import { fake } from './test/fakeShell';
 import { NOW, TODAY, freshPage, trackerState } from './test/fixtures';
 import type { DailyStats, WidgetShellProps } from './types';
 
-const shell = vi.hoisted(() => ({ props: null as WidgetShellProps | null, beeps: 0 }));
+const shell = vi.hoisted(() => ({ props: null as WidgetShellProps | null, beeps: 0, drawnSeconds: -1 }));
 
 vi.mock('./lib/shell', async () => (await import('./test/fakeShell')).shellModule);
 vi.mock('./lib/beep', () => ({ playBeep: () => void shell.beeps++ }));
-vi.mock('./views/WidgetShell', () => ({
-  WidgetShell: (p: WidgetShellProps) => {
-    shell.props = p;
-    return <div data-testid="widget-shell" />;
-  },
-}));
+// A shell that draws the day's active time from the day store, as the views do.
+vi.mock('./views/WidgetShell', async () => {
+  const { useDayStore } = await import('./stores/useDayStore');
+  return {
+    WidgetShell: (p: WidgetShellProps) => {
+      shell.props = p;
+      shell.drawnSeconds = useDayStore((s) => s.stats.activeTimeSeconds);
+      return <div data-testid="widget-shell" />;
+    },
+  };
+});
 
 async function flush() {
   for (let i = 0; i < 30; i++) await Promise.resolve();
@@ -39,7 +47,8 @@ async function advance(ms: number) {
 
 const props = () => shell.props!;
 const last = <T,>(xs: T[]): T => xs[xs.length - 1];
-const stats = () => props().stats;
+const stats = () => useDayStore.getState().stats;
+const timer = () => useFocusTimerStore.getState();
 const statsSaves = () => fake.callsOf('storage_save').filter((c) => c.args.key === 'stats');
 const entries = () => useNotificationStore.getState().notifications;
 
@@ -83,8 +92,11 @@ describe('start-up', () => {
     expect(JSON.parse(localStorage.getItem('brindlecove_automations')!).map((r: any) => r.id)).toEqual(['auto-1', 'auto-2', 'auto-3']);
     expect(JSON.parse(localStorage.getItem('brindlecove_ai_config')!).apiKey).toMatch(/^sk-\*+$/);
     expect(fake.callsOf('storage_load')).toEqual([{ command: 'storage_load', args: { key: 'stats' } }]);
+    // The root follows the volume itself, apart from the player tab's own copy.
+    expect(fake.callsOf('get_volume')).toHaveLength(1);
+    expect(fake.listening('media://volume')).toBe(1);
     expect(props().activeTab).toBe('home');
-    expect(props().chatMessages.map((m) => m.id)).toEqual(['m-1', 'm-2']);
+    expect(useSideStore.getState().chatMessages.map((m) => m.id)).toEqual(['m-1', 'm-2']);
   });
 
   it('restarts a tracker that the native side reports stopped', async () => {
@@ -160,7 +172,7 @@ describe('foreground and accounting', () => {
     foreground(app, title);
     await mountApp();
     await advance(1_500);
-    expect(props().activeWindowTitle).toBe(label);
+    expect(useDayStore.getState().activeWindowTitle).toBe(label);
   });
 
   it('counts each second of the foreground application into its category', async () => {
@@ -178,18 +190,18 @@ describe('foreground and accounting', () => {
   it('counts nothing while idle, while paused here, or without an application; the focus timer runs on', async () => {
     foreground('Code.exe', 'main.ts', true);
     await mountApp();
-    act(() => props().onToggleTimer());
+    act(() => timer().toggle());
     await advance(3_000);
     expect(stats().activeTimeSeconds).toBe(0);
-    expect(props().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 3);
+    expect(timer().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 3);
 
     foreground('Code.exe', 'main.ts', false);
-    act(() => props().onTogglePauseTracking());
+    act(() => toggleTrackingPaused());
     await advance(3_000);
     expect(stats().activeTimeSeconds).toBe(0);
     expect(last(fake.callsOf('tracker_stop')).args).toEqual({ pauseOnly: true });
 
-    act(() => props().onTogglePauseTracking());
+    act(() => toggleTrackingPaused());
     await advance(2_000);
     expect(stats().activeTimeSeconds).toBeGreaterThan(0);
   });
@@ -202,13 +214,13 @@ describe('foreground and accounting', () => {
     store();
     foreground('Code.exe', 'main.ts');
     await mountApp();
-    act(() => props().onToggleTimer());
+    act(() => timer().toggle());
     await advance(1_500);
     const before = stats().topApps[0].timeSeconds;
     await advance(3_000);
     expect(stats().topApps.map((a) => a.name)).toEqual(['Code']);
     expect(stats().topApps[0].timeSeconds).toBe(before + 3);
-    expect(props().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 4);
+    expect(timer().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 4);
   });
 
   it('a poll answer without isIdle leaves the idle flag as it was', async () => {
@@ -223,7 +235,7 @@ describe('foreground and accounting', () => {
   it('the tracker record names the foreground application too', async () => {
     await mountApp();
     await act(async () => fake.emit('tracker://tick', trackerState({ currentApp: 'steam.exe', currentTitle: '' })));
-    expect(props().activeWindowTitle).toBe('steam.exe — steam.exe');
+    expect(useDayStore.getState().activeWindowTitle).toBe('steam.exe — steam.exe');
     await advance(1_000);
     expect(stats().gameSec).toBe(1);
   });
@@ -277,12 +289,12 @@ describe('saving the day', () => {
 describe('focus timer', () => {
   it('ends after its last second: stopped at 0, a beep and the entry', async () => {
     await mountApp();
-    act(() => props().onSetTimerSeconds(3));
-    act(() => props().onToggleTimer());
+    act(() => timer().setSeconds(3));
+    act(() => timer().toggle());
     await advance(2_000);
-    expect(props()).toMatchObject({ activeTimerSeconds: 1, isTimerRunning: true });
+    expect(timer()).toMatchObject({ activeTimerSeconds: 1, isTimerRunning: true });
     await advance(1_000);
-    expect(props()).toMatchObject({ activeTimerSeconds: 0, isTimerRunning: false });
+    expect(timer()).toMatchObject({ activeTimerSeconds: 0, isTimerRunning: false });
     expect(shell.beeps).toBe(1);
     expect(entries()[0]).toMatchObject({
       source: 'Фокус-Таймер',
@@ -291,15 +303,15 @@ describe('focus timer', () => {
       level: 'success',
       read: false,
     });
-    act(() => props().onToggleTimer());
-    expect(props()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: true });
+    act(() => timer().toggle());
+    expect(timer()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: true });
   });
 
   it('under do-not-disturb ends without a beep, its entry born read', async () => {
     await mountApp();
     act(() => useNotificationStore.getState().toggleDnd());
-    act(() => props().onSetTimerSeconds(1));
-    act(() => props().onToggleTimer());
+    act(() => timer().setSeconds(1));
+    act(() => timer().toggle());
     await advance(1_000);
     expect(shell.beeps).toBe(0);
     expect(entries()[0]).toMatchObject({ title: 'Сессия Pomodoro завершена!', read: true });
@@ -307,23 +319,23 @@ describe('focus timer', () => {
 
   it('from 1,500 s ends at the 1,500th tick', async () => {
     await mountApp();
-    act(() => props().onToggleTimer());
+    act(() => timer().toggle());
     await advance(1_499_000);
-    expect(props().activeTimerSeconds).toBe(1);
+    expect(timer().activeTimerSeconds).toBe(1);
     await advance(1_000);
-    expect(props()).toMatchObject({ activeTimerSeconds: 0, isTimerRunning: false });
+    expect(timer()).toMatchObject({ activeTimerSeconds: 0, isTimerRunning: false });
   });
 
   it.each([
-    ['onResetTimer()', (p: WidgetShellProps) => p.onResetTimer(), 1_500],
-    ['onResetTimer(10)', (p: WidgetShellProps) => p.onResetTimer(10), 600],
-    ['onSetTimerSeconds(-4)', (p: WidgetShellProps) => p.onSetTimerSeconds(-4), 0],
-    ['onSetTimerSeconds(12.6)', (p: WidgetShellProps) => p.onSetTimerSeconds(12.6), 13],
+    ['reset()', (t: FocusTimerState) => t.reset(), 1_500],
+    ['reset(10)', (t: FocusTimerState) => t.reset(10), 600],
+    ['setSeconds(-4)', (t: FocusTimerState) => t.setSeconds(-4), 0],
+    ['setSeconds(12.6)', (t: FocusTimerState) => t.setSeconds(12.6), 13],
   ])('%s stops the timer at the seconds it gives', async (_n, act1, seconds) => {
     await mountApp();
-    act(() => props().onToggleTimer());
-    act(() => act1(props()));
-    expect(props()).toMatchObject({ activeTimerSeconds: seconds, isTimerRunning: false });
+    act(() => timer().toggle());
+    act(() => act1(timer()));
+    expect(timer()).toMatchObject({ activeTimerSeconds: seconds, isTimerRunning: false });
   });
 });
 
@@ -355,15 +367,16 @@ describe('a hidden page', () => {
       state = 'hidden';
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    const drawn = stats().activeTimeSeconds;
+    const drawn = shell.drawnSeconds;
     await advance(3_000);
-    expect(stats().activeTimeSeconds).toBe(drawn);
+    expect(shell.drawnSeconds).toBe(drawn);
+    expect(stats().activeTimeSeconds).toBe(drawn + 3);
     expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(drawn + 3);
     act(() => {
       state = 'visible';
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    expect(stats().activeTimeSeconds).toBe(drawn + 3);
+    expect(shell.drawnSeconds).toBe(drawn + 3);
     spy.mockRestore();
   });
 });
@@ -376,7 +389,7 @@ describe('statistics reset', () => {
     fake.on('tracker_reset', () => new Promise((res) => (answer = res)));
     await mountApp();
     await act(async () => {
-      props().onResetTrackerStats();
+      void resetDayStats();
       await flush();
     });
     expect(fake.callsOf('tracker_reset')).toHaveLength(1);
@@ -401,15 +414,15 @@ describe('statistics reset', () => {
     });
     await mountApp();
     act(() => useNotificationStore.getState().toggleDnd());
-    act(() => props().onToggleTimer());
+    act(() => timer().toggle());
     act(() => useNotificationStore.setState({ notifications: [] }));
     await act(async () => {
-      props().onResetTrackerStats();
+      void resetDayStats();
       await flush();
     });
 
     expect(stats()).toMatchObject({ activeTimeSeconds: 0, date: TODAY, topApps: [] });
-    expect(props()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: false });
+    expect(timer()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: false });
     for (const key of ['brindlecove_saved_stats', 'corvex_daily_stats_v3', 'brindlecove_stats']) {
       expect(JSON.parse(localStorage.getItem(key)!).activeTimeSeconds).toBe(0);
     }
@@ -435,8 +448,8 @@ describe('handlers', () => {
   it('launches a shelf item by its path, or by its name when the path is empty', async () => {
     await mountApp();
     const item = { id: 's', name: 'notepad', type: 'exe' as const, path: '', icon: '', addedAt: 0 };
-    props().onLaunchItem(item);
-    props().onLaunchItem({ ...item, path: '/usr/bin/gedit' });
+    launchShelfItem(item);
+    launchShelfItem({ ...item, path: '/usr/bin/gedit' });
     await act(flush);
     expect(fake.callsOf('launch_item').map((c) => c.args)).toEqual([{ path: 'notepad' }, { path: '/usr/bin/gedit' }]);
   });
@@ -444,31 +457,25 @@ describe('handlers', () => {
   it('keeps its shelf copy under the shelf\'s own ids, so that a removal there removes the item here', async () => {
     await mountApp();
     const item = { id: 'shelf-1-1', name: 'a', type: 'url' as const, path: 'https://a.example', icon: '', addedAt: 1 };
-    act(() => props().onAddShelfItem(item));
-    act(() => props().onAddShelfItem({ ...item, id: 'shelf-1-2', name: 'b' }));
+    act(() => addToShelfCopy(item));
+    act(() => addToShelfCopy({ ...item, id: 'shelf-1-2', name: 'b' }));
     // An id already in the copy (or none) gets one of its own.
-    act(() => props().onAddShelfItem({ ...item, name: 'c' }));
-    const copy = props().shelfItems;
+    act(() => addToShelfCopy({ ...item, name: 'c' }));
+    const copy = useShelfStore.getState().copy;
     expect(copy.map((i) => [i.name, i.addedAt])).toEqual([['c', NOW.getTime()], ['b', NOW.getTime()], ['a', NOW.getTime()]]);
     expect(copy.slice(1).map((i) => i.id)).toEqual(['shelf-1-2', 'shelf-1-1']);
     expect(copy[0].id).toMatch(new RegExp(`^shelf-${NOW.getTime()}-\\d+$`));
-    act(() => props().onRemoveItem('shelf-1-1'));
-    expect(props().shelfItems.map((i) => i.name)).toEqual(['c', 'b']);
-    act(() => props().onRemoveItem('shelf-1-2'));
-    act(() => props().onRemoveItem(copy[0].id));
+    act(() => removeFromShelfCopy('shelf-1-1'));
+    expect(useShelfStore.getState().copy.map((i) => i.name)).toEqual(['c', 'b']);
+    act(() => removeFromShelfCopy('shelf-1-2'));
+    act(() => removeFromShelfCopy(copy[0].id));
     expect(localStorage.getItem('brindlecove_shelf')).toBe('[]');
-  });
-
-  it('hands over the volume as a fraction', async () => {
-    fake.on('get_volume', () => ({ volume: 40, muted: false }));
-    await mountApp();
-    expect(props().media.systemVolume).toBe(0.4);
   });
 
   it('writes the do-not-disturb mirror on every change', async () => {
     await mountApp();
-    act(() => props().onToggleDnd());
-    expect(props().isDndActive).toBe(true);
+    act(() => useNotificationStore.getState().toggleDnd());
+    expect(useNotificationStore.getState().dnd).toBe(true);
     expect(localStorage.getItem('brindlecove_dnd')).toBe('true');
   });
 });
@@ -488,33 +495,5 @@ describe('display mode', () => {
     expect(window.location.pathname).toBe('/');
     expect(r.queryByTestId('widget-shell')).not.toBeNull();
     expect(stats().activeTimeSeconds).toBeGreaterThan(0);
-  });
-});
-
-describe('toMediaSession', () => {
-  it('adapts the snapshot for the shell', () => {
-    const playing = { ...EMPTY_MEDIA, title: 'Song', artist: 'Band', sourceApp: 'mpv', status: 'playing' as const, positionMs: 5, durationMs: 0, thumbnail: 'data:x', canNext: true, canPlayPause: true };
-    expect(toMediaSession(playing, 65, true, 123)).toEqual({
-      sessionId: 'mpv',
-      appName: 'mpv',
-      title: 'Song',
-      artist: 'Band',
-      cover: 'data:x',
-      isPlaying: true,
-      isAd: false,
-      positionMs: 5,
-      durationMs: 0,
-      positionUpdatedAt: 123,
-      playbackRate: 1,
-      controls: { play: true, pause: true, next: true, prev: false, seek: false, shuffle: false, repeat: false },
-      shuffleActive: false,
-      repeatMode: 'none',
-      isLive: true,
-      systemVolume: 0.65,
-      isMuted: true,
-    });
-    const closed = toMediaSession({ ...playing, status: 'closed', thumbnail: null }, 50, false, 0);
-    expect(closed.title).toBe('');
-    expect('cover' in closed).toBe(false);
   });
 });

@@ -1,41 +1,18 @@
 import { memo } from 'preact/compat';
-import { useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useState } from 'preact/hooks';
 import { WidgetShell } from './views/WidgetShell';
 import { useKeptState } from './hooks/useKeptState';
-import { useSideState } from './hooks/useSideState';
 import { INITIAL_TRACKER_STATE, useTracker } from './hooks/useTracker';
-import { playBeep } from './lib/beep';
-import { buildResetSummary } from './lib/dailyStats';
 import { deferred } from './lib/deferred';
-import { readJson, readText, wellFormed, writeJson, writeText } from './lib/localStore';
-import { isShelfItem, newShelfId } from './lib/shelf';
+import { readText, writeJson, writeText } from './lib/localStore';
 import { invoke } from './lib/shell';
-import { DEFAULT_CITY } from './lib/weather';
-import {
-  countSecond,
-  hearForeground,
-  hearTrackerRecord,
-  loadDay,
-  openDay,
-  saveDayNow,
-  setTrackingPaused,
-  startFreshDay,
-  storeDay,
-  useDayStore,
-} from './stores/useDayStore';
-import { FOCUS_DEFAULT_SECONDS, resetFocusTimer, useFocusTimerStore } from './stores/useFocusTimerStore';
-import { useMedia, useVolume } from './stores/useMediaStore';
+import { countSecond, hearForeground, hearTrackerRecord, linkTracker, loadDay, openDay, saveDayNow, storeDay } from './stores/useDayStore';
+import { resetFocusTimer, useFocusTimerStore } from './stores/useFocusTimerStore';
+import { retainMedia, useVolume } from './stores/useMediaStore';
 import { useNotificationStore } from './stores/useNotificationStore';
-import { isSavedCity } from './views/weatherForecast';
-import type {
-  ActiveWindowInfo,
-  MediaInfo,
-  MediaSession,
-  SavedCity,
-  ShelfItem,
-  TabId,
-  WidgetShellProps,
-} from './types';
+import { openShelfCopy } from './stores/useShelfStore';
+import { followWeather, openSide } from './stores/useSideStore';
+import type { ActiveWindowInfo, TabId, TrackerState } from './types';
 
 export const ACTIVE_WINDOW_POLL_MS = 1_500;
 export { FOCUS_DEFAULT_SECONDS } from './stores/useFocusTimerStore';
@@ -43,73 +20,24 @@ export { SAVED_STATS_KEY, STATS_SAVE_THROTTLE_MS } from './stores/useDayStore';
 const ACCOUNTING_PERIOD_MS = 1_000;
 
 export const TAB_KEY = 'brindlecove_tab';
-export const SHELF_KEY = 'brindlecove_shelf';
 export const DND_KEY = 'brindlecove_dnd';
-export const CITY_COORDS_KEY = 'brindlecove_city_coords';
 
 /** Whether the page's address asks for the design gallery instead of the widget. */
 export function galleryRequested(location: { pathname: string; search: string; hash: string }): boolean {
   return location.pathname.includes('/gallery') || location.search.includes('gallery') || location.hash.includes('gallery');
 }
 
-function readSavedCity(): SavedCity {
-  const saved = readJson<unknown>(CITY_COORDS_KEY, null);
-  return isSavedCity(saved) ? { name: saved.name, lat: saved.lat, lon: saved.lon } : DEFAULT_CITY;
-}
-
-export function toMediaSession(media: MediaInfo, volume: number, muted: boolean, now: number): MediaSession {
-  const session: MediaSession = {
-    sessionId: media.sourceApp,
-    appName: media.sourceApp,
-    title: media.status === 'closed' ? '' : media.title,
-    artist: media.artist,
-    isPlaying: media.status === 'playing',
-    isAd: false,
-    positionMs: media.positionMs,
-    durationMs: media.durationMs,
-    positionUpdatedAt: now,
-    playbackRate: 1,
-    controls: {
-      play: media.canPlayPause,
-      pause: media.canPlayPause,
-      next: media.canNext,
-      prev: media.canPrev,
-      seek: media.canSeek,
-      shuffle: media.canShuffle,
-      repeat: media.canRepeat,
-    },
-    shuffleActive: media.shuffle,
-    repeatMode: media.repeat,
-    isLive: media.title !== '' && media.durationMs <= 0,
-    systemVolume: volume / 100,
-    isMuted: muted,
-  };
-  if (media.thumbnail != null) session.cover = media.thumbnail;
-  return session;
-}
-
-
 // Only a page opened on the gallery's address fetches the gallery's code.
 const DesignGallery = deferred(() => import('./gallery/DesignGallery').then((m) => m.DesignGallery));
 export const preloadGallery = DesignGallery.preload;
 
-const pageHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
+// Only the tracker's own records reach the day: the hook's placeholder is not its count.
+const hearRecord = (record: TrackerState) => hearTrackerRecord(record, INITIAL_TRACKER_STATE);
 
-// While the page is hidden (the window hidden through the tray) nothing of the panel is seen,
-// so the shell is not drawn again; the counting goes on in the stores and the root component,
-// and the page draws the latest state when it is shown again.
-const ShownShell = memo((props: WidgetShellProps) => <WidgetShell {...props} />, pageHidden);
+// The views read their stores themselves; the shell is drawn again only for its own props.
+const Shell = memo(WidgetShell);
 
-/** Re-renders its component when the page is hidden or shown. */
-function usePageVisibility(): void {
-  const [, setHidden] = useState(pageHidden);
-  useEffect(() => {
-    const onChange = () => setHidden(pageHidden());
-    document.addEventListener('visibilitychange', onChange);
-    return () => document.removeEventListener('visibilitychange', onChange);
-  }, []);
-}
-
+/** The root: starts the page's stores, timers and the tracker, and mounts the shell. */
 export function App() {
   const [viewMode, setViewMode] = useState<'app' | 'gallery'>(() => (galleryRequested(window.location) ? 'gallery' : 'app'));
   // The page's day and focus timer start with the root component.
@@ -119,29 +47,22 @@ export function App() {
     return true;
   });
 
-  usePageVisibility();
-
-  const { start, stop, reset } = useTracker((record) => hearTrackerRecord(record, INITIAL_TRACKER_STATE));
-  // The player and the notification list read their stores themselves; the shell gets the
-  // media for its background and the tab bar's dot.
-  const { media } = useMedia();
-  const { volume, muted } = useVolume();
-  const dnd = useNotificationStore((s) => s.dnd);
-  const { hydrate, notify, toggleDnd } = useNotificationStore.getState();
-  const stats = useDayStore((s) => s.stats);
-  const activeWindowTitle = useDayStore((s) => s.activeWindowTitle);
-  const isTrackingPaused = useDayStore((s) => s.isTrackingPaused);
-  const activeTimerSeconds = useFocusTimerStore((s) => s.activeTimerSeconds);
-  const isTimerRunning = useFocusTimerStore((s) => s.isTimerRunning);
-  const timer = useFocusTimerStore.getState();
+  const { start, stop, reset } = useTracker(hearRecord);
+  // The media snapshot is kept current for the page's life: the shell and the tab bar show it.
+  useEffect(() => retainMedia(), []);
+  // The root follows the volume as well, with its own copy and listening (one `get_volume` and
+  // the "media://volume" events from the start), as the player tab does for itself.
+  useVolume();
 
   // Start-up: the notification list first, then the tracker (restarted whenever the native
   // side reports it stopped or paused: `start` is made anew on each such change).
   useEffect(() => {
-    void hydrate();
+    void useNotificationStore.getState().hydrate();
   }, []);
   useEffect(() => {
+    linkTracker({ start, stop, reset });
     void start();
+    return () => linkTracker(null);
   }, [start]);
 
   const [activeTab, setActiveTab] = useKeptState<TabId>(
@@ -149,15 +70,17 @@ export function App() {
     () => (readText(TAB_KEY) || 'home') as TabId,
     (key, tab) => writeText(key, tab),
   );
-  const [shelfItems, setShelfItems] = useKeptState<ShelfItem[]>(SHELF_KEY, () =>
-    wellFormed(readJson<unknown>(SHELF_KEY, []), isShelfItem),
-  );
+  useEffect(() => openShelfCopy(), []);
+  // The do-not-disturb mirror: written at start and on every change.
   useEffect(() => {
-    writeJson(DND_KEY, dnd);
-  }, [dnd]);
+    writeJson(DND_KEY, useNotificationStore.getState().dnd);
+    return useNotificationStore.subscribe((state, before) => {
+      if (state.dnd !== before.dnd) writeJson(DND_KEY, state.dnd);
+    });
+  }, []);
 
   const [isPinned, setPinned] = useState(false);
-  const [city, setCity] = useState<SavedCity>(readSavedCity);
+  const togglePin = useCallback(() => setPinned((p) => !p), []);
 
   useEffect(() => {
     storeDay();
@@ -185,10 +108,10 @@ export function App() {
     };
   }, []);
 
-  const side = useSideState(city, () => {
-    const day = useDayStore.getState();
-    return { stats: day.stats, isTrackingPaused: day.isTrackingPaused, isIdle: day.isIdle, activeWindowTitle: day.activeWindowTitle };
-  });
+  useEffect(() => {
+    openSide();
+    return followWeather();
+  }, []);
 
   // One timer for the accounting and the focus timer; both read their current state each time.
   useEffect(() => {
@@ -198,79 +121,6 @@ export function App() {
     }, ACCOUNTING_PERIOD_MS);
     return () => clearInterval(ticker);
   }, []);
-
-  const onTogglePauseTracking = () => {
-    const paused = !useDayStore.getState().isTrackingPaused;
-    setTrackingPaused(paused);
-    if (paused) void stop(true);
-    else void start();
-  };
-
-  const onResetTrackerStats = async () => {
-    const summary = buildResetSummary(useDayStore.getState().stats);
-    await reset();
-    const fresh = startFreshDay();
-    try {
-      await invoke('storage_save', { key: 'stats', value: fresh });
-    } catch {
-      // The next throttled save writes it.
-    }
-    useFocusTimerStore.getState().reset(FOCUS_DEFAULT_SECONDS / 60);
-    void notify({ source: 'timer', title: summary.title, body: summary.body, level: 'info' });
-    invoke('show_system_notification', { title: summary.title, body: summary.systemBody }).catch((err) =>
-      console.error('show_system_notification failed', err),
-    );
-    playBeep();
-  };
-
-  const props: WidgetShellProps = {
-    activeTab,
-    // The setter itself: one function for the page's life, so the memoised tab bar keeps it.
-    onTabChange: setActiveTab,
-    isPinned,
-    onTogglePin: () => setPinned((p) => !p),
-    activeWindowTitle,
-    isTrackingPaused,
-    onTogglePauseTracking,
-    stats,
-    media: toMediaSession(media, volume, muted, Date.now()),
-    shelfItems,
-    weather: side.weather,
-    reminders: side.reminders,
-    automationRules: side.automationRules,
-    chatMessages: side.chatMessages,
-    aiConfig: side.aiConfig,
-    isDndActive: dnd,
-    onToggleDnd: toggleDnd,
-    // The copy keeps the shelf's own id, so that the shelf's removal by id finds it here too.
-    onAddShelfItem: (item) => {
-      const now = Date.now();
-      setShelfItems((list) => {
-        const id = typeof item.id === 'string' && item.id !== '' && !list.some((i) => i.id === item.id) ? item.id : newShelfId(list, now);
-        return [{ ...item, id, addedAt: now }, ...list];
-      });
-    },
-    onRemoveItem: (id) => setShelfItems((list) => list.filter((item) => item.id !== id)),
-    onLaunchItem: (item) => {
-      invoke('launch_item', { path: item.path ? item.path : item.name }).catch(() => {});
-    },
-    onToggleReminder: side.onToggleReminder,
-    onAddReminder: side.onAddReminder,
-    onDeleteReminder: side.onDeleteReminder,
-    activeTimerSeconds,
-    isTimerRunning,
-    onToggleTimer: timer.toggle,
-    onResetTimer: timer.reset,
-    onSetTimerSeconds: timer.setSeconds,
-    onResetTrackerStats: () => void onResetTrackerStats(),
-    onSelectCity: (c) => setCity({ name: c.name, lat: c.lat, lon: c.lon }),
-    onToggleAutomationRule: side.onToggleAutomationRule,
-    onAddAutomationRule: side.onAddAutomationRule,
-    onDeleteAutomationRule: side.onDeleteAutomationRule,
-    onSendMessage: side.onSendMessage,
-    onClearChat: side.onClearChat,
-    onUpdateAIConfig: side.onUpdateAIConfig,
-  };
 
   if (viewMode === 'gallery') {
     return (
@@ -318,7 +168,8 @@ export function App() {
         justifyContent: 'center',
       }}
     >
-      <ShownShell {...props} />
+      {/* The setter itself: one function for the page's life, so the memoised shell and tab bar keep it. */}
+      <Shell activeTab={activeTab} onTabChange={setActiveTab} isPinned={isPinned} onTogglePin={togglePin} />
     </div>
   );
 }

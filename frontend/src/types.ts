@@ -203,7 +203,7 @@ export interface MediaControls {
   repeat: boolean;
 }
 
-/** The root component's adaptation of the held `MediaInfo` for the widget shell. */
+/** A media session with its controls, as the design gallery's player shows it. */
 export interface MediaSession {
   sessionId: string;
   appName: string;
@@ -225,7 +225,7 @@ export interface MediaSession {
   isMuted: boolean;
 }
 
-// ---- Side state of the root component (weather, reminders, rules, chat) ----
+// ---- The page's side state (weather, reminders, rules, chat) ----
 
 export interface HourlyWeather {
   time: string;
@@ -288,43 +288,10 @@ export interface AssistantConfig {
   requestsCountToday: number;
 }
 
-/** Everything the root component hands to `WidgetShell`, in the order it hands it. */
+/** What the root component hands to `WidgetShell`: the shown tab and the pin, the shell's own. */
 export interface WidgetShellProps {
   activeTab: TabId;
   onTabChange: (tab: TabId) => void;
   isPinned: boolean;
   onTogglePin: () => void;
-  activeWindowTitle: string;
-  isTrackingPaused: boolean;
-  onTogglePauseTracking: () => void;
-  stats: DailyStats;
-  media: MediaSession;
-  shelfItems: ShelfItem[];
-  weather: WeatherSummary;
-  reminders: Reminder[];
-  automationRules: AutomationRule[];
-  chatMessages: ChatMessage[];
-  aiConfig: AssistantConfig;
-  isDndActive: boolean;
-  onToggleDnd: () => void;
-  onAddShelfItem: (item: ShelfItem) => void;
-  onRemoveItem: (id: string) => void;
-  onLaunchItem: (item: ShelfItem) => void;
-  onToggleReminder: (id: string) => void;
-  onAddReminder: (reminder: Reminder) => void;
-  onDeleteReminder: (id: string) => void;
-  activeTimerSeconds: number;
-  isTimerRunning: boolean;
-  onToggleTimer: () => void;
-  /** Minutes, 25 when not given. */
-  onResetTimer: (minutes?: number) => void;
-  onSetTimerSeconds: (seconds: number) => void;
-  onResetTrackerStats: () => void;
-  onSelectCity: (city: SavedCity) => void;
-  onToggleAutomationRule: (id: string) => void;
-  onAddAutomationRule: (rule: AutomationRule) => void;
-  onDeleteAutomationRule: (id: string) => void;
-  onSendMessage: (text: string) => void;
-  onClearChat: () => void;
-  onUpdateAIConfig: (patch: Partial<AssistantConfig>) => void;
 }

@@ -1,6 +1,5 @@
-import { useEffect } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { writeJson } from '../lib/localStore';
-import { useLiveState, type LiveSetter } from './useLiveState';
 
 /**
  * State kept in local storage under `key`: read once, written at mount (so a first start
@@ -10,10 +9,10 @@ export function useKeptState<T>(
   key: string,
   read: () => T,
   write: (key: string, value: T) => unknown = writeJson,
-): [T, LiveSetter<T>, { readonly current: T }] {
-  const [value, set, ref] = useLiveState<T>(read);
+): [T, (next: T) => void] {
+  const [value, set] = useState<T>(read);
   useEffect(() => {
     write(key, value);
   }, [value]);
-  return [value, set, ref];
+  return [value, set];
 }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useState } from 'preact/hooks';
 import { invoke, listen, type UnlistenFn } from '../lib/shell';
 import { localDateKey } from '../lib/dailyStats';
 import { useNotificationStore } from '../stores/useNotificationStore';
@@ -27,12 +27,14 @@ export const INITIAL_TRACKER_STATE: TrackerState = {
  */
 export function useTracker(onRecord?: (state: TrackerState) => void) {
   const [tracker, setTrackerState] = useState<TrackerState>(INITIAL_TRACKER_STATE);
-  const heard = useRef(onRecord);
-  heard.current = onRecord;
-  const setTracker = useCallback((state: TrackerState) => {
-    setTrackerState(state);
-    heard.current?.(state);
-  }, []);
+  // A caller hands one function for its life: another one subscribes anew.
+  const setTracker = useCallback(
+    (state: TrackerState) => {
+      setTrackerState(state);
+      onRecord?.(state);
+    },
+    [onRecord],
+  );
   const [history, setHistory] = useState<TrackerHistoryEntry[]>([]);
 
   const refresh = useCallback(async () => {
@@ -46,7 +48,7 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
     } catch {
       // The events bring the state anyway.
     }
-  }, []);
+  }, [setTracker]);
 
   useEffect(() => {
     let gone = false;
@@ -106,7 +108,7 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
         level: 'success',
       });
     }
-  }, [tracker.isRunning, tracker.isPaused]);
+  }, [tracker.isRunning, tracker.isPaused, setTracker]);
 
   const stop = useCallback(async (pauseOnly = false) => {
     try {
@@ -115,7 +117,7 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
     } catch {
       // Counting goes on; nothing to show.
     }
-  }, []);
+  }, [setTracker]);
 
   const reset = useCallback(async (): Promise<TrackerState | null> => {
     try {
@@ -125,7 +127,7 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
     } catch {
       return null;
     }
-  }, []);
+  }, [setTracker]);
 
   const forceMidnightDebug = useCallback(async () => {
     try {

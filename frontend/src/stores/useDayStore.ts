@@ -1,10 +1,13 @@
 import { createStore } from 'zustand/vanilla';
-import { createEmptyStats } from '../lib/dailyStats';
+import { playBeep } from '../lib/beep';
+import { buildResetSummary, createEmptyStats } from '../lib/dailyStats';
 import { readJson, writeJson, writeText } from '../lib/localStore';
 import { invoke } from '../lib/shell';
 import { creditSecond, mergeWithTracker, restoreSavedStats, takeLoadedStats } from '../lib/statsAccounting';
 import type { ActiveWindowInfo, DailyStats, TrackerState } from '../types';
 import { bindStore } from './bindStore';
+import { FOCUS_DEFAULT_SECONDS, useFocusTimerStore } from './useFocusTimerStore';
+import { useNotificationStore } from './useNotificationStore';
 
 export const STATS_SAVE_THROTTLE_MS = 15_000;
 export const SAVED_STATS_KEY = 'brindlecove_saved_stats';
@@ -160,14 +163,53 @@ export function hearForeground(info: ActiveWindowInfo): void {
   if (typeof info.isIdle === 'boolean') set({ isIdle: info.isIdle });
 }
 
-export function setTrackingPaused(paused: boolean): void {
+/** How the day reaches the native tracker: the root component hands over its tracker's controls. */
+export interface TrackerControls {
+  start: () => Promise<void>;
+  stop: (pauseOnly?: boolean) => Promise<void>;
+  reset: () => Promise<unknown>;
+}
+
+let tracker: TrackerControls | null = null;
+
+export function linkTracker(controls: TrackerControls | null): void {
+  tracker = controls;
+}
+
+/** Pauses the counting here and the native tracker with it, or resumes both. */
+export function toggleTrackingPaused(): void {
+  const paused = !get().isTrackingPaused;
   set({ isTrackingPaused: paused });
+  if (paused) void tracker?.stop(true);
+  else void tracker?.start();
 }
 
 /** A fresh day after a reset: kept in the three local-storage keys (a failure skips the rest). */
-export function startFreshDay(): DailyStats {
+function startFreshDay(): DailyStats {
   const fresh = createEmptyStats();
   updateStats(fresh);
   for (const key of RESET_STATS_KEYS) if (!writeJson(key, fresh)) break;
   return fresh;
+}
+
+/**
+ * The user's reset of the day: once the native tracker has reset, a fresh day (saved at once),
+ * the focus timer back at its default, the summary as an entry and a desktop notification, and
+ * a beep.
+ */
+export async function resetDayStats(): Promise<void> {
+  const summary = buildResetSummary(get().stats);
+  await tracker?.reset();
+  const fresh = startFreshDay();
+  try {
+    await invoke('storage_save', { key: 'stats', value: fresh });
+  } catch {
+    // The next throttled save writes it.
+  }
+  useFocusTimerStore.getState().reset(FOCUS_DEFAULT_SECONDS / 60);
+  void useNotificationStore.getState().notify({ source: 'timer', title: summary.title, body: summary.body, level: 'info' });
+  invoke('show_system_notification', { title: summary.title, body: summary.systemBody }).catch((err) =>
+    console.error('show_system_notification failed', err),
+  );
+  playBeep();
 }

@@ -178,13 +178,16 @@ async function seek(positionMs: number): Promise<void> {
   }
 }
 
+/** Keeps the snapshot current (one subscription for every user); gives the function that lets go. */
+export function retainMedia(): () => void {
+  retain();
+  return release;
+}
+
 /** The current media and its controls; the native side reports every change by event. */
 export function useMedia() {
   const media = useMediaStore((s) => s.media);
-  useEffect(() => {
-    retain();
-    return release;
-  }, []);
+  useEffect(retainMedia, []);
   return { media, refresh: refreshMedia, playPause, next, prev, seek };
 }
 

@@ -7,8 +7,6 @@ import { pad2, useWidgetScale } from './viewSupport';
 
 export interface HomeViewProps {
   stats?: Partial<DailyStats> | null;
-  // Handed over by the shell; the home view shows only the rings.
-  [other: string]: unknown;
 }
 
 const CLOCK_REFRESH_MS = 15_000;

@@ -15,8 +15,6 @@ export interface NotesTimerViewProps {
   isTimerRunning?: boolean;
   onToggleTimer?: () => unknown;
   onSetTimerSeconds?: (seconds: number) => unknown;
-  // Handed over by the shell; the view keeps its own notes.
-  [other: string]: unknown;
 }
 
 type SubTab = 'notes' | 'timer';

@@ -51,89 +51,37 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
   const store = () => useNotificationStore.getState();
 
   return (
-    <div style={{ height: '100%', display: 'flex', flexDirection: 'column', gap: '6px', padding: '2px 0' }}>
+    <div className="notif-panel">
       <style>{KEYFRAMES}</style>
       <button
         type="button"
         onClick={() => store().toggleDnd()}
-        style={{
-          width: '100%',
-          flexShrink: 0,
-          border: 'none',
-          borderRadius: '999px',
-          padding: '4px 10px 4px 6px',
-          display: 'flex',
-          alignItems: 'center',
-          gap: '6px',
-          cursor: 'pointer',
-          transition: 'background-color 160ms ease-out',
-          background: dnd ? 'rgba(175, 82, 222, 0.18)' : 'rgba(255, 255, 255, 0.06)',
-        }}
+        className="notif-dnd"
+        style={{ background: dnd ? 'rgba(175, 82, 222, 0.18)' : 'rgba(255, 255, 255, 0.06)' }}
       >
         <span
+          className="notif-dnd-icon"
           style={{
-            width: '20px',
-            height: '20px',
-            borderRadius: '50%',
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
             background: dnd ? '#AF52DE' : 'rgba(255, 255, 255, 0.1)',
             color: dnd ? '#FFFFFF' : 'rgba(255, 255, 255, 0.65)',
           }}
         >
           <Moon size={11} fill={dnd ? '#FFFFFF' : 'none'} />
         </span>
-        <span style={{ fontSize: '11px', fontWeight: 600, color: '#FFFFFF' }}>
-          {dnd ? 'Не беспокоить (ВКЛ)' : 'Не беспокоить (ВЫКЛ)'}
-        </span>
-        <span
-          data-testid="dnd-switch"
-          style={{
-            marginLeft: 'auto',
-            position: 'relative',
-            width: '24px',
-            height: '14px',
-            borderRadius: '999px',
-            background: dnd ? '#AF52DE' : 'rgba(255, 255, 255, 0.2)',
-            flexShrink: 0,
-          }}
-        >
-          <span
-            style={{
-              position: 'absolute',
-              top: '2px',
-              left: dnd ? '12px' : '2px',
-              width: '10px',
-              height: '10px',
-              borderRadius: '50%',
-              background: '#FFFFFF',
-              transition: 'left 160ms ease-out',
-            }}
-          />
+        <span className="notif-dnd-label">{dnd ? 'Не беспокоить (ВКЛ)' : 'Не беспокоить (ВЫКЛ)'}</span>
+        <span data-testid="dnd-switch" className="notif-dnd-switch" style={{ background: dnd ? '#AF52DE' : 'rgba(255, 255, 255, 0.2)' }}>
+          <span className="notif-dnd-knob" style={{ left: dnd ? '12px' : '2px' }} />
         </span>
       </button>
 
       {notifications.length === 0 ? (
-        <div style={{ flex: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', gap: '8px' }}>
-          <div style={{ fontSize: '11px', color: 'rgba(255, 255, 255, 0.42)' }}>Нет уведомлений</div>
+        <div className="notif-empty">
+          <div className="notif-empty-text">Нет уведомлений</div>
           {undoSnapshot !== null && (
             <button
               type="button"
               onClick={() => store().undoClearAll()}
-              style={{
-                display: 'inline-flex',
-                alignItems: 'center',
-                gap: '4px',
-                borderRadius: '999px',
-                background: 'rgba(255, 159, 10, 0.18)',
-                border: '1px solid rgba(255, 159, 10, 0.4)',
-                color: '#FF9F0A',
-                fontSize: '10px',
-                fontWeight: 600,
-                padding: '3px 10px',
-                cursor: 'pointer',
-              }}
+              className="notif-undo"
             >
               <RotateCcw size={10} />
               Отменить (5 сек)
@@ -142,7 +90,7 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
         </div>
       ) : (
         <>
-          <div style={{ flex: 1, minHeight: 0, overflowY: 'auto', display: 'flex', flexDirection: 'column', gap: '6px' }}>
+          <div className="notif-list">
             {notifications.map((n) => {
               const open = expanded === n.id;
               return (
@@ -150,21 +98,10 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
                   key={n.id}
                   data-testid="notification"
                   onClick={() => setExpanded(open ? null : n.id)}
-                  style={{
-                    flexShrink: 0,
-                    padding: '5px 7px',
-                    borderRadius: '10px',
-                    background: 'rgba(255, 255, 255, 0.05)',
-                    border: '1px solid rgba(255, 255, 255, 0.07)',
-                    display: 'flex',
-                    flexDirection: 'column',
-                    gap: '2px',
-                    cursor: 'pointer',
-                    animation: 'notifFadeIn 180ms ease-out',
-                  }}
+                  className="notif-card"
                 >
-                  <div style={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between' }}>
-                    <span style={{ fontSize: '9.5px', fontWeight: 600, color: '#FF9F0A' }}>
+                  <div className="notif-card-head">
+                    <span className="notif-card-source">
                       {`${n.source} · ${formatTimeAgo(n.createdAt, now)}`}
                     </span>
                     <button
@@ -174,18 +111,16 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
                         e.stopPropagation();
                         store().dismiss(n.id);
                       }}
-                      style={{ border: 'none', background: 'transparent', color: 'rgba(255,255,255,0.4)', fontSize: '10px', padding: 0, cursor: 'pointer' }}
+                      className="notif-card-dismiss"
                     >
                       ✕
                     </button>
                   </div>
-                  <div style={{ fontSize: '11px', fontWeight: 700, color: '#FFFFFF' }}>{n.title}</div>
+                  <div className="notif-card-title">{n.title}</div>
                   <div
                     data-testid="notification-body"
+                    className="notif-card-body"
                     style={{
-                      fontSize: '10px',
-                      color: 'rgba(255,255,255,0.65)',
-                      lineHeight: 1.25,
                       ...(open
                         ? { whiteSpace: 'pre-wrap', wordBreak: 'break-word' }
                         : { whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }),
@@ -197,22 +132,8 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
               );
             })}
           </div>
-          <div style={{ display: 'flex', justifyContent: 'flex-end', flexShrink: 0 }}>
-            <button
-              type="button"
-              onClick={() => store().clearAll()}
-              style={{
-                display: 'inline-flex',
-                alignItems: 'center',
-                gap: '3px',
-                border: 'none',
-                background: 'transparent',
-                color: 'rgba(255,255,255,0.5)',
-                fontSize: '10px',
-                fontWeight: 600,
-                cursor: 'pointer',
-              }}
-            >
+          <div className="notif-footer">
+            <button type="button" onClick={() => store().clearAll()} className="notif-clear">
               <Trash2 size={10} />
               Очистить
             </button>

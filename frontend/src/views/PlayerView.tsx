@@ -20,6 +20,11 @@ export function formatRemaining(position: number, duration: number): string {
 
 type PointerEv = JSX.TargetedPointerEvent<HTMLDivElement>;
 
+/** How far along a bar of `length` pixels a point `offset` pixels from its start lies, 0 to 1. */
+function barFraction(offset: number, length: number): number {
+  return clamp(offset / Math.max(1, length), 0, 1);
+}
+
 function capture(e: PointerEv) {
   try {
     e.currentTarget.setPointerCapture(e.pointerId);
@@ -71,16 +76,14 @@ export function PlayerView() {
     const track = seekTrack.current;
     if (!track || !(duration > 0)) return 0;
     const rect = track.getBoundingClientRect();
-    const fraction = clamp((clientX - rect.left) / Math.max(1, rect.width), 0, 1);
-    return Math.round(fraction * duration);
+    return Math.round(barFraction(clientX - rect.left, rect.width) * duration);
   };
 
   const volumeValue = (clientY: number): number => {
     const bar = volumeBar.current;
     if (!bar) return volume;
     const rect = bar.getBoundingClientRect();
-    const fraction = clamp((rect.bottom - clientY) / Math.max(1, rect.height), 0, 1);
-    return Math.round(fraction * 100);
+    return Math.round(barFraction(rect.bottom - clientY, rect.height) * 100);
   };
 
   const onSeekDown = (e: PointerEv) => {
@@ -141,12 +144,8 @@ export function PlayerView() {
       title={label}
       disabled={!enabled}
       onClick={onClick}
+      className="player-skip"
       style={{
-        border: 'none',
-        background: 'none',
-        color: '#FFFFFF',
-        padding: '2px',
-        display: 'flex',
         cursor: enabled ? 'pointer' : 'default',
         opacity: hasMedia && !can ? 0.35 : 0.9,
       }}
@@ -159,93 +158,37 @@ export function PlayerView() {
   const rightTime = !hasMedia ? '-0:00' : noDuration ? '' : formatRemaining(shownPos, duration);
 
   return (
-    <div
-      style={{
-        height: '100%',
-        display: 'flex',
-        flexDirection: 'column',
-        justifyContent: 'space-between',
-        padding: '2px 4px 1px',
-        background: 'transparent',
-        userSelect: 'none',
-      }}
-    >
-      <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', textAlign: 'center' }}>
-        <div
-          data-testid="player-title"
-          title={title}
-          style={{
-            maxWidth: '205px',
-            whiteSpace: 'nowrap',
-            overflow: 'hidden',
-            textOverflow: 'ellipsis',
-            fontSize: `${titleFont}px`,
-            fontWeight: 700,
-            color: '#FFFFFF',
-            lineHeight: 1.2,
-          }}
-        >
+    <div className="player">
+      <div className="player-titles">
+        <div data-testid="player-title" title={title} className="player-title" style={{ fontSize: `${titleFont}px` }}>
           {title}
         </div>
         {hasMedia && media.artist !== '' && (
           <div
             data-testid="player-artist"
             title={media.artist}
-            style={{
-              maxWidth: '205px',
-              whiteSpace: 'nowrap',
-              overflow: 'hidden',
-              textOverflow: 'ellipsis',
-              fontSize: `${artistFont}px`,
-              fontWeight: 400,
-              color: 'rgba(255,255,255,0.55)',
-              marginTop: '1px',
-            }}
+            className="player-artist"
+            style={{ fontSize: `${artistFont}px` }}
           >
             {media.artist}
           </div>
         )}
       </div>
 
-      <div style={{ position: 'relative', display: 'flex', justifyContent: 'center', margin: `${small ? 1 : 4}px 0` }}>
-        <div
-          style={{
-            width: `${coverSide}px`,
-            height: `${coverSide}px`,
-            borderRadius: `${small ? 10 : 14}px`,
-            background: 'rgba(255,255,255,0.08)',
-            border: '1px solid rgba(255,255,255,0.12)',
-            boxShadow: '0 6px 20px rgba(0,0,0,0.45)',
-            overflow: 'hidden',
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-          }}
-        >
+      <div className="player-cover-row" style={{ margin: `${small ? 1 : 4}px 0` }}>
+        <div className="player-cover" style={{ width: `${coverSide}px`, height: `${coverSide}px`, borderRadius: `${small ? 10 : 14}px` }}>
           {cover ? (
             <img
               src={cover}
               alt="Cover"
               onError={() => setFailedCover(cover)}
-              style={{ width: '100%', height: '100%', objectFit: 'cover' }}
+              className="player-cover-img"
             />
           ) : (
             <Music size={small ? 20 : 28} color="rgba(255,255,255,0.38)" />
           )}
         </div>
-        <div
-          style={{
-            position: 'absolute',
-            right: '4px',
-            top: 0,
-            bottom: 0,
-            display: 'flex',
-            flexDirection: 'column',
-            alignItems: 'center',
-            justifyContent: 'center',
-            gap: '5px',
-          }}
-        >
+        <div className="player-volume">
           <div
             ref={volumeBar}
             role="slider"
@@ -259,26 +202,15 @@ export function PlayerView() {
             onPointerMove={onVolumeMove}
             onPointerUp={(e) => onVolumeEnd(e, false)}
             onPointerCancel={(e) => onVolumeEnd(e, true)}
-            style={{
-              position: 'relative',
-              width: '12px',
-              height: `${volumeHeight}px`,
-              cursor: 'ns-resize',
-              touchAction: 'none',
-              display: 'flex',
-              justifyContent: 'center',
-            }}
+            className="player-volume-slider"
+            style={{ height: `${volumeHeight}px` }}
           >
-            <div style={{ position: 'relative', width: '4px', height: '100%', borderRadius: '999px', background: 'rgba(255,255,255,0.18)', overflow: 'hidden' }}>
+            <div className="player-track player-volume-track">
               <div
                 data-testid="volume-fill"
+                className="player-fill player-volume-fill"
                 style={{
-                  position: 'absolute',
-                  left: 0,
-                  right: 0,
-                  bottom: 0,
                   height: `${shownVolume}%`,
-                  borderRadius: '999px',
                   background: muted ? 'rgba(255,255,255,0.35)' : '#FFFFFF',
                   transition: volumeDrag !== null ? 'none' : 'height 80ms linear',
                 }}
@@ -289,12 +221,8 @@ export function PlayerView() {
             type="button"
             title={muted ? 'Включить звук приложения' : 'Выключить звук приложения'}
             onClick={() => void toggleMute()}
+            className="player-mute"
             style={{
-              border: 'none',
-              background: 'none',
-              padding: 0,
-              display: 'flex',
-              cursor: 'pointer',
               color: muted ? '#FF453A' : 'rgba(255,255,255,0.65)',
             }}
           >
@@ -303,25 +231,17 @@ export function PlayerView() {
         </div>
       </div>
 
-      <div style={{ display: 'flex', justifyContent: 'center', alignItems: 'center', gap: '16px' }}>
+      <div className="player-controls">
         {skipButton('Предыдущий', hasMedia && media.canPrev, media.canPrev, () => void prev(), <SkipBack size={skipIcon} fill="#FFFFFF" />)}
         <button
           type="button"
           title={playing ? 'Пауза' : 'Воспроизвести'}
           disabled={!(hasMedia && media.canPlayPause)}
           onClick={() => void playPause()}
+          className="player-play"
           style={{
             width: `${playSide}px`,
             height: `${playSide}px`,
-            borderRadius: '50%',
-            border: 'none',
-            background: '#FFFFFF',
-            color: '#000000',
-            padding: 0,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            boxShadow: '0 2px 10px rgba(255,255,255,0.22)',
             cursor: hasMedia && media.canPlayPause ? 'pointer' : 'default',
             opacity: hasMedia ? 1 : 0.9,
           }}
@@ -347,26 +267,14 @@ export function PlayerView() {
           onPointerMove={onSeekMove}
           onPointerUp={(e) => onSeekEnd(e, false)}
           onPointerCancel={(e) => onSeekEnd(e, true)}
-          style={{
-            height: '10px',
-            display: 'flex',
-            alignItems: 'center',
-            touchAction: 'none',
-            cursor: seekDisabled ? 'default' : 'pointer',
-          }}
+          className="player-seek"
+          style={{ cursor: seekDisabled ? 'default' : 'pointer' }}
         >
-          <div
-            ref={seekTrack}
-            style={{ position: 'relative', width: '100%', height: '3px', borderRadius: '999px', background: 'rgba(255,255,255,0.18)', overflow: 'hidden' }}
-          >
+          <div ref={seekTrack} className="player-track player-seek-track">
             <div
               data-testid="seek-fill"
+              className="player-fill player-seek-fill"
               style={{
-                position: 'absolute',
-                left: 0,
-                top: 0,
-                bottom: 0,
-                borderRadius: '999px',
                 width: noDuration ? '100%' : `${progress}%`,
                 background: noDuration ? '#FF453A' : '#FFFFFF',
                 transition: seekDragPos !== null ? 'none' : 'width 200ms linear',
@@ -374,17 +282,7 @@ export function PlayerView() {
             />
           </div>
         </div>
-        <div
-          className="tabular-nums"
-          style={{
-            marginTop: '3px',
-            display: 'flex',
-            justifyContent: 'space-between',
-            fontSize: '9px',
-            fontWeight: 500,
-            color: 'rgba(255,255,255,0.5)',
-          }}
-        >
+        <div className="tabular-nums player-times">
           <span data-testid="time-left">{formatTime(shownPos)}</span>
           <span data-testid="time-right">{rightTime}</span>
         </div>

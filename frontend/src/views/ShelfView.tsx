@@ -1,18 +1,14 @@
 // The shelf tab: tiles of sites, shortcuts and files, added by a form or by dropping files.
 import { CloudUpload, Plus, X } from 'lucide-preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { onDragDropEvent, type DragDropEvent } from '../lib/shell';
 import type { ShelfItem, ShelfItemType } from '../types';
 import { tilePicture } from './shelfPictures';
-import { readJson, wellFormed, writeJson } from '../lib/localStore';
-import { isShelfItem, newShelfId } from '../lib/shelf';
+import { addShelfTile, loadShelfTiles, removeShelfTile, useShelfStore } from '../stores/useShelfStore';
 import { callSafely } from './viewSupport';
 
-export const SHELF_KEY = 'corvexa_shelf_v5';
-
 export interface ShelfViewProps {
-  /** The root component's copy; the shelf keeps its own list. */
-  items?: unknown;
+  /** Told of each tile added and removed (the page keeps a copy of the shelf). */
   onAddItem?: (item: ShelfItem) => unknown;
   onRemoveItem?: (id: string) => unknown;
   onLaunchItem?: (item: ShelfItem) => unknown;
@@ -23,10 +19,6 @@ type FormMode = 'url' | 'app' | 'file';
 const KNOWN_EXTENSION = /\.(lnk|exe|url|bat|cmd|com|appref-ms)$/i;
 // A final point and what follows it, unless that holds a folder separator.
 const LAST_EXTENSION = /\.[^./]*$/;
-
-function loadShelf(): ShelfItem[] {
-  return wellFormed(readJson<unknown>(SHELF_KEY, null), isShelfItem);
-}
 
 /** A path without a known launcher extension, then without any remaining last extension. */
 export function stripExtensions(path: string): string {
@@ -41,18 +33,6 @@ export function itemFromDroppedPath(path: string): Omit<ShelfItem, 'id' | 'added
   return { name, type, path, icon: '' };
 }
 
-const fieldStyle = {
-  width: '100%',
-  background: 'rgba(255,255,255,0.08)',
-  border: '1px solid rgba(255,255,255,0.12)',
-  borderRadius: '6px',
-  color: '#FFFFFF',
-  fontSize: '9.5px',
-  padding: '4px 6px',
-  outline: 'none',
-  fontFamily: 'inherit',
-};
-
 function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => void; onRemove: () => void }) {
   const [hover, setHover] = useState(false);
   const picture = tilePicture(item);
@@ -65,26 +45,19 @@ function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => v
       onClick={onLaunch}
       onMouseEnter={() => setHover(true)}
       onMouseLeave={() => setHover(false)}
-      style={{
-        width: '64px',
-        display: 'flex',
-        flexDirection: 'column',
-        alignItems: 'center',
-        cursor: 'pointer',
-        transform: hover ? 'scale(1.08)' : 'scale(1)',
-        transition: 'transform 140ms ease-out',
-      }}
+      className="shelf-tile"
+      style={{ transform: hover ? 'scale(1.08)' : 'scale(1)' }}
     >
-      <div style={{ position: 'relative', width: '36px', height: '36px', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+      <div className="shelf-tile-picture">
         {showPicture ? (
           <img
             src={picture}
             alt={name}
             onError={() => setFailed(picture)}
-            style={{ width: '34px', height: '34px', objectFit: 'contain' }}
+            className="shelf-tile-img"
           />
         ) : (
-          <span style={{ fontSize: '15px', fontWeight: 800, color: '#64D2FF' }}>{name.charAt(0).toUpperCase()}</span>
+          <span className="shelf-tile-letter">{name.charAt(0).toUpperCase()}</span>
         )}
         <button
           type="button"
@@ -93,39 +66,12 @@ function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => v
             e.stopPropagation();
             onRemove();
           }}
-          style={{
-            position: 'absolute',
-            top: '-4px',
-            right: '-4px',
-            width: '13px',
-            height: '13px',
-            borderRadius: '50%',
-            background: 'rgba(20,20,22,0.92)',
-            border: '1px solid rgba(255,255,255,0.25)',
-            color: '#FFFFFF',
-            padding: 0,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            cursor: 'pointer',
-          }}
+          className="shelf-tile-remove"
         >
           <X size={7} />
         </button>
       </div>
-      <div
-        title={name}
-        style={{
-          marginTop: '3px',
-          fontSize: '8.5px',
-          fontWeight: 600,
-          color: '#FFFFFF',
-          maxWidth: '60px',
-          whiteSpace: 'nowrap',
-          overflow: 'hidden',
-          textOverflow: 'ellipsis',
-        }}
-      >
+      <div title={name} className="shelf-tile-name">
         {name}
       </div>
     </div>
@@ -133,8 +79,9 @@ function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => v
 }
 
 export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewProps) {
-  const [list, setList] = useState<ShelfItem[]>(loadShelf);
-  const listRef = useRef(list);
+  // The tiles are read from storage each time the tab is shown.
+  useState(loadShelfTiles);
+  const list = useShelfStore((s) => s.tiles);
   const [highlight, setHighlight] = useState(false);
   const [formOpen, setFormOpen] = useState(false);
   const [mode, setMode] = useState<FormMode>('url');
@@ -142,28 +89,14 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   const [name, setName] = useState('');
   const [path, setPath] = useState('');
 
-  const handlers = useRef({ onAddItem, onRemoveItem });
-  handlers.current = { onAddItem, onRemoveItem };
-
-  const store = (next: ShelfItem[]) => {
-    listRef.current = next;
-    setList(next);
-    writeJson(SHELF_KEY, next);
-  };
-
   const addItem = (fields: Omit<ShelfItem, 'id' | 'addedAt'>) => {
-    const now = Date.now();
-    const item: ShelfItem = { id: newShelfId(listRef.current, now), ...fields, addedAt: now };
-    store([item, ...listRef.current]);
-    callSafely(handlers.current.onAddItem, item);
+    callSafely(onAddItem, addShelfTile(fields));
     setFormOpen(false);
   };
-  const addRef = useRef(addItem);
-  addRef.current = addItem;
 
   const removeItem = (id: string) => {
-    store(listRef.current.filter((i) => i.id !== id));
-    callSafely(handlers.current.onRemoveItem, id);
+    removeShelfTile(id);
+    callSafely(onRemoveItem, id);
   };
 
   useEffect(() => {
@@ -174,7 +107,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       else if (event.type === 'enter' || event.type === 'leave') setHighlight(false);
       else if (event.type === 'drop') {
         setHighlight(false);
-        for (const p of event.paths) addRef.current(itemFromDroppedPath(p));
+        for (const p of event.paths) addItem(itemFromDroppedPath(p));
       }
     };
     onDragDropEvent(onDrag).then(
@@ -188,7 +121,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       gone = true;
       if (stop) stop();
     };
-  }, []);
+  }, [onAddItem]);
 
   const save = () => {
     if (mode === 'url') {
@@ -212,18 +145,22 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
     }
   };
 
+  const textField = (value: string, placeholder: string, set: (value: string) => void, className = 'shelf-field') => (
+    <input
+      type="text"
+      value={value}
+      placeholder={placeholder}
+      onInput={(e) => set((e.currentTarget as HTMLInputElement).value)}
+      className={className}
+    />
+  );
+
   const modeButton = (m: FormMode, label: string) => (
     <button
       type="button"
       onClick={() => setMode(m)}
+      className="shelf-mode"
       style={{
-        flex: 1,
-        border: 'none',
-        borderRadius: '5px',
-        padding: '2px 4px',
-        fontSize: '9px',
-        fontWeight: 600,
-        cursor: 'pointer',
         background: mode === m ? '#FFFFFF' : 'transparent',
         color: mode === m ? '#000000' : 'rgba(255, 255, 255, 0.6)',
       }}
@@ -233,126 +170,44 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   );
 
   return (
-    <div
-      style={{
-        position: 'relative',
-        height: '100%',
-        display: 'flex',
-        flexDirection: 'column',
-        padding: '0 2px',
-        overflow: 'hidden',
-        outline: highlight ? '1px dashed rgba(100, 210, 255, 0.8)' : 'none',
-      }}
-    >
-      <div style={{ height: '24px', flexShrink: 0, display: 'flex', alignItems: 'center', justifyContent: 'space-between' }}>
-        <button
-          type="button"
-          onClick={() => setFormOpen(!formOpen)}
-          style={{
-            display: 'inline-flex',
-            alignItems: 'center',
-            border: 'none',
-            borderRadius: '999px',
-            background: 'rgba(255, 255, 255, 0.12)',
-            color: '#FFFFFF',
-            fontSize: '10px',
-            fontWeight: 600,
-            padding: '3px 9px',
-            cursor: 'pointer',
-            transition: 'all 140ms ease',
-          }}
-        >
+    <div className="shelf" style={{ outline: highlight ? '1px dashed rgba(100, 210, 255, 0.8)' : 'none' }}>
+      <div className="shelf-header">
+        <button type="button" onClick={() => setFormOpen(!formOpen)} className="shelf-add">
           <Plus size={10} />
           {formOpen ? ' Закрыть' : ' Добавить'}
         </button>
-        <span style={{ fontSize: '8px', color: 'rgba(255, 255, 255, 0.35)', letterSpacing: '0.3px' }}>Полка быстрого доступа</span>
+        <span className="shelf-caption">Полка быстрого доступа</span>
       </div>
 
       {formOpen && (
         <div
           data-testid="shelf-form"
-          style={{
-            position: 'absolute',
-            top: '26px',
-            left: '2px',
-            right: '2px',
-            zIndex: 5,
-            background: 'rgba(24, 24, 27, 0.98)',
-            borderRadius: '12px',
-            border: '1px solid rgba(255, 255, 255, 0.12)',
-            padding: '6px 8px',
-            boxShadow: '0 8px 24px rgba(0,0,0,0.9)',
-            display: 'flex',
-            flexDirection: 'column',
-            gap: '5px',
-          }}
+          className="shelf-form"
         >
-          <div style={{ display: 'flex', background: 'rgba(255, 255, 255, 0.08)', borderRadius: '7px', padding: '2px', gap: '2px' }}>
+          <div className="shelf-modes">
             {modeButton('url', 'URL / Сайт')}
             {modeButton('app', 'Ярлык')}
             {modeButton('file', 'Файл')}
           </div>
           {mode === 'url' ? (
             <>
-              <input
-                type="text"
-                value={address}
-                placeholder="https://youtube.com или сайт..."
-                onInput={(e) => setAddress((e.currentTarget as HTMLInputElement).value)}
-                style={fieldStyle}
-              />
-              <input
-                type="text"
-                value={name}
-                placeholder="Название (необязательно)..."
-                onInput={(e) => setName((e.currentTarget as HTMLInputElement).value)}
-                style={fieldStyle}
-              />
+              {textField(address, 'https://youtube.com или сайт...', setAddress)}
+              {textField(name, 'Название (необязательно)...', setName)}
             </>
           ) : (
             <>
-              <div
-                style={{
-                  border: '1px dashed rgba(255, 255, 255, 0.25)',
-                  borderRadius: '8px',
-                  padding: '5px',
-                  textAlign: 'center',
-                }}
-              >
-                <div style={{ fontSize: '9.5px', fontWeight: 600, color: '#FFFFFF' }}>Обзор файлов</div>
-                <div style={{ fontSize: '8px', color: 'rgba(255, 255, 255, 0.45)' }}>Перетащите файл или ярлык сюда</div>
+              <div className="shelf-drop">
+                <div className="shelf-drop-title">Обзор файлов</div>
+                <div className="shelf-drop-hint">Перетащите файл или ярлык сюда</div>
               </div>
-              <input
-                type="text"
-                value={path}
-                placeholder="Или вставьте путь к файлу..."
-                onInput={(e) => setPath((e.currentTarget as HTMLInputElement).value)}
-                style={{ ...fieldStyle, fontSize: '9px' }}
-              />
+              {textField(path, 'Или вставьте путь к файлу...', setPath, 'shelf-field shelf-field-path')}
             </>
           )}
-          <div style={{ display: 'flex', justifyContent: 'flex-end', gap: '6px' }}>
-            <button
-              type="button"
-              onClick={() => setFormOpen(false)}
-              style={{ border: 'none', background: 'transparent', color: 'rgba(255,255,255,0.6)', fontSize: '9.5px', cursor: 'pointer' }}
-            >
+          <div className="shelf-form-buttons">
+            <button type="button" onClick={() => setFormOpen(false)} className="shelf-cancel">
               Отмена
             </button>
-            <button
-              type="button"
-              onClick={save}
-              style={{
-                border: 'none',
-                background: '#FFFFFF',
-                color: '#000000',
-                fontWeight: 700,
-                borderRadius: '6px',
-                fontSize: '9.5px',
-                padding: '3px 10px',
-                cursor: 'pointer',
-              }}
-            >
+            <button type="button" onClick={save} className="shelf-save">
               Сохранить
             </button>
           </div>
@@ -360,25 +215,13 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       )}
 
       {list.length === 0 ? (
-        <div style={{ flex: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', textAlign: 'center', gap: '3px' }}>
+        <div className="shelf-empty">
           <CloudUpload size={24} color="rgba(255, 255, 255, 0.3)" />
-          <div style={{ fontSize: '11.5px', fontWeight: 600, color: '#FFFFFF' }}>Полка пуста</div>
-          <div style={{ fontSize: '9.5px', color: 'rgba(255, 255, 255, 0.45)', maxWidth: '180px' }}>Перетащите файл, ярлык или ссылку сюда</div>
+          <div className="shelf-empty-title">Полка пуста</div>
+          <div className="shelf-empty-hint">Перетащите файл, ярлык или ссылку сюда</div>
         </div>
       ) : (
-        <div
-          style={{
-            flex: 1,
-            minHeight: 0,
-            overflowY: 'auto',
-            display: 'flex',
-            flexWrap: 'wrap',
-            alignContent: 'flex-start',
-            rowGap: '12px',
-            columnGap: '16px',
-            paddingTop: '6px',
-          }}
-        >
+        <div className="shelf-tiles">
           {list.map((item) => (
             <Tile
               key={item.id}
@@ -390,7 +233,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
         </div>
       )}
 
-      <div style={{ flexShrink: 0, fontSize: '8px', color: 'rgba(255, 255, 255, 0.35)', textAlign: 'center' }}>
+      <div className="shelf-footer">
         Клик открывает сайт, файл или программу на ПК
       </div>
     </div>

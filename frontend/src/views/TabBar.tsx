@@ -65,7 +65,7 @@ export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTi
   const lit = highlightedTab(activeTab);
 
   return (
-    <div style={{ width: '100%', display: 'flex', justifyContent: 'space-between', alignItems: 'center', margin: '-4px 0 2px 0' }}>
+    <div className="tab-bar">
       {TAB_ORDER.map((id) => {
         const tab = TABS.find((t) => t.id === id)!;
         const highlighted = lit === id;
@@ -86,20 +86,12 @@ export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTi
               e.stopPropagation();
               onTabChange(id);
             }}
+            className="shell-round-button tab-button"
             style={{
-              position: 'relative',
               width: `${side}px`,
               height: `${side}px`,
-              borderRadius: '50%',
-              border: 'none',
-              padding: 0,
-              display: 'flex',
-              alignItems: 'center',
-              justifyContent: 'center',
-              cursor: 'pointer',
               background: highlighted ? 'rgba(255, 255, 255, 0.22)' : 'transparent',
               color: highlighted ? '#FFFFFF' : 'rgba(255, 255, 255, 0.45)',
-              transition: 'all 160ms cubic-bezier(0.16, 1, 0.3, 1)',
             }}
           >
             <tab.Icon size={iconSize} strokeWidth={2} />
@@ -113,33 +105,13 @@ export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTi
 
 function Dot({ color }: { color: string }) {
   return (
-    <span
-      data-testid="tab-dot"
-      style={{ position: 'absolute', top: '1px', right: '1px', width: '5px', height: '5px', borderRadius: '999px', background: color }}
-    />
+    <span data-testid="tab-dot" className="tab-badge tab-dot" style={{ background: color }} />
   );
 }
 
 function Count({ text }: { text: string }) {
   return (
-    <span
-      data-testid="tab-count"
-      style={{
-        position: 'absolute',
-        top: '1px',
-        right: '1px',
-        height: '12px',
-        minWidth: '12px',
-        padding: '0 3px',
-        borderRadius: '999px',
-        background: '#FF9F0A',
-        color: '#000000',
-        fontSize: '8px',
-        fontWeight: 800,
-        lineHeight: '12px',
-        textAlign: 'center',
-      }}
-    >
+    <span data-testid="tab-count" className="tab-badge tab-count">
       {text}
     </span>
   );

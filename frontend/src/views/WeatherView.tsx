@@ -24,8 +24,6 @@ import { writeJson, writeText } from '../lib/localStore';
 import { callSafely } from './viewSupport';
 
 export interface WeatherViewProps {
-  /** The root component's own summary; the view fetches its own forecast. */
-  weather?: unknown;
   onSelectCity?: (city: SavedCity) => unknown;
 }
 
@@ -139,40 +137,14 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
   if (pickerOpen) {
     const list = results.length > 0 ? results : POPULAR_CITIES;
     return (
-      <div style={{ height: '100%', display: 'flex', flexDirection: 'column', gap: '4px', padding: '0 2px' }}>
-        <div style={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between' }}>
-          <span style={{ fontSize: '12px', fontWeight: 700, letterSpacing: '-0.2px', color: '#FFFFFF' }}>Выбор города</span>
-          <button
-            type="button"
-            title="Закрыть"
-            onClick={() => setPickerOpen(false)}
-            style={{
-              width: '18px',
-              height: '18px',
-              borderRadius: '50%',
-              border: 'none',
-              background: 'rgba(255, 255, 255, 0.14)',
-              color: '#FFFFFF',
-              fontSize: '9px',
-              padding: 0,
-              cursor: 'pointer',
-            }}
-          >
+      <div className="city-picker">
+        <div className="city-picker-head">
+          <span className="city-picker-title">Выбор города</span>
+          <button type="button" title="Закрыть" onClick={() => setPickerOpen(false)} className="city-picker-close">
             ✕
           </button>
         </div>
-        <div
-          style={{
-            height: '24px',
-            flexShrink: 0,
-            display: 'flex',
-            alignItems: 'center',
-            gap: '5px',
-            padding: '0 7px',
-            background: 'rgba(255, 255, 255, 0.1)',
-            borderRadius: '8px',
-          }}
-        >
+        <div className="city-search">
           <Search size={11} color="rgba(255, 255, 255, 0.5)" />
           <input
             ref={searchField}
@@ -186,31 +158,17 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
                 void runSearch(search);
               }
             }}
-            style={{ flex: 1, minWidth: 0, background: 'transparent', border: 'none', outline: 'none', color: '#FFFFFF', fontSize: '9.5px', fontFamily: 'inherit' }}
+            className="city-search-field"
           />
           {search !== '' && (
-            <button
-              type="button"
-              onClick={clearSearch}
-              style={{ border: 'none', background: 'transparent', color: 'rgba(255, 255, 255, 0.5)', fontSize: '9px', padding: 0, cursor: 'pointer' }}
-            >
+            <button type="button" onClick={clearSearch} className="city-search-clear">
               ✕
             </button>
           )}
-          {searching && <span style={{ color: '#64D2FF', fontSize: '9.5px' }}>...</span>}
+          {searching && <span className="city-searching">...</span>}
         </div>
-        <div
-          style={{
-            fontSize: '8px',
-            fontWeight: 700,
-            textTransform: 'uppercase',
-            letterSpacing: '0.5px',
-            color: 'rgba(255, 255, 255, 0.4)',
-          }}
-        >
-          {results.length > 0 ? 'Результаты поиска' : 'Популярные города'}
-        </div>
-        <div style={{ maxHeight: '115px', overflowY: 'auto', display: 'flex', flexDirection: 'column', gap: '2px' }}>
+        <div className="city-list-caption">{results.length > 0 ? 'Результаты поиска' : 'Популярные города'}</div>
+        <div className="city-list">
           {list.map((entry, i) => {
             const current = entry.name === city.name;
             return (
@@ -219,25 +177,21 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
                 type="button"
                 data-testid="city-entry"
                 onClick={() => choose(entry)}
+                className="city-entry"
                 style={{
-                  width: '100%',
-                  flexShrink: 0,
-                  display: 'flex',
-                  alignItems: 'center',
-                  justifyContent: 'space-between',
-                  padding: '4px 7px',
-                  borderRadius: '7px',
-                  textAlign: 'left',
-                  cursor: 'pointer',
                   background: current ? 'rgba(100, 210, 255, 0.14)' : 'rgba(255, 255, 255, 0.06)',
                   border: current ? '1px solid rgba(100, 210, 255, 0.35)' : '1px solid transparent',
                 }}
               >
-                <span style={{ display: 'flex', flexDirection: 'column', minWidth: 0 }}>
-                  <span style={{ fontSize: '9.5px', color: current ? '#64D2FF' : '#FFFFFF', fontWeight: current ? 700 : 600 }}>{entry.name}</span>
-                  <span style={{ fontSize: '7.5px', color: 'rgba(255, 255, 255, 0.45)' }}>{entry.country}</span>
+                <span className="city-entry-names">
+                  <span className="city-entry-name" style={{ color: current ? '#64D2FF' : '#FFFFFF', fontWeight: current ? 700 : 600 }}>
+                    {entry.name}
+                  </span>
+                  <span className="city-entry-country">{entry.country}</span>
                 </span>
-                <span style={{ color: current ? '#64D2FF' : 'rgba(255, 255, 255, 0.25)', fontSize: '10px' }}>{current ? '✓' : '›'}</span>
+                <span className="city-entry-mark" style={{ color: current ? '#64D2FF' : 'rgba(255, 255, 255, 0.25)' }}>
+                  {current ? '✓' : '›'}
+                </span>
               </button>
             );
           })}
@@ -250,110 +204,44 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
   const shownDays = days ?? PLACEHOLDER_DAYS;
 
   return (
-    <div
-      style={{
-        height: '100%',
-        overflowY: 'auto',
-        paddingBottom: '4px',
-        display: 'flex',
-        flexDirection: 'column',
-        gap: '4px',
-        animation: 'tabSwitch 220ms cubic-bezier(0.16, 1, 0.3, 1)',
-      }}
-    >
-      <div style={{ display: 'flex', gap: '8px', overflowX: 'auto', flexShrink: 0 }}>
+    <div className="weather">
+      <div className="weather-hours">
         {shownHours.map((h, i) => (
-          <div
-            key={`h-${i}`}
-            data-testid="hour-column"
-            style={{ minWidth: '26px', display: 'flex', flexDirection: 'column', alignItems: 'center', gap: '2px' }}
-          >
-            <span style={{ fontSize: '8px', color: 'rgba(255,255,255,0.6)' }}>{h.label}</span>
+          <div key={`h-${i}`} data-testid="hour-column" className="weather-hour">
+            <span className="weather-hour-label">{h.label}</span>
             <WeatherIcon kind={h.icon} size={14} />
-            <span className="tabular-nums" style={{ fontSize: '10px', fontWeight: 700, color: '#FFFFFF' }}>{`${h.temp}°`}</span>
+            <span className="tabular-nums weather-hour-temp">{`${h.temp}°`}</span>
           </div>
         ))}
       </div>
 
-      <div
-        style={{
-          background: 'rgba(255,255,255,0.06)',
-          borderRadius: '12px',
-          padding: '3px 5px',
-          display: 'flex',
-          flexDirection: 'column',
-          gap: '2px',
-          flexShrink: 0,
-        }}
-      >
+      <div className="weather-days">
         {shownDays.map((d, i) => {
           const bar = rangeBar(d.low, d.high);
           return (
-            <div key={`d-${i}`} data-testid="day-row" style={{ height: '13px', fontSize: '8.5px', display: 'flex', alignItems: 'center', color: '#FFFFFF' }}>
-              <span style={{ width: '40px', fontWeight: d.label === 'Сегодня' ? 800 : 500 }}>{d.label}</span>
-              <span style={{ width: '14px', display: 'flex', alignItems: 'center' }}>
+            <div key={`d-${i}`} data-testid="day-row" className="weather-day">
+              <span className="weather-day-label" style={{ fontWeight: d.label === 'Сегодня' ? 800 : 500 }}>
+                {d.label}
+              </span>
+              <span className="weather-day-icon">
                 <WeatherIcon kind={d.icon} size={11} />
               </span>
-              <span className="tabular-nums" style={{ width: '15px', textAlign: 'right', color: 'rgba(255,255,255,0.7)', fontSize: '8px' }}>{`${d.low}°`}</span>
-              <span
-                style={{
-                  position: 'relative',
-                  width: '55px',
-                  height: '3px',
-                  margin: '0 3px',
-                  background: 'rgba(255,255,255,0.12)',
-                  borderRadius: '999px',
-                  flexShrink: 0,
-                }}
-              >
-                <span
-                  data-testid="range-fill"
-                  style={{
-                    position: 'absolute',
-                    top: 0,
-                    bottom: 0,
-                    left: `${bar.start}%`,
-                    width: `${bar.width}%`,
-                    borderRadius: '999px',
-                    background: 'linear-gradient(90deg, #64D2FF 0%, #30D158 50%, #FFD60A 100%)',
-                  }}
-                />
+              <span className="tabular-nums weather-temp weather-low">{`${d.low}°`}</span>
+              <span className="weather-range">
+                <span data-testid="range-fill" className="weather-range-fill" style={{ left: `${bar.start}%`, width: `${bar.width}%` }} />
               </span>
-              <span className="tabular-nums" style={{ width: '15px', textAlign: 'left', fontWeight: 700, color: '#FFFFFF', fontSize: '8px' }}>{`${d.high}°`}</span>
+              <span className="tabular-nums weather-temp weather-high">{`${d.high}°`}</span>
               <span data-testid="day-rain" className="weather-rain">{d.rain}</span>
             </div>
           );
         })}
       </div>
 
-      <div
-        style={{
-          display: 'flex',
-          alignItems: 'center',
-          justifyContent: 'space-between',
-          borderTop: '1px solid rgba(255,255,255,0.06)',
-          paddingTop: '3px',
-          flexShrink: 0,
-        }}
-      >
-        <button
-          type="button"
-          title="Выбрать город"
-          onClick={() => setPickerOpen(true)}
-          style={{
-            borderRadius: '999px',
-            background: 'rgba(255,255,255,0.08)',
-            border: '1px solid rgba(255,255,255,0.16)',
-            color: '#64D2FF',
-            fontSize: '7.5px',
-            fontWeight: 600,
-            padding: '2px 7px',
-            cursor: 'pointer',
-          }}
-        >
+      <div className="weather-footer">
+        <button type="button" title="Выбрать город" onClick={() => setPickerOpen(true)} className="weather-city">
           {`📍 ${city.name}`}
         </button>
-        <span style={{ fontSize: '7px', color: 'rgba(255,255,255,0.35)' }}>Данные MET Norway</span>
+        <span className="weather-source">Данные MET Norway</span>
       </div>
     </div>
   );

@@ -37,14 +37,6 @@ const GOAL_ROWS: GoalRow[] = [
   { key: 'c', label: 'Связь', color: '#69F0AE', min: 0.5, max: 6 },
 ];
 
-const sliderStyle = (accent: string) => ({
-  width: '100%',
-  height: '3px',
-  accentColor: accent,
-  margin: '2px 0',
-  cursor: 'pointer',
-});
-
 export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsProps) {
   const [scale, setScale] = useState(readStoredScale);
   const [limits, setLimits] = useState<StoredLimits>(readStoredLimits);
@@ -82,35 +74,16 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
   const gap = scale < 90 ? 1 : 2;
 
   return (
-    <div
-      style={{
-        height: '100%',
-        overflowY: 'auto',
-        padding: '0 4px 16px 4px',
-        color: '#FFFFFF',
-        userSelect: 'none',
-        display: 'flex',
-        flexDirection: 'column',
-        gap: `${gap}px`,
-      }}
-    >
-      <div
-        style={{
-          display: 'flex',
-          justifyContent: 'space-between',
-          alignItems: 'center',
-          paddingBottom: '3px',
-          borderBottom: '1px solid rgba(255,255,255,0.08)',
-        }}
-      >
-        <span style={{ fontSize: '12px', fontWeight: 800, letterSpacing: '-0.2px' }}>Настройки виджета</span>
-        <span style={{ fontSize: '9px', color: 'rgba(255,255,255,0.4)' }}>Titanium Black</span>
+    <div className="settings" style={{ gap: `${gap}px` }}>
+      <div className="settings-head">
+        <span className="settings-title">Настройки виджета</span>
+        <span className="settings-theme">Titanium Black</span>
       </div>
 
       <div>
-        <div style={{ display: 'flex', justifyContent: 'space-between', fontSize: '9.5px', fontWeight: 600 }}>
-          <span style={{ color: 'rgba(255,255,255,0.8)' }}>Размер виджета:</span>
-          <span data-testid="scale-value" style={{ color: '#A1FF00', fontWeight: 700 }}>{`${scale}%`}</span>
+        <div className="settings-scale-row">
+          <span className="settings-scale-label">Размер виджета:</span>
+          <span data-testid="scale-value" className="settings-scale-value">{`${scale}%`}</span>
         </div>
         <input
           type="range"
@@ -120,43 +93,31 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
           step={5}
           value={scale}
           onInput={(e) => changeScale(Number((e.currentTarget as HTMLInputElement).value))}
-          style={sliderStyle('#A1FF00')}
+          className="settings-slider"
+          style={{ accentColor: '#A1FF00' }}
         />
-        <div style={{ display: 'flex', justifyContent: 'space-between', fontSize: '7.5px', color: 'rgba(255,255,255,0.35)' }}>
+        <div className="settings-scale-ends">
           <span>75% (Компактный)</span>
           <span>125% (Большой)</span>
         </div>
       </div>
 
-      <div
-        style={{
-          fontSize: '8.5px',
-          fontWeight: 700,
-          textTransform: 'uppercase',
-          letterSpacing: '0.4px',
-          color: 'rgba(255,255,255,0.4)',
-        }}
-      >
-        Лимиты колец (шаг 30 мин):
-      </div>
+      <div className="settings-caption">Лимиты колец (шаг 30 мин):</div>
 
       {GOAL_ROWS.map((row, i) => {
         const goal = goalOf(limits, row.key);
         return (
           <div
             key={row.key}
-            style={{
-              paddingBottom: '2px',
-              marginBottom: '2px',
-              borderBottom: i < GOAL_ROWS.length - 1 ? '1px solid rgba(255,255,255,0.04)' : 'none',
-            }}
+            className="settings-goal"
+            style={{ borderBottom: i < GOAL_ROWS.length - 1 ? '1px solid rgba(255,255,255,0.04)' : 'none' }}
           >
-            <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', fontSize: '9.5px' }}>
-              <span style={{ display: 'flex', alignItems: 'center', gap: '5px', fontWeight: 600, color: '#FFFFFF' }}>
-                <span style={{ width: '7px', height: '7px', borderRadius: '50%', background: row.color, display: 'inline-block' }} />
+            <div className="settings-goal-row">
+              <span className="settings-goal-label">
+                <span className="settings-goal-dot" style={{ background: row.color }} />
                 {row.label}
               </span>
-              <span data-testid={`goal-${row.key}`} style={{ fontWeight: 700, fontSize: '9.5px', color: row.color }}>
+              <span data-testid={`goal-${row.key}`} className="settings-goal-value" style={{ color: row.color }}>
                 {hoursText(goal)}
               </span>
             </div>
@@ -168,27 +129,17 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
               step={0.5}
               value={goal}
               onInput={(e) => changeGoal(row.key, Number((e.currentTarget as HTMLInputElement).value))}
-              style={sliderStyle(row.color)}
+              className="settings-slider"
+              style={{ accentColor: row.color }}
             />
           </div>
         );
       })}
 
-      <div
-        style={{
-          marginTop: '3px',
-          padding: '5px 7px',
-          background: 'rgba(255, 255, 255, 0.05)',
-          borderRadius: '9px',
-          border: '1px solid rgba(255, 255, 255, 0.08)',
-          display: 'flex',
-          flexDirection: 'column',
-          gap: '3px',
-        }}
-      >
-        <div style={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center' }}>
-          <span style={{ fontSize: '8.5px', fontWeight: 700, color: 'rgba(255, 255, 255, 0.85)' }}>Накоплено сегодня:</span>
-          <span data-testid="accumulated" style={{ fontSize: '9px', fontWeight: 800, color: '#64D2FF' }}>
+      <div className="settings-day">
+        <div className="settings-day-row">
+          <span className="settings-day-label">Накоплено сегодня:</span>
+          <span data-testid="accumulated" className="settings-day-value">
             {secondsAsHoursText(active)}
           </span>
         </div>
@@ -196,18 +147,8 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
           type="button"
           onClick={reset}
           title="Сбросить накопленное время активности и таймер с отправкой отчета в уведомления"
+          className="settings-reset"
           style={{
-            width: '100%',
-            height: '24px',
-            borderRadius: '6px',
-            fontSize: '8.5px',
-            fontWeight: 700,
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-            gap: '4px',
-            cursor: 'pointer',
-            transition: 'all 160ms ease',
             background: confirming ? 'rgba(48, 209, 88, 0.22)' : 'rgba(255, 69, 58, 0.16)',
             border: confirming ? '1px solid rgba(48, 209, 88, 0.45)' : '1px solid rgba(255, 69, 58, 0.35)',
             color: confirming ? '#30D158' : '#FF453A',

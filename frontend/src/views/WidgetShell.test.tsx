@@ -1,78 +1,23 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createEmptyStats } from '../lib/dailyStats';
+import { resetFocusTimer, useFocusTimerStore } from '../stores/useFocusTimerStore';
+import { EMPTY_MEDIA, useMediaStore } from '../stores/useMediaStore';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import { fake } from '../test/fakeShell';
 import { freshPage } from '../test/fixtures';
-import type { MediaSession, NotificationEntry, TabId, WidgetShellProps } from '../types';
+import type { MediaInfo, NotificationEntry, TabId, WidgetShellProps } from '../types';
 import { TabBar } from './TabBar';
 import { WidgetShell, preloadViews } from './WidgetShell';
 
 vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellModule);
 
-function media(fields: Partial<MediaSession> = {}): MediaSession {
-  return {
-    sessionId: 'mpv',
-    appName: 'mpv',
-    title: 'Song',
-    artist: 'Band',
-    isPlaying: false,
-    isAd: false,
-    positionMs: 0,
-    durationMs: 0,
-    positionUpdatedAt: 0,
-    playbackRate: 1,
-    controls: { play: true, pause: true, next: true, prev: true, seek: true, shuffle: false, repeat: false },
-    shuffleActive: false,
-    repeatMode: 'none',
-    isLive: false,
-    systemVolume: 0.5,
-    isMuted: false,
-    ...fields,
-  };
+function shellProps(fields: Partial<WidgetShellProps> = {}): WidgetShellProps {
+  return { activeTab: 'home', onTabChange: vi.fn(), isPinned: false, onTogglePin: () => {}, ...fields };
 }
 
-function shellProps(fields: Partial<WidgetShellProps> = {}): WidgetShellProps {
-  const noop = () => {};
-  return {
-    activeTab: 'home',
-    onTabChange: vi.fn(),
-    isPinned: false,
-    onTogglePin: noop,
-    activeWindowTitle: '',
-    isTrackingPaused: false,
-    onTogglePauseTracking: noop,
-    stats: createEmptyStats(),
-    media: media(),
-    shelfItems: [],
-    weather: {} as WidgetShellProps['weather'],
-    reminders: [],
-    automationRules: [],
-    chatMessages: [],
-    aiConfig: {} as WidgetShellProps['aiConfig'],
-    isDndActive: false,
-    onToggleDnd: vi.fn(),
-    onAddShelfItem: noop,
-    onRemoveItem: noop,
-    onLaunchItem: noop,
-    onToggleReminder: noop,
-    onAddReminder: noop,
-    onDeleteReminder: noop,
-    activeTimerSeconds: 1500,
-    isTimerRunning: false,
-    onToggleTimer: noop,
-    onResetTimer: noop,
-    onSetTimerSeconds: noop,
-    onResetTrackerStats: noop,
-    onSelectCity: noop,
-    onToggleAutomationRule: noop,
-    onAddAutomationRule: noop,
-    onDeleteAutomationRule: noop,
-    onSendMessage: noop,
-    onClearChat: noop,
-    onUpdateAIConfig: noop,
-    ...fields,
-  };
+/** The media store as the native side would fill it. */
+function playing(fields: Partial<MediaInfo> = {}) {
+  useMediaStore.setState({ media: { ...EMPTY_MEDIA, title: 'Song', artist: 'Band', sourceApp: 'mpv', ...fields } });
 }
 
 const commands = (name: string) => fake.callsOf(name).map((c) => c.args);
@@ -88,6 +33,7 @@ beforeAll(() => preloadViews());
 
 beforeEach(() => {
   freshPage();
+  resetFocusTimer();
   vi.useFakeTimers();
   vi.stubGlobal('fetch', vi.fn(() => new Promise(() => {})));
 });
@@ -249,12 +195,13 @@ describe('tabs', () => {
   });
 
   it('the home view gets the do-not-disturb button; automation lights home but shows nothing', () => {
-    const onToggleDnd = vi.fn();
-    const home = shell('today', { onToggleDnd, isDndActive: true });
+    act(() => useNotificationStore.setState({ dnd: true, hydrated: true }));
+    const home = shell('today');
     const dnd = home.getByTitle('Режим «Не беспокоить» активен');
     expect(dnd.style.background).toMatch(/af52de|175, 82, 222/i);
     fireEvent.click(dnd);
-    expect(onToggleDnd).toHaveBeenCalledTimes(1);
+    expect(useNotificationStore.getState().dnd).toBe(false);
+    expect(home.getByTitle('Включить «Не беспокоить»')).toBeTruthy();
     cleanup();
     const auto = shell('automation');
     expect(auto.content().childNodes).toHaveLength(0);
@@ -263,12 +210,14 @@ describe('tabs', () => {
   });
 
   it('the player tab lays the blurred cover behind everything, or a gradient without one', () => {
-    const withCover = shell('player', { media: media({ cover: 'data:image/png;base64,QQ' }) });
+    playing({ thumbnail: 'data:image/png;base64,QQ' });
+    const withCover = shell('player');
     const layer = withCover.getByTestId('player-background');
     expect(layer.querySelector('img')!.getAttribute('src')).toBe('data:image/png;base64,QQ');
     expect(layer.querySelector('img')!.style.filter).toBe('blur(30px) saturate(1.6) brightness(0.42)');
     expect(layer.style.pointerEvents).toBe('none');
     cleanup();
+    playing();
     const plain = shell('player');
     // (the test DOM cannot read gradients back; the layer is there without a picture)
     expect(plain.getByTestId('player-background').querySelector('img')).toBeNull();
@@ -390,7 +339,9 @@ describe('the tab bar', () => {
   });
 
   it('the shell passes the music and timer state to the bar', () => {
-    const { getByTitle } = render(<WidgetShell {...shellProps({ media: media({ isPlaying: true }), isTimerRunning: true })} />);
+    playing({ status: 'playing' });
+    useFocusTimerStore.setState({ isTimerRunning: true });
+    const { getByTitle } = render(<WidgetShell {...shellProps()} />);
     expect(getByTitle('Плеер').querySelector('[data-testid="tab-dot"]')).not.toBeNull();
     expect(getByTitle('Таймер').querySelector('[data-testid="tab-dot"]')).not.toBeNull();
   });

@@ -1,9 +1,13 @@
 // The frame of the live widget: the black square with the drag strip, the tab bar and the
 // shown view, its collapse to the pill and back, and the swipes between tabs.
 import { ChevronDown, Moon } from 'lucide-preact';
-import type { JSX } from 'preact';
+import type { ComponentType, JSX } from 'preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { deferred } from '../lib/deferred';
+import { useDayStore } from '../stores/useDayStore';
+import { useFocusTimerStore } from '../stores/useFocusTimerStore';
+import { useMediaStore } from '../stores/useMediaStore';
+import { useNotificationStore } from '../stores/useNotificationStore';
 import type { CollapseState, TabId, WidgetShellProps } from '../types';
 import { HomeView } from './HomeView';
 import { TabBar } from './TabBar';
@@ -34,12 +38,12 @@ const PILL_KEYFRAMES =
 // paint, so a tab change finds it loaded.
 const views = () => import('./offScreenViews');
 const PlayerTab = deferred(() => views().then((m) => m.PlayerTab));
-const NotesTimerView = deferred(() => views().then((m) => m.NotesTimerView));
-const ShelfView = deferred(() => views().then((m) => m.ShelfView));
-const WeatherView = deferred(() => views().then((m) => m.WeatherView));
-const WidgetSettings = deferred(() => views().then((m) => m.WidgetSettings));
+const NotesTimerTab = deferred(() => views().then((m) => m.NotesTimerTab));
+const ShelfTab = deferred(() => views().then((m) => m.ShelfTab));
+const WeatherTab = deferred(() => views().then((m) => m.WeatherTab));
+const SettingsTab = deferred(() => views().then((m) => m.SettingsTab));
 const NotificationsPanel = deferred(() => views().then((m) => m.NotificationsPanel));
-const OFF_SCREEN_VIEWS = [PlayerTab, NotesTimerView, ShelfView, WeatherView, WidgetSettings, NotificationsPanel];
+const OFF_SCREEN_VIEWS = [PlayerTab, NotesTimerTab, ShelfTab, WeatherTab, SettingsTab, NotificationsPanel];
 
 /** Loads every tab's code; resolves when all have arrived (or failed, to be tried on use). */
 export function preloadViews(): Promise<void> {
@@ -62,32 +66,18 @@ function Pill({ onExpand }: { onExpand: () => void }) {
       data-testid="widget-pill"
       title="Развернуть Corvexa"
       onClick={onExpand}
-      style={{
-        position: 'fixed',
-        top: 0,
-        left: 0,
-        right: 0,
-        bottom: 0,
-        display: 'flex',
-        alignItems: 'flex-end',
-        justifyContent: 'center',
-        cursor: 'pointer',
-      }}
+      className="shell-pill-area"
     >
       <style>{PILL_KEYFRAMES}</style>
       <div
         onMouseEnter={() => setHover(true)}
         onMouseLeave={() => setHover(false)}
         onAnimationEnd={() => setPopped(true)}
+        className="shell-pill"
         style={{
-          width: '88px',
-          height: '12px',
-          borderRadius: '999px',
           background: hover ? '#1c1c1e' : '#000000',
           border: `1.5px solid ${hover ? 'rgba(255, 255, 255, 0.45)' : 'rgba(255, 255, 255, 0.28)'}`,
-          boxShadow: '0 2px 8px rgba(0, 0, 0, 0.85)',
           animation: popped ? 'none' : 'pillPopIn 200ms cubic-bezier(0.16, 1, 0.3, 1) both',
-          transition: 'transform 140ms ease, background-color 140ms ease, border-color 140ms ease',
           transform: hover ? 'scaleY(1.15)' : 'none',
         }}
       />
@@ -95,8 +85,11 @@ function Pill({ onExpand }: { onExpand: () => void }) {
   );
 }
 
-export function WidgetShell(props: WidgetShellProps) {
-  const { activeTab, onTabChange, media, isTimerRunning, isDndActive, onToggleDnd } = props;
+export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
+  const cover = useMediaStore((s) => s.media.thumbnail);
+  const isPlayingMusic = useMediaStore((s) => s.media.status === 'playing');
+  const isTimerRunning = useFocusTimerStore((s) => s.isTimerRunning);
+  const isDndActive = useNotificationStore((s) => s.dnd);
   const [collapse, setCollapse] = useState<CollapseState>('expanded');
   const [scale, setScale] = useState(readStoredScale);
   const scaleRef = useRef(scale);
@@ -196,19 +189,9 @@ export function WidgetShell(props: WidgetShellProps) {
   const fadeIn = expanding ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms' } : { opacity: 1 };
 
   const squareStyle: JSX.CSSProperties = {
-    position: 'relative',
     width: `${side}px`,
     height: `${side}px`,
     borderRadius: `${radius}px`,
-    background: '#000000',
-    border: 'none',
-    boxShadow: 'none',
-    padding: '8px 10px',
-    display: 'flex',
-    flexDirection: 'column',
-    justifyContent: 'space-between',
-    margin: '0 auto 2px auto',
-    overflow: 'hidden',
     transition: 'width 140ms ease, height 140ms ease, border-radius 140ms ease, background-color 240ms ease',
     ...(collapsing
       ? { transform: 'scale(0.12)', opacity: 0, transition: 'transform 240ms cubic-bezier(0.4, 0, 0.2, 1), opacity 200ms ease-in' }
@@ -217,12 +200,6 @@ export function WidgetShell(props: WidgetShellProps) {
   };
 
   const contentStyle: JSX.CSSProperties = {
-    position: 'relative',
-    zIndex: 1,
-    flex: 1,
-    minHeight: 0,
-    margin: '6px 0',
-    cursor: 'grab',
     animation: `${tabs.current.direction === 'left' ? 'sL' : 'sR'} 320ms cubic-bezier(0.25, 1, 0.4, 1) both`,
     ...(collapsing ? { opacity: 0, transform: 'scale(0.92)', transition: 'opacity 100ms, transform 200ms' } : {}),
     ...(expanding ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms, transform 300ms cubic-bezier(0.16, 1, 0.3, 1)' } : {}),
@@ -231,44 +208,33 @@ export function WidgetShell(props: WidgetShellProps) {
   const showsHome = activeTab === 'home' || activeTab === 'today';
 
   return (
-    <div data-testid="widget-shell" data-collapse={collapse} style={squareStyle}>
+    <div data-testid="widget-shell" data-collapse={collapse} className="shell-square" style={squareStyle}>
       <style>{SHELL_KEYFRAMES}</style>
-      {activeTab === 'player' && <PlayerBackground cover={media?.cover} radius={radius} />}
+      {activeTab === 'player' && <PlayerBackground cover={cover ?? undefined} radius={radius} />}
 
       <div
         data-shell-drag-region="true"
         data-testid="drag-strip"
-        style={{
-          position: 'relative',
-          zIndex: 1,
-          height: '24px',
-          width: '100%',
-          flexShrink: 0,
-          display: 'flex',
-          alignItems: 'center',
-          justifyContent: 'flex-end',
-          cursor: 'grab',
-          ...fadeOut,
-        }}
+        className="shell-drag-strip"
+        style={fadeOut}
       >
         <button
           type="button"
           title="Свернуть"
           data-shell-drag-region="false"
           onClick={collapseWidget}
-          className="shell-round-button"
-          style={{ width: '24px', height: '24px', background: 'transparent', color: '#FFFFFF' }}
+          className="shell-round-button shell-collapse"
         >
           <ChevronDown size={15} />
         </button>
       </div>
 
-      <div data-shell-drag-region="false" style={{ position: 'relative', zIndex: 1, width: '100%', flexShrink: 0, ...fadeIn, ...fadeOut }}>
+      <div data-shell-drag-region="false" className="shell-tabbar" style={{ ...fadeIn, ...fadeOut }}>
         <TabBar
           activeTab={activeTab}
           onTabChange={onTabChange}
           hasActiveTimer={isTimerRunning}
-          isPlayingMusic={media?.isPlaying === true}
+          isPlayingMusic={isPlayingMusic}
           scale={scale}
         />
       </div>
@@ -280,9 +246,10 @@ export function WidgetShell(props: WidgetShellProps) {
         onTouchEnd={onTouchEnd}
         onMouseDown={onMouseDown}
         onMouseUp={onMouseUp}
+        className="shell-content"
         style={contentStyle}
       >
-        {renderView(props)}
+        {renderView(activeTab)}
       </div>
 
       {showsHome && (
@@ -290,15 +257,9 @@ export function WidgetShell(props: WidgetShellProps) {
           type="button"
           data-shell-drag-region="false"
           title={isDndActive ? 'Режим «Не беспокоить» активен' : 'Включить «Не беспокоить»'}
-          onClick={() => onToggleDnd()}
-          className="shell-round-button"
+          onClick={() => useNotificationStore.getState().toggleDnd()}
+          className="shell-round-button shell-dnd"
           style={{
-            position: 'absolute',
-            left: '10px',
-            bottom: '10px',
-            zIndex: 30,
-            width: '26px',
-            height: '26px',
             background: isDndActive ? '#AF52DE' : 'rgba(255, 255, 255, 0.1)',
             color: isDndActive ? '#FFFFFF' : 'rgba(255, 255, 255, 0.65)',
             ...fadeOut,
@@ -355,41 +316,26 @@ function PlayerBackground({ cover, radius }: { cover?: string; radius: number })
   );
 }
 
-function renderView(p: WidgetShellProps): JSX.Element | null {
-  const tab: TabId = p.activeTab;
-  switch (tab) {
-    case 'home':
-    case 'today':
-      return (
-        <HomeView stats={p.stats} />
-      );
-    case 'player':
-      return <PlayerTab />;
-    case 'reminders':
-    case 'focus':
-      return (
-        <NotesTimerView
-          reminders={p.reminders}
-          activeTimerSeconds={p.activeTimerSeconds}
-          isTimerRunning={p.isTimerRunning}
-          onToggleTimer={p.onToggleTimer}
-          onResetTimer={p.onResetTimer}
-          onSetTimerSeconds={p.onSetTimerSeconds}
-          onToggleComplete={p.onToggleReminder}
-          onAddReminder={p.onAddReminder}
-          onDeleteReminder={p.onDeleteReminder}
-        />
-      );
-    case 'shelf':
-      return <ShelfView items={p.shelfItems} onAddItem={p.onAddShelfItem} onRemoveItem={p.onRemoveItem} onLaunchItem={p.onLaunchItem} />;
-    case 'weather':
-      return <WeatherView weather={p.weather} onSelectCity={p.onSelectCity} />;
-    case 'ai':
-    case 'chat':
-      return <WidgetSettings stats={p.stats} onResetTrackerStats={p.onResetTrackerStats} />;
-    case 'notifications':
-      return <NotificationsPanel />;
-    default:
-      return null;
-  }
+/** The home tab comes with the first script: the day's rings. */
+function HomeTab() {
+  return <HomeView stats={useDayStore((s) => s.stats)} />;
+}
+
+// Aliases show their tab's view; automation lights home but shows nothing.
+const TAB_VIEWS: Partial<Record<TabId, ComponentType>> = {
+  home: HomeTab,
+  today: HomeTab,
+  player: PlayerTab,
+  reminders: NotesTimerTab,
+  focus: NotesTimerTab,
+  shelf: ShelfTab,
+  weather: WeatherTab,
+  ai: SettingsTab,
+  chat: SettingsTab,
+  notifications: NotificationsPanel,
+};
+
+function renderView(tab: TabId): JSX.Element | null {
+  const View = TAB_VIEWS[tab];
+  return View ? <View /> : null;
 }

@@ -1,5 +1,6 @@
 // The notes sub-tab: the form to add a note, or the cards (one expanded at a time).
 import { Check, Trash2 } from 'lucide-preact';
+import { CancelConfirm } from './CancelConfirm';
 import type { Note, NoteDraft } from './notes';
 
 export function NoteForm({
@@ -20,14 +21,7 @@ export function NoteForm({
       <input type="text" className="notes-field notes-field-title" value={draft.title} placeholder="Название заметки..." onInput={text('title')} />
       <textarea rows={2} className="notes-field notes-field-desc" value={draft.desc} placeholder="Описание (подробности)..." onInput={text('desc')} />
       <input type="text" className="notes-field" value={draft.time} placeholder="Время (напр. 18:00, 45 мин)..." onInput={text('time')} />
-      <div className="notes-form-buttons">
-        <button type="button" className="notes-cancel" onClick={onCancel}>
-          Отмена
-        </button>
-        <button type="button" className="notes-save" onClick={onSave}>
-          Сохранить
-        </button>
-      </div>
+      <CancelConfirm rowClass="notes-form-buttons" confirmClass="notes-save" confirmLabel="Сохранить" onCancel={onCancel} onConfirm={onSave} />
     </div>
   );
 }

@@ -3,6 +3,7 @@
 import { Fragment } from 'preact';
 import { useState } from 'preact/hooks';
 import { callSafely, pad2 } from '../viewSupport';
+import { CancelConfirm } from './CancelConfirm';
 
 const DASH = 263.89;
 export const DEFAULT_RING_TOTAL = 1500;
@@ -98,14 +99,7 @@ function TimeDialog({
           </Fragment>
         ))}
       </div>
-      <div className="timer-dialog-buttons">
-        <button type="button" className="notes-cancel" onClick={onCancel}>
-          Отмена
-        </button>
-        <button type="button" className="timer-apply" onClick={onApply}>
-          Применить
-        </button>
-      </div>
+      <CancelConfirm rowClass="timer-dialog-buttons" confirmClass="timer-apply" confirmLabel="Применить" onCancel={onCancel} onConfirm={onApply} />
     </div>
   );
 }
@@ -131,7 +125,7 @@ export function TimerPanel({ controls, panel }: { controls: TimerControls; panel
             stroke-dasharray={DASH}
             stroke-dashoffset={DASH * (1 - fill / 100)}
             transform="rotate(-90 52 52)"
-            style={{ transition: 'stroke-dashoffset 300ms linear' }}
+            className="timer-ring-fill"
           />
         </svg>
         <div className="timer-centre">

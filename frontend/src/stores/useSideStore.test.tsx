@@ -1,32 +1,43 @@
-import { act, cleanup, render } from '@testing-library/preact';
+import { act } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createEmptyStats } from '../lib/dailyStats';
 import type { ChatContext } from '../lib/chat';
 import type { SavedCity } from '../types';
-import { useSideState } from './useSideState';
+import { openDay, useDayStore } from './useDayStore';
+import {
+  addAutomationRule,
+  addReminder,
+  clearChat,
+  deleteAutomationRule,
+  deleteReminder,
+  followWeather,
+  openSide,
+  selectCity,
+  sendMessage,
+  toggleAutomationRule,
+  toggleReminder,
+  updateAIConfig,
+  useSideStore,
+} from './useSideStore';
 
 const beeps = vi.hoisted(() => ({ count: 0 }));
 vi.mock('../lib/beep', () => ({ playBeep: () => void beeps.count++ }));
 
-type Side = ReturnType<typeof useSideState>;
-
-const MOSCOW: SavedCity = { name: 'Москва', lat: 55.75, lon: 37.62 };
 const SOCHI: SavedCity = { name: 'Сочи', lat: 43.6, lon: 39.73 };
 
-let context: ChatContext;
+let stopWeather: (() => void) | null = null;
 
 async function flush() {
   for (let i = 0; i < 20; i++) await Promise.resolve();
 }
 
-function mount(city: SavedCity = MOSCOW) {
-  let side!: Side;
-  function Probe({ city }: { city: SavedCity }) {
-    side = useSideState(city, () => context);
-    return null;
-  }
-  const r = render(<Probe city={city} />);
-  return { get: () => side, rerender: (c: SavedCity) => r.rerender(<Probe city={c} />) };
+/** The page starts with the day as `context` holds it. */
+function mount(context: Partial<ChatContext> = {}) {
+  openDay();
+  useDayStore.setState({ stats: createEmptyStats('2026-03-05'), ...context });
+  openSide();
+  stopWeather = followWeather();
+  return { get: () => useSideStore.getState() };
 }
 
 function forecast(temp: number) {
@@ -39,10 +50,10 @@ beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(new Date(2026, 2, 5, 17, 45));
   vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new Error('offline'))));
-  context = { stats: createEmptyStats('2026-03-05'), isTrackingPaused: false, isIdle: false, activeWindowTitle: '' };
 });
 afterEach(() => {
-  cleanup();
+  stopWeather?.();
+  stopWeather = null;
   vi.useRealTimers();
   vi.unstubAllGlobals();
 });
@@ -57,9 +68,8 @@ describe('chat', () => {
     ['hello', {}, {}, 'Corvexa: Активное окно «Рабочий стол». Учет времени продолжается.'],
     ['hello', {}, { activeWindowTitle: 'Code.exe — main.ts' }, 'Corvexa: Активное окно «Code.exe — main.ts». Учет времени продолжается.'],
   ])('%j is answered after 350 ms', (text, stats, flags, reply) => {
-    context = { ...context, stats: { ...context.stats, ...(stats as any) }, ...flags };
-    const { get } = mount();
-    act(() => get().onSendMessage(text));
+    const { get } = mount({ stats: { ...createEmptyStats('2026-03-05'), ...(stats as any) }, ...flags });
+    act(() => sendMessage(text));
     const sentAt = Date.now();
     expect(get().chatMessages.slice(2)).toEqual([{ id: `msg-${sentAt}`, role: 'user', content: text, timestamp: expect.stringMatching(/45/) }]);
     act(() => void vi.advanceTimersByTime(349));
@@ -70,9 +80,9 @@ describe('chat', () => {
 
   it('starts from the sample at every start and is never stored', () => {
     const { get } = mount();
-    act(() => get().onClearChat());
+    act(() => clearChat());
     expect(get().chatMessages).toEqual([]);
-    cleanup();
+    stopWeather?.();
     expect(mount().get().chatMessages.map((m) => m.id)).toEqual(['m-1', 'm-2']);
     expect(Object.keys(localStorage).some((k) => /chat/.test(k))).toBe(false);
   });
@@ -81,29 +91,29 @@ describe('chat', () => {
 describe('reminders, rules and configuration', () => {
   it('completing a reminder beeps, un-completing does not; adds go first, deletes by id', () => {
     const { get } = mount();
-    act(() => get().onToggleReminder('rem-1'));
+    act(() => toggleReminder('rem-1'));
     expect(get().reminders[0].isCompleted).toBe(true);
     expect(beeps.count).toBe(1);
-    act(() => get().onToggleReminder('rem-1'));
+    act(() => toggleReminder('rem-1'));
     expect(beeps.count).toBe(1);
-    act(() => get().onAddReminder({ ...get().reminders[0], id: 'x', title: 'new' }));
+    act(() => addReminder({ ...get().reminders[0], id: 'x', title: 'new' }));
     expect(get().reminders[0]).toMatchObject({ id: `rem-${Date.now()}`, title: 'new' });
-    act(() => get().onDeleteReminder('rem-2'));
+    act(() => deleteReminder('rem-2'));
     expect(get().reminders.map((r) => r.id)).toEqual([`rem-${Date.now()}`, 'rem-1', 'rem-3']);
     expect(JSON.parse(localStorage.getItem('brindlecove_reminders')!)).toHaveLength(3);
   });
 
   it('rules: flip, add at the end, delete; the configuration merges', () => {
     const { get } = mount();
-    act(() => get().onToggleAutomationRule('auto-3'));
-    act(() => get().onAddAutomationRule({ ...get().automationRules[0], id: 'y' }));
-    act(() => get().onDeleteAutomationRule('auto-1'));
+    act(() => toggleAutomationRule('auto-3'));
+    act(() => addAutomationRule({ ...get().automationRules[0], id: 'y' }));
+    act(() => deleteAutomationRule('auto-1'));
     expect(get().automationRules.map((r) => [r.id, r.enabled])).toEqual([
       ['auto-2', true],
       ['auto-3', true],
       [`auto-${Date.now()}`, true],
     ]);
-    act(() => get().onUpdateAIConfig({ model: 'other-model' }));
+    act(() => updateAIConfig({ model: 'other-model' }));
     expect(get().aiConfig).toMatchObject({ model: 'other-model', connectionStatus: 'success' });
     expect(JSON.parse(localStorage.getItem('brindlecove_ai_config')!).model).toBe('other-model');
   });
@@ -114,7 +124,7 @@ describe('reminders, rules and configuration', () => {
     const { get } = mount();
     expect(get().reminders.map((r) => r.id)).toEqual(['mine']);
     expect(get().automationRules.map((r) => r.id)).toEqual(['auto-1', 'auto-2', 'auto-3']);
-    act(() => get().onToggleReminder('mine'));
+    act(() => toggleReminder('mine'));
     expect(JSON.parse(localStorage.getItem('brindlecove_reminders')!)).toEqual([{ id: 'mine', isCompleted: true }]);
   });
 });
@@ -142,9 +152,9 @@ describe('weather', () => {
       .mockImplementationOnce(() => new Promise((res) => (answerMoscow = res)))
       .mockResolvedValueOnce(forecast(15));
     vi.stubGlobal('fetch', fetchMock);
-    const { get, rerender } = mount();
+    const { get } = mount();
     await act(flush);
-    rerender(SOCHI);
+    act(() => selectCity(SOCHI));
     await act(flush);
     expect(get().weather).toMatchObject({ city: 'Сочи', temp: 15 });
     await act(async () => {

@@ -92,6 +92,9 @@ describe('start-up', () => {
     expect(JSON.parse(localStorage.getItem('brindlecove_automations')!).map((r: any) => r.id)).toEqual(['auto-1', 'auto-2', 'auto-3']);
     expect(JSON.parse(localStorage.getItem('brindlecove_ai_config')!).apiKey).toMatch(/^sk-\*+$/);
     expect(fake.callsOf('storage_load')).toEqual([{ command: 'storage_load', args: { key: 'stats' } }]);
+    // The root follows the volume itself, apart from the player tab's own copy.
+    expect(fake.callsOf('get_volume')).toHaveLength(1);
+    expect(fake.listening('media://volume')).toBe(1);
     expect(props().activeTab).toBe('home');
     expect(useSideStore.getState().chatMessages.map((m) => m.id)).toEqual(['m-1', 'm-2']);
   });

@@ -9,7 +9,7 @@ import { invoke } from './lib/shell';
 import { countSecond, hearForeground, hearTrackerRecord, linkTracker, loadDay, openDay, saveDayNow, storeDay } from './stores/useDayStore';
 import { beat, holdForBeat } from './stores/bindStore';
 import { resetFocusTimer, useFocusTimerStore } from './stores/useFocusTimerStore';
-import { retainMedia } from './stores/useMediaStore';
+import { retainMedia, useVolume } from './stores/useMediaStore';
 import { useNotificationStore } from './stores/useNotificationStore';
 import { openShelfCopy } from './stores/useShelfStore';
 import { followWeather, openSide } from './stores/useSideStore';
@@ -51,6 +51,9 @@ export function App() {
   const { start, stop, reset } = useTracker(hearRecord);
   // The media snapshot is kept current for the page's life: the shell and the tab bar show it.
   useEffect(() => retainMedia(), []);
+  // The root follows the volume as well, with its own copy and listening (one `get_volume` and
+  // the "media://volume" events from the start), as the player tab does for itself.
+  useVolume();
 
   // Start-up: the notification list first, then the tracker (restarted whenever the native
   // side reports it stopped or paused: `start` is made anew on each such change).

@@ -16,7 +16,6 @@
 #include "app/run_options.h"
 #include "media/media_ports.h"
 #include "platform/threads.h"
-#include "platform/zone_setting.h"
 #include "shell/api/builder.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_manager.h"
@@ -86,10 +85,10 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     std::shared_ptr<platform::ForegroundProbe> probe = desktop.foreground_probe();
     auto resume = desktop.resume_source ? desktop.resume_source() : nullptr;
     auto make_tracker = [&] {
+        auto zone = desktop.zone_setting ? tracker::following_zone(desktop.zone_setting)
+                                         : tracker::utc_zone();
         return tracker::TrackerManager::create_with(
-            tracker::TrackerServices{tracker::wall_clock(),
-                                     tracker::following_zone(platform::open_system_zone_setting()),
-                                     probe, resume},
+            tracker::TrackerServices{tracker::wall_clock(), std::move(zone), probe, resume},
             tracker::default_store_path());
     };
     std::shared_ptr<tracker::TrackerManager> tracker;

@@ -158,27 +158,18 @@ void write(std::string& out, const J& v, bool pretty, int depth) {
     }
 }
 
+template <class J>
+std::string written(const J& v, bool pretty) {
+    std::string out;
+    write(out, v, pretty, 0);
+    return out;
+}
+
 }  // namespace
 
-std::string to_json_compact(const Json& v) {
-    std::string out;
-    write(out, v, false, 0);
-    return out;
-}
-std::string to_json_compact(const OrderedJson& v) {
-    std::string out;
-    write(out, v, false, 0);
-    return out;
-}
-std::string to_json_pretty(const Json& v) {
-    std::string out;
-    write(out, v, true, 0);
-    return out;
-}
-std::string to_json_pretty(const OrderedJson& v) {
-    std::string out;
-    write(out, v, true, 0);
-    return out;
-}
+std::string to_json_compact(const Json& v) { return written(v, false); }
+std::string to_json_compact(const OrderedJson& v) { return written(v, false); }
+std::string to_json_pretty(const Json& v) { return written(v, true); }
+std::string to_json_pretty(const OrderedJson& v) { return written(v, true); }
 
 }  // namespace corvexa

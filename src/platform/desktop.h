@@ -15,6 +15,7 @@
 #include "platform/media_sessions.h"
 #include "platform/resume_listener.h"
 #include "platform/user_dirs.h"
+#include "platform/zone_setting.h"
 
 namespace corvexa::platform {
 
@@ -31,6 +32,9 @@ struct Desktop {
     // The media controller's two sources, opened on its first use.
     std::function<std::shared_ptr<MediaSessionService>()> media_sessions;
     std::function<std::shared_ptr<AudioSessionSource>()> audio_sessions;
+    // The system's time-zone setting, which the tracker's calendar follows; without one the
+    // calendar keeps to UTC.
+    std::shared_ptr<ZoneSettingSource> zone_setting;
 };
 
 // Puts the desktop's ready-to-use services behind the functions the commands call

@@ -22,9 +22,4 @@ bool is_wine_loader(std::string_view file_name);
 // as it is before wine moves the arguments, is passed over. None when no argument names a file.
 std::optional<std::string> wine_program_name(std::string_view command_line);
 
-// The executable's file name for `pid`, as UTF-8 (bytes that are not become U+FFFD); none for
-// pid 0 (asked of nobody), for a process that is gone and for one we may not look at.
-// Defined by the desktop backend.
-std::optional<std::string> process_image_name(std::uint32_t pid);
-
 }  // namespace corvexa::platform

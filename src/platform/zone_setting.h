@@ -3,7 +3,6 @@
 // changes (travel, an automatic zone change, the administrator setting another zone): a day
 // ends at the midnight of the zone that is set now, not of the one set at start-up.
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,8 +24,5 @@ class ZoneSettingSource {
     // Blocks until the setting differs from `seen`, or until `limit` has passed.
     virtual void wait_for_change(const ZoneSetting& seen, std::chrono::nanoseconds limit) = 0;
 };
-
-// The desktop's setting; defined by the desktop backend the program is linked with.
-std::shared_ptr<ZoneSettingSource> open_system_zone_setting();
 
 }  // namespace corvexa::platform

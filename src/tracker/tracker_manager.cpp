@@ -154,19 +154,22 @@ TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
     return answer(std::move(result));
 }
 
-TrackerRollover TrackerManager::force_midnight(shell::AppHandle& app) {
-    auto result = locked([&] {
-        const TrackerNow now = read_now();
-        TrackerState& s = store_.state;
-        add_open_segment_to_total(s, now.seconds);
+TrackerRollover TrackerManager::end_day_locked(shell::AppHandle& app, bool record_empty) {
+    const TrackerNow now = read_now();
+    TrackerState& s = store_.state;
+    add_open_segment_to_total(s, now.seconds);
+    if (record_empty || s.accumulatedSeconds != 0)
         upsert_history(store_.history, s.date, s.accumulatedSeconds, s.sessionCount);
-        TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
-                          format_hours_minutes(s.accumulatedSeconds)};
-        new_day_reset(s, now, 0);
-        save_locked();
-        emit_rollover(app, r, s);
-        return r;
-    });
+    TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
+                      format_hours_minutes(s.accumulatedSeconds)};
+    new_day_reset(s, now, 0);
+    save_locked();
+    emit_rollover(app, r, s);
+    return r;
+}
+
+TrackerRollover TrackerManager::force_midnight(shell::AppHandle& app) {
+    auto result = locked([&] { return end_day_locked(app, true); });
     if (!result) {
         log_poisoned("Tracker mutex poisoned: ");
         return TrackerRollover{"", 0, "", format_hours_minutes(0)};
@@ -176,17 +179,8 @@ TrackerRollover TrackerManager::force_midnight(shell::AppHandle& app) {
 
 TrackerState TrackerManager::reset(shell::AppHandle& app) {
     auto result = locked([&] {
-        const TrackerNow now = read_now();
-        TrackerState& s = store_.state;
-        add_open_segment_to_total(s, now.seconds);
-        if (s.accumulatedSeconds != 0)
-            upsert_history(store_.history, s.date, s.accumulatedSeconds, s.sessionCount);
-        TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
-                          format_hours_minutes(s.accumulatedSeconds)};
-        new_day_reset(s, now, 0);
-        save_locked();
-        emit_rollover(app, r, s);
-        return s;
+        (void)end_day_locked(app, false);
+        return store_.state;
     });
     if (!result) {
         log_poisoned("Tracker mutex poisoned in reset: ");

@@ -66,6 +66,10 @@ class TrackerManager {
   private:
     TrackerNow read_now() const;
     void save_locked();  // with lock_ held
+    // Ends the day now, with lock_ held: its total goes into the history (a day that counted
+    // nothing only when `record_empty`), the state starts again from zero, is saved, and the
+    // page hears of the rollover.
+    TrackerRollover end_day_locked(shell::AppHandle& app, bool record_empty);
     // Runs `body` under the lock; an exception from it leaves the lock unusable for good.
     // None when the lock is (or just became) unusable.
     template <class F>

@@ -11,6 +11,7 @@
 #include "fakes/fake_media_sessions.h"
 #include "fakes/fake_resume_source.h"
 #include "fakes/fake_user_dirs.h"
+#include "fakes/fake_zone_setting.h"
 #include "platform/desktop.h"
 
 namespace corvexa::fakes {
@@ -25,6 +26,7 @@ struct FakeDesktop {
     std::shared_ptr<FakeUserDirectories> user_dirs = std::make_shared<FakeUserDirectories>();
     std::shared_ptr<FakeMediaSessionService> media = std::make_shared<FakeMediaSessionService>();
     std::shared_ptr<FakeAudioSessionSource> audio = std::make_shared<FakeAudioSessionSource>();
+    std::shared_ptr<FakeZoneSetting> zone = std::make_shared<FakeZoneSetting>();
 
     // The ports as the program takes them.
     platform::Desktop ports() const {
@@ -38,6 +40,7 @@ struct FakeDesktop {
         d.user_folders = user_dirs;
         d.media_sessions = [m = media] { return m; };
         d.audio_sessions = [a = audio] { return a; };
+        d.zone_setting = zone;
         return d;
     }
 };

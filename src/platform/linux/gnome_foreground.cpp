@@ -4,8 +4,6 @@
 #include <exception>
 #include <limits>
 
-#include "platform/process_image_name.h"
-
 namespace corvexa::platform::linux_desktop {
 
 namespace {
@@ -36,17 +34,25 @@ sdbus::IConnection* GnomeForegroundProbe::bus() {
     return bus_.get();
 }
 
-void GnomeForegroundProbe::drop_bus() {
-    // Any other failure may mean a broken connection; the next question opens a new one.
-    bus_.reset();
+template <class T, class Call>
+std::optional<T> GnomeForegroundProbe::ask(Call&& call) {
+    auto* b = bus();
+    if (!b) return std::nullopt;
+    try {
+        return call(*b);
+    } catch (const sdbus::Error& e) {
+        // Without the extension the shell has no such object: nothing to answer, the bus is
+        // fine. Any other failure may mean a broken connection; the next question opens a
+        // new one.
+        if (!is_absent(e)) bus_.reset();
+        return std::nullopt;
+    }
 }
 
 std::optional<InputTicks> GnomeForegroundProbe::input_ticks() {
     std::lock_guard lock(mu_);
-    auto* b = bus();
-    if (!b) return std::nullopt;
-    try {
-        auto proxy = sdbus::createProxy(*b, kMutterIdleBusName, kMutterIdlePath);
+    return ask<InputTicks>([](sdbus::IConnection& b) -> std::optional<InputTicks> {
+        auto proxy = sdbus::createProxy(b, kMutterIdleBusName, kMutterIdlePath);
         std::uint64_t ms = 0;
         proxy->callMethod("GetIdletime")
             .onInterface(kMutterIdleInterface)
@@ -54,18 +60,13 @@ std::optional<InputTicks> GnomeForegroundProbe::input_ticks() {
             .storeResultsTo(ms);
         constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
         return InputTicks{static_cast<std::uint32_t>(ms < kMax ? ms : kMax), 0};
-    } catch (const sdbus::Error& e) {
-        if (!is_absent(e)) drop_bus();
-        return std::nullopt;
-    }
+    });
 }
 
 std::optional<WindowRef> GnomeForegroundProbe::foreground_window() {
     std::lock_guard lock(mu_);
-    auto* b = bus();
-    if (!b) return std::nullopt;
-    try {
-        auto proxy = sdbus::createProxy(*b, kGnomeShellBusName, kGnomeFocusPath);
+    return ask<WindowRef>([this](sdbus::IConnection& b) -> std::optional<WindowRef> {
+        auto proxy = sdbus::createProxy(b, kGnomeShellBusName, kGnomeFocusPath);
         bool has = false;
         std::string title;
         std::uint32_t pid = 0;
@@ -79,11 +80,7 @@ std::optional<WindowRef> GnomeForegroundProbe::foreground_window() {
         last_.title = std::move(title);
         last_.pid = pid;
         return last_.serial;
-    } catch (const sdbus::Error& e) {
-        // Without the extension the shell has no such object: no window, the bus is fine.
-        if (!is_absent(e)) drop_bus();
-        return std::nullopt;
-    }
+    });
 }
 
 void GnomeForegroundProbe::window_title(WindowRef window, std::string& out) {
@@ -94,10 +91,6 @@ void GnomeForegroundProbe::window_title(WindowRef window, std::string& out) {
 std::uint32_t GnomeForegroundProbe::window_pid(WindowRef window) {
     std::lock_guard lock(mu_);
     return last_.serial == window ? last_.pid : 0;
-}
-
-std::optional<std::string> GnomeForegroundProbe::process_image_name(std::uint32_t pid) {
-    return platform::process_image_name(pid);
 }
 
 }  // namespace corvexa::platform::linux_desktop

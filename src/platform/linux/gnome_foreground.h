@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/foreground_window.h"
+#include "platform/linux/linux_foreground_probe.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -22,22 +22,20 @@ inline constexpr const char* kMutterIdleBusName = "org.gnome.Mutter.IdleMonitor"
 inline constexpr const char* kMutterIdlePath = "/org/gnome/Mutter/IdleMonitor/Core";
 inline constexpr const char* kMutterIdleInterface = "org.gnome.Mutter.IdleMonitor";
 
-class GnomeForegroundProbe : public ForegroundProbe {
+class GnomeForegroundProbe : public LinuxForegroundProbe {
   public:
-    GnomeForegroundProbe() = default;
-    GnomeForegroundProbe(const GnomeForegroundProbe&) = delete;
-    GnomeForegroundProbe& operator=(const GnomeForegroundProbe&) = delete;
-
     std::optional<InputTicks> input_ticks() override;
     std::optional<WindowRef> foreground_window() override;
     void window_title(WindowRef window, std::string& out) override;
     std::uint32_t window_pid(WindowRef window) override;
-    std::optional<std::string> process_image_name(std::uint32_t pid) override;
 
   private:
     // The connection, opened when needed; null when there is no session bus.
     sdbus::IConnection* bus();
-    void drop_bus();
+    // One question on the bus, with mu_ held: `call` gives the answer; none without a bus or
+    // when the call fails.
+    template <class T, class Call>
+    std::optional<T> ask(Call&& call);
 
     std::mutex mu_;
     std::unique_ptr<sdbus::IConnection> bus_;

@@ -9,7 +9,6 @@
 
 #include "base/log.h"
 #include "kwin_script.h"
-#include "platform/process_image_name.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -54,6 +53,16 @@ bool write_private_file(const std::string& path, const std::string& text) {
     return ::close(fd) == 0;
 }
 
+// Asks KWin to unload our script; KWin answers whether one of that name was loaded.
+void unload_script(sdbus::IProxy& scripting) {
+    bool unloaded = false;
+    scripting.callMethod("unloadScript")
+        .onInterface(kScriptingInterface)
+        .withTimeout(kCallTimeout)
+        .withArguments(std::string(kKWinScriptName))
+        .storeResultsTo(unloaded);
+}
+
 }  // namespace
 
 std::string kwin_script_text(std::string_view destination) {
@@ -66,7 +75,7 @@ std::string kwin_script_text(std::string_view destination) {
 }
 
 KWinForegroundProbe::KWinForegroundProbe(std::shared_ptr<WaylandIdleClock> idle)
-    : idle_(std::move(idle)) {}
+    : WaylandForegroundProbe(std::move(idle)) {}
 
 KWinForegroundProbe::~KWinForegroundProbe() {
     if (!bus_) return;
@@ -74,12 +83,7 @@ KWinForegroundProbe::~KWinForegroundProbe() {
         bus_->leaveEventLoop();
         if (loaded_) {
             auto scripting = sdbus::createProxy(*bus_, kKWinBusName, kScriptingPath);
-            bool unloaded = false;
-            scripting->callMethod("unloadScript")
-                .onInterface(kScriptingInterface)
-                .withTimeout(kCallTimeout)
-                .withArguments(std::string(kKWinScriptName))
-                .storeResultsTo(unloaded);
+            unload_script(*scripting);
         }
     } catch (const std::exception&) {
         // KWin is gone already; so is the script.
@@ -125,12 +129,7 @@ void KWinForegroundProbe::load_script() {
     auto scripting = sdbus::createProxy(*bus_, kKWinBusName, kScriptingPath);
     // A script of an earlier run that ended without unloading it would report to a name
     // that is gone; one of that name is unloaded first.
-    bool unloaded = false;
-    scripting->callMethod("unloadScript")
-        .onInterface(kScriptingInterface)
-        .withTimeout(kCallTimeout)
-        .withArguments(std::string(kKWinScriptName))
-        .storeResultsTo(unloaded);
+    unload_script(*scripting);
     std::int32_t id = -1;
     scripting->callMethod("loadScript")
         .onInterface(kScriptingInterface)
@@ -166,10 +165,6 @@ void KWinForegroundProbe::on_report(const std::string& caption, const std::strin
     report_.pid = parse_pid(pid);
 }
 
-std::optional<InputTicks> KWinForegroundProbe::input_ticks() {
-    return idle_ ? idle_->input_ticks() : std::nullopt;
-}
-
 std::optional<WindowRef> KWinForegroundProbe::foreground_window() {
     std::call_once(once_, [this] { start(); });
     std::lock_guard lock(mu_);
@@ -186,10 +181,6 @@ void KWinForegroundProbe::window_title(WindowRef window, std::string& out) {
 std::uint32_t KWinForegroundProbe::window_pid(WindowRef window) {
     std::lock_guard lock(mu_);
     return report_.has_window && report_.serial == window ? report_.pid : 0;
-}
-
-std::optional<std::string> KWinForegroundProbe::process_image_name(std::uint32_t pid) {
-    return platform::process_image_name(pid);
 }
 
 }  // namespace corvexa::platform::linux_desktop

@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foreground_window.h"
-#include "platform/linux/wayland_idle.h"
+#include "platform/linux/linux_foreground_probe.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -27,25 +26,20 @@ inline constexpr const char* kKWinScriptName = "corvexa-active-window";
 // empty when `destination` is not one.
 std::string kwin_script_text(std::string_view destination);
 
-class KWinForegroundProbe : public ForegroundProbe {
+class KWinForegroundProbe : public WaylandForegroundProbe {
   public:
     explicit KWinForegroundProbe(std::shared_ptr<WaylandIdleClock> idle);
     ~KWinForegroundProbe() override;
-    KWinForegroundProbe(const KWinForegroundProbe&) = delete;
-    KWinForegroundProbe& operator=(const KWinForegroundProbe&) = delete;
 
-    std::optional<InputTicks> input_ticks() override;
     std::optional<WindowRef> foreground_window() override;
     void window_title(WindowRef window, std::string& out) override;
     std::uint32_t window_pid(WindowRef window) override;
-    std::optional<std::string> process_image_name(std::uint32_t pid) override;
 
   private:
     void start();
     void load_script();
     void on_report(const std::string& caption, const std::string& pid);
 
-    const std::shared_ptr<WaylandIdleClock> idle_;
     std::once_flag once_;
     std::unique_ptr<sdbus::IConnection> bus_;
     std::unique_ptr<sdbus::IObject> object_;

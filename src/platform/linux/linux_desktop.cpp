@@ -9,8 +9,9 @@
 #include "platform/linux/mpris_sessions.h"
 #include "platform/linux/notifications_dbus.h"
 #include "platform/linux/pulse_sessions.h"
-#include "platform/linux/user_dirs_xdg.h"
 #include "platform/linux/session_choice.h"
+#include "platform/linux/user_dirs_xdg.h"
+#include "platform/linux/zone_setting_files.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -25,6 +26,7 @@ Desktop linux_desktop() {
     d.user_folders = std::make_shared<XdgUserDirectories>();
     d.media_sessions = [] { return mpris::make_mpris_session_service(); };
     d.audio_sessions = [] { return pulse::make_pulse_session_source(); };
+    d.zone_setting = std::make_shared<FileZoneSetting>();
     return d;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "platform/process_image_name.h"
+#include "platform/linux/proc_image_name.h"
 
 namespace corvexa::platform {
 

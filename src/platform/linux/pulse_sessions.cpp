@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "platform/linux/pulse_client.h"
-#include "platform/process_image_name.h"
+#include "platform/linux/proc_image_name.h"
 
 namespace corvexa::platform::pulse {
 

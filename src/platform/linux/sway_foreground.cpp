@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "platform/process_image_name.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -91,7 +90,7 @@ std::optional<SwayWindow> focused_sway_window(std::string_view tree_json) {
 
 SwayForegroundProbe::SwayForegroundProbe(std::string socket_path,
                                          std::shared_ptr<WaylandIdleClock> idle)
-    : socket_path_(std::move(socket_path)), idle_(std::move(idle)) {}
+    : WaylandForegroundProbe(std::move(idle)), socket_path_(std::move(socket_path)) {}
 
 SwayForegroundProbe::~SwayForegroundProbe() {
     if (fd_ >= 0) ::close(fd_);
@@ -141,10 +140,6 @@ bool SwayForegroundProbe::request(std::uint32_t type, std::string& reply) {
     return ok;
 }
 
-std::optional<InputTicks> SwayForegroundProbe::input_ticks() {
-    return idle_ ? idle_->input_ticks() : std::nullopt;
-}
-
 std::optional<WindowRef> SwayForegroundProbe::foreground_window() {
     std::lock_guard lock(mu_);
     std::string tree;
@@ -173,10 +168,6 @@ std::uint32_t SwayForegroundProbe::window_pid(WindowRef window) {
     std::lock_guard lock(mu_);
     const auto* w = recent(window);
     return w ? w->pid : 0;
-}
-
-std::optional<std::string> SwayForegroundProbe::process_image_name(std::uint32_t pid) {
-    return platform::process_image_name(pid);
 }
 
 }  // namespace corvexa::platform::linux_desktop

@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foreground_window.h"
-#include "platform/linux/wayland_idle.h"
+#include "platform/linux/linux_foreground_probe.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -24,18 +23,14 @@ struct SwayWindow {
 };
 std::optional<SwayWindow> focused_sway_window(std::string_view tree_json);
 
-class SwayForegroundProbe : public ForegroundProbe {
+class SwayForegroundProbe : public WaylandForegroundProbe {
   public:
     SwayForegroundProbe(std::string socket_path, std::shared_ptr<WaylandIdleClock> idle);
     ~SwayForegroundProbe() override;
-    SwayForegroundProbe(const SwayForegroundProbe&) = delete;
-    SwayForegroundProbe& operator=(const SwayForegroundProbe&) = delete;
 
-    std::optional<InputTicks> input_ticks() override;
     std::optional<WindowRef> foreground_window() override;
     void window_title(WindowRef window, std::string& out) override;
     std::uint32_t window_pid(WindowRef window) override;
-    std::optional<std::string> process_image_name(std::uint32_t pid) override;
 
   private:
     // One request and its reply on the socket; false when the socket is gone (closed then,
@@ -43,7 +38,6 @@ class SwayForegroundProbe : public ForegroundProbe {
     bool request(std::uint32_t type, std::string& reply);
 
     const std::string socket_path_;
-    const std::shared_ptr<WaylandIdleClock> idle_;
     std::mutex mu_;
     int fd_ = -1;
     // The windows foreground_window named last, newest first, which the title and pid

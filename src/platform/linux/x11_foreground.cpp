@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/linux/session_choice.h"
-#include "platform/process_image_name.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -253,10 +252,6 @@ std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
     xcb_discard_reply(c, q.net_name.sequence);
     xcb_discard_reply(c, q.old_name.sequence);
     return take_pid(c, q);
-}
-
-std::optional<std::string> X11ForegroundProbe::process_image_name(std::uint32_t pid) {
-    return platform::process_image_name(pid);
 }
 
 }  // namespace corvexa::platform::linux_desktop

@@ -10,23 +10,20 @@
 #include <optional>
 #include <string>
 
-#include "platform/foreground_window.h"
+#include "platform/linux/linux_foreground_probe.h"
 
 namespace corvexa::platform::linux_desktop {
 
-class X11ForegroundProbe : public ForegroundProbe {
+class X11ForegroundProbe : public LinuxForegroundProbe {
   public:
     X11ForegroundProbe() = default;
     ~X11ForegroundProbe() override;
-    X11ForegroundProbe(const X11ForegroundProbe&) = delete;
-    X11ForegroundProbe& operator=(const X11ForegroundProbe&) = delete;
 
     ProbeReadings read_foreground() override;
     std::optional<InputTicks> input_ticks() override;
     std::optional<WindowRef> foreground_window() override;
     void window_title(WindowRef window, std::string& out) override;
     std::uint32_t window_pid(WindowRef window) override;
-    std::optional<std::string> process_image_name(std::uint32_t pid) override;
 
   private:
     // The connection, or null when there is no usable display.

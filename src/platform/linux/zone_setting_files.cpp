@@ -12,14 +12,6 @@
 #include <set>
 #include <thread>
 
-namespace corvexa::platform {
-
-std::shared_ptr<ZoneSettingSource> open_system_zone_setting() {
-    return std::make_shared<linux_desktop::FileZoneSetting>();
-}
-
-}  // namespace corvexa::platform
-
 namespace corvexa::platform::linux_desktop {
 
 // A watch of the folders that hold the two files; closed when it goes.

@@ -10,12 +10,11 @@
 //   the page;
 // - a path that decodes to something with a NUL or a ".." segment gets the page, as no key
 //   holds either; and serving is deterministic.
-#include <brotli/encode.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "context/assets/asset_table.h"
+#include "support/asset_table_builder.h"
 
 namespace {
 
@@ -35,16 +35,6 @@ using namespace corvexa::assets;
     std::abort();
 }
 
-std::vector<std::uint8_t> compress(std::string_view s) {
-    std::size_t n = BrotliEncoderMaxCompressedSize(s.size()) + 16;
-    std::vector<std::uint8_t> out(n);
-    if (!BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, s.size(),
-                               reinterpret_cast<const std::uint8_t*>(s.data()), &n, out.data()))
-        std::abort();
-    out.resize(n);
-    return out;
-}
-
 struct File {
     std::string key;
     std::string content;
@@ -54,21 +44,21 @@ struct File {
 // Keys that make the rule's steps matter: a folder page, a page reached without ".html", a
 // name with a blank (reached as %20), a key holding a literal "%41" (reached only as %2541),
 // keys sharing one stream, and two entries whose streams must not be served.
-const std::vector<File> kFiles = {
-    {"/index.html", "<!DOCTYPE html><title>page</title>"},
-    {"/assets/index-abc.js", "console.log(1)"},
-    {"/assets/index-abc.css", "body{}"},
-    {"/icon.png", "\x89PNG-bytes"},
-    {"/favicon.png", "\x89PNG-bytes"},
-    {"/docs/index.html", "docs page"},
-    {"/about.html", "about page"},
-    {"/about", "about without extension"},
-    {"/a b.svg", "<svg/>"},
-    {"/%41.json", "{}"},
-    {"/broken.js", "never served", File::Broken},
-    {"/broken", "never served", File::Broken},
-    {"/trailing.html", "never served", File::Trailing},
-};
+const std::vector<File> kFiles = [] {
+    std::vector<File> files;
+    for (const auto& [key, content] : corvexa::support::site_files())
+        files.push_back({key, content});
+    const File more[] = {
+        {"/about", "about without extension"},
+        {"/a b.svg", "<svg/>"},
+        {"/%41.json", "{}"},
+        {"/broken.js", "never served", File::Broken},
+        {"/broken", "never served", File::Broken},
+        {"/trailing.html", "never served", File::Trailing},
+    };
+    files.insert(files.end(), std::begin(more), std::end(more));
+    return files;
+}();
 
 struct Table {
     std::vector<std::vector<std::uint8_t>> blobs;
@@ -80,7 +70,7 @@ struct Table {
     Table() {
         blobs.reserve(kFiles.size());
         for (const auto& f : kFiles) {
-            auto b = compress(f.content);
+            auto b = corvexa::support::brotli_stream(f.content);
             if (f.stream == File::Broken) b.resize(b.size() / 2);
             if (f.stream == File::Trailing) b.push_back(0);
             blobs.push_back(std::move(b));
@@ -88,20 +78,7 @@ struct Table {
         }
         for (std::size_t i = 0; i < kFiles.size(); ++i)
             entries.push_back({kFiles[i].key, blobs[i].data(), blobs[i].size()});
-        const std::size_t n = 32;
-        for (std::uint64_t seed = 0;; ++seed) {
-            slots.assign(n, 0);
-            bool clash = false;
-            for (std::size_t i = 0; i < entries.size() && !clash; ++i) {
-                auto s = asset_key_hash(entries[i].key, seed) & (n - 1);
-                clash = slots[s] != 0;
-                slots[s] = static_cast<std::uint16_t>(i + 1);
-            }
-            if (!clash) {
-                table = {entries.data(), entries.size(), slots.data(), n, seed};
-                break;
-            }
-        }
+        table = corvexa::support::index_assets(entries, slots, 32);
     }
 };
 

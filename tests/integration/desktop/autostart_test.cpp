@@ -9,9 +9,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "desktop_commands.h"
+#include "support/files.h"
 #include "platform/linux/autostart_xdg.h"
 #include "platform/linux/desktop_entry.h"
 
@@ -20,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::read_text;
 
 std::string answer(const std::string& command, const std::string& args = "{}") {
     auto r = call_command(command, args);

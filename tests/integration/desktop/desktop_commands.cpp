@@ -4,9 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "base/json.h"
-#include "commands/command_args.h"
-#include "commands/command_table.h"
+#include "support/command_call.h"
 #include "platform/linux/linux_desktop.h"
 
 namespace corvexa::itest {
@@ -16,20 +14,7 @@ Result<std::string> call_command(const std::string& name, const std::string& arg
     std::call_once(installed, [] {
         platform::install_desktop_services(platform::linux_desktop::linux_desktop());
     });
-    const CommandDef* def = command_table().find(name);
-    if (!def) return make_error("no command " + name);
-    shell::InvokePayload payload = Json::parse(args_json);
-    CommandContext ctx{nullptr, CommandArgs(name, payload)};
-    return def->body(ctx);
-}
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return support::call_command(nullptr, name, args_json);
 }
 
 std::filesystem::path test_tmp() {

@@ -7,15 +7,14 @@
 #include <string>
 
 #include "base/result.h"
+#include "support/poll.h"
 
 namespace corvexa::itest {
 
 // Installs the Linux ports once, then runs the command's body with `args_json`.
 Result<std::string> call_command(const std::string& name, const std::string& args_json);
 
-// Polls `done` every 10 ms until it holds or `limit` passes; its last answer.
-bool eventually(const std::function<bool()>& done,
-                std::chrono::milliseconds limit = std::chrono::seconds(5));
+using support::eventually;
 
 // The harness's temporary folder for this run.
 std::filesystem::path test_tmp();

@@ -10,18 +10,14 @@
 #include <thread>
 
 #include "desktop_commands.h"
+#include "support/files.h"
 
 namespace corvexa::itest {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::read_text;
 
 class Launcher : public ::testing::Test {
   protected:

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -36,15 +37,41 @@ class KeyWatcher {
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
         xcb_keycode_t code = codes ? codes[0] : 0;
         std::free(codes);
-        if (!code) return 0;
+        return code && grab_code(code) ? code : 0;
+    }
+
+    // Grabs the key `code` (with any modifiers); false when the server refuses.
+    bool grab_code(xcb_keycode_t code) {
         auto cookie = xcb_grab_key_checked(conn_, 1, root_, XCB_MOD_MASK_ANY, code,
                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (auto* err = xcb_request_check(conn_, cookie)) {
             std::free(err);
-            return 0;
+            return false;
         }
-        return code;
+        return true;
     }
+
+    // The keysyms of one keycode as the server maps it now.
+    std::vector<xcb_keysym_t> keysyms_of(xcb_keycode_t code) {
+        std::vector<xcb_keysym_t> out;
+        auto* map = xcb_get_keyboard_mapping_reply(conn_, xcb_get_keyboard_mapping(conn_, code, 1),
+                                                   nullptr);
+        if (!map) return out;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        out.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map));
+        std::free(map);
+        return out;
+    }
+
+    // Replaces every keysym of `code` with none, as a keyboard without that key has it.
+    void unbind(xcb_keycode_t code) {
+        std::vector<xcb_keysym_t> none(keysyms_of(code).size(), XCB_NO_SYMBOL);
+        xcb_change_keyboard_mapping(conn_, 1, code, static_cast<std::uint8_t>(none.size()),
+                                    none.data());
+    }
+
+    xcb_keycode_t min_keycode() const { return xcb_get_setup(conn_)->min_keycode; }
+    xcb_keycode_t max_keycode() const { return xcb_get_setup(conn_)->max_keycode; }
 
     // The next key event within `limit`: its type (press or release) and keycode.
     std::pair<int, xcb_keycode_t> next_key(std::chrono::milliseconds limit) {
@@ -112,48 +139,25 @@ TEST(MediaKeys, AnUnknownActionPressesNothing) {
     EXPECT_EQ(watcher.next_key(std::chrono::milliseconds(300)).first, 0);
 }
 
-// The keysyms of one keycode as the server maps it now.
-std::vector<xcb_keysym_t> keysyms_of(xcb_connection_t* c, xcb_keycode_t code) {
-    std::vector<xcb_keysym_t> out;
-    auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, code, 1), nullptr);
-    if (!map) return out;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    out.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(map));
-    std::free(map);
-    return out;
-}
-
 TEST(MediaKeys, AKeysymTheKeymapLacksIsBoundToASpareKeyAndSent) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the harness's X server";
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_keycode_t first = xcb_get_setup(c)->min_keycode, last = xcb_get_setup(c)->max_keycode;
+    KeyWatcher watcher;
+    ASSERT_TRUE(watcher.ok());
+    const int first = watcher.min_keycode(), last = watcher.max_keycode();
 
     // Take XF86AudioStop out of the keymap, as a keyboard without it would have it.
     for (int code = first; code <= last; ++code) {
-        auto syms = keysyms_of(c, static_cast<xcb_keycode_t>(code));
-        bool has = false;
-        for (auto s : syms) has = has || s == XF86XK_AudioStop;
-        if (!has) continue;
-        std::vector<xcb_keysym_t> none(syms.size(), XCB_NO_SYMBOL);
-        xcb_change_keyboard_mapping(c, 1, static_cast<xcb_keycode_t>(code),
-                                    static_cast<std::uint8_t>(none.size()), none.data());
+        auto syms = watcher.keysyms_of(static_cast<xcb_keycode_t>(code));
+        if (std::find(syms.begin(), syms.end(), XF86XK_AudioStop) != syms.end())
+            watcher.unbind(static_cast<xcb_keycode_t>(code));
     }
     // Listen on every key that carries no symbol: the press must come on one of them.
     int listened = 0;
     for (int code = first; code <= last; ++code) {
-        bool empty = true;
-        for (auto s : keysyms_of(c, static_cast<xcb_keycode_t>(code)))
-            empty = empty && s == XCB_NO_SYMBOL;
-        if (!empty) continue;
-        auto cookie = xcb_grab_key_checked(c, 1, root, XCB_MOD_MASK_ANY,
-                                           static_cast<xcb_keycode_t>(code), XCB_GRAB_MODE_ASYNC,
-                                           XCB_GRAB_MODE_ASYNC);
-        if (auto* err = xcb_request_check(c, cookie))
-            std::free(err);
-        else
-            ++listened;
+        auto syms = watcher.keysyms_of(static_cast<xcb_keycode_t>(code));
+        const bool empty = std::all_of(syms.begin(), syms.end(),
+                                       [](xcb_keysym_t s) { return s == XCB_NO_SYMBOL; });
+        if (empty && watcher.grab_code(static_cast<xcb_keycode_t>(code))) ++listened;
     }
     ASSERT_GT(listened, 0) << "the X server has no spare keycode";
 
@@ -161,27 +165,14 @@ TEST(MediaKeys, AKeysymTheKeymapLacksIsBoundToASpareKeyAndSent) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, "true");
 
-    std::vector<std::pair<int, xcb_keycode_t>> seen;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (seen.size() < 2 && std::chrono::steady_clock::now() < end) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(xcb_poll_for_event(c),
-                                                                      &std::free);
-        if (!ev) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
-        }
-        int type = ev->response_type & 0x7f;
-        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
-            seen.emplace_back(type, reinterpret_cast<xcb_key_press_event_t*>(ev.get())->detail);
-    }
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].first, XCB_KEY_PRESS);
-    EXPECT_EQ(seen[1].first, XCB_KEY_RELEASE);
-    EXPECT_EQ(seen[0].second, seen[1].second);
-    auto syms = keysyms_of(c, seen[0].second);
+    auto press = watcher.next_key(std::chrono::seconds(5));
+    auto release = watcher.next_key(std::chrono::seconds(5));
+    EXPECT_EQ(press.first, XCB_KEY_PRESS);
+    EXPECT_EQ(release.first, XCB_KEY_RELEASE);
+    EXPECT_EQ(press.second, release.second);
+    auto syms = watcher.keysyms_of(press.second);
     ASSERT_FALSE(syms.empty());
     EXPECT_EQ(syms[0], static_cast<xcb_keysym_t>(XF86XK_AudioStop));
-    xcb_disconnect(c);
 }
 
 }  // namespace

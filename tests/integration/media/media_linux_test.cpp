@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "fakes/fake_app.h"
 #include "integration/media/media_services.h"
 #include "integration/media/test_player.h"
 #include "media/media_actions.h"
@@ -17,8 +18,6 @@
 #include "media/session_picker.h"
 #include "media/thumbnail.h"
 #include "media/volume_commands.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
 
 using namespace corvexa;
 using namespace std::chrono_literals;
@@ -28,30 +27,7 @@ using media_it::output_of;
 
 namespace {
 
-class RecordingApp : public shell::AppHandle {
-  public:
-    std::shared_ptr<shell::Window> get_window(const std::string&) override { return nullptr; }
-    Result<void> emit(const std::string& event, std::string payload) override {
-        std::lock_guard lock(mu);
-        events.emplace_back(event, std::move(payload));
-        return {};
-    }
-    shell::StateRegistry& state() override { return registry; }
-    std::optional<Image> default_window_icon() override { return std::nullopt; }
-    Result<void> create_tray_icon(shell::TrayIconSpec) override { return {}; }
-    void on_exit(std::function<void()>) override {}
-    [[noreturn]] void exit(int) override { std::abort(); }
-
-    std::mutex mu;
-    std::vector<std::pair<std::string, std::string>> events;
-    shell::StateRegistry registry;
-};
-
-const media::MediaPorts& ports() {
-    static const media::MediaPorts p{platform::mpris::make_mpris_session_service(),
-                                     platform::pulse::make_pulse_session_source()};
-    return p;
-}
+const media::MediaPorts& ports() { return media_it::shared_linux_media_ports(); }
 
 std::string dir() {
     return media_it::tmp_dir() + "/music";
@@ -132,7 +108,7 @@ TEST_F(MediaLinux, SnapshotOfAPlayingMpv) {
 TEST_F(MediaLinux, ActionsChangeWhatPlayerctlReports) {
     Child player(mpv({"a.flac", "b.flac"}));
     ready("mpv", "Playing");
-    RecordingApp app;
+    fakes::FakeApp app;
 
     auto paused = media::handle_play_pause(app, ports());
     ASSERT_TRUE(paused) << paused.error();
@@ -161,9 +137,9 @@ TEST_F(MediaLinux, ActionsChangeWhatPlayerctlReports) {
         eventually([] { return output_of("playerctl -p mpv metadata title") == "Song One"; }));
 
     // Each action pushed one snapshot.
-    std::lock_guard lock(app.mu);
-    ASSERT_EQ(app.events.size(), 4u + static_cast<std::size_t>(seeks));
-    for (auto& [event, payload] : app.events) EXPECT_EQ(event, "media://update");
+    const auto events = app.emitted();
+    ASSERT_EQ(events.size(), 4u + static_cast<std::size_t>(seeks));
+    for (const auto& e : events) EXPECT_EQ(e.event, "media://update");
 }
 
 TEST_F(MediaLinux, RepeatReachesMpv) {
@@ -235,7 +211,7 @@ TEST_F(MediaLinux, VolumeAndMuteOfThePlayersStream) {
     Child player(mpv({"a.flac"}));
     ready("mpv", "Playing");
     ASSERT_TRUE(eventually([&] { return !sink_input_of(player.pid()).empty(); }));
-    RecordingApp app;
+    fakes::FakeApp app;
 
     auto set = media::handle_set_volume(app, ports(), 40);
     ASSERT_TRUE(set) << set.error();
@@ -253,10 +229,10 @@ TEST_F(MediaLinux, VolumeAndMuteOfThePlayersStream) {
     (void)output_of("pactl set-sink-input-mute " +
                     output_of("pactl list short sink-inputs | awk '{print $1}' | head -n1") + " 0");
     EXPECT_EQ(*media::read_current_volume(ports()), (media::VolumeInfo{40, false}));
-    std::lock_guard lock(app.mu);
-    ASSERT_EQ(app.events.size(), 2u);
-    EXPECT_EQ(app.events[0].second, R"({"volume":40,"muted":false})");
-    EXPECT_EQ(app.events[1].second, R"({"volume":40,"muted":true})");
+    const auto events = app.emitted();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].payload, R"({"volume":40,"muted":false})");
+    EXPECT_EQ(events[1].payload, R"({"volume":40,"muted":true})");
 }
 
 TEST_F(MediaLinux, PeakShowsSoundAndItsAbsence) {
@@ -289,7 +265,7 @@ TEST_F(MediaLinux, OwnPlayerWithoutShuffleThatDeclinesToSkip) {
                                  .can_next = false,
                                  .delay = 0ms,
                                  .has_shuffle = false});
-    RecordingApp app;
+    fakes::FakeApp app;
     media::MediaInfo m;
     ASSERT_TRUE(eventually([&] {
         m = media::build_media_info(ports());
@@ -307,7 +283,7 @@ TEST_F(MediaLinux, OwnPlayerWithoutShuffleThatDeclinesToSkip) {
     ASSERT_TRUE(next) << next.error();
     EXPECT_FALSE(*next);
     EXPECT_EQ(player.nexts, 0);
-    EXPECT_EQ(app.events.size(), 1u);  // the event still comes
+    EXPECT_EQ(app.emitted().size(), 1u);  // the event still comes
     auto shuffle = media::run_media_action(ports(), "toggle_shuffle", std::nullopt, std::nullopt);
     ASSERT_TRUE(shuffle);
     EXPECT_FALSE(*shuffle);

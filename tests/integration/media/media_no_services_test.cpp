@@ -4,38 +4,17 @@
 
 #include <future>
 
+#include "fakes/fake_app.h"
+#include "integration/media/media_services.h"
 #include "media/listener_task.h"
 #include "media/media_actions.h"
 #include "media/media_snapshot.h"
 #include "media/volume_commands.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
 
 using namespace corvexa;
 using namespace std::chrono_literals;
 
 namespace {
-
-class SilentApp : public shell::AppHandle {
-  public:
-    std::shared_ptr<shell::Window> get_window(const std::string&) override { return nullptr; }
-    Result<void> emit(const std::string&, std::string) override {
-        ++emits;
-        return {};
-    }
-    shell::StateRegistry& state() override { return registry; }
-    std::optional<Image> default_window_icon() override { return std::nullopt; }
-    Result<void> create_tray_icon(shell::TrayIconSpec) override { return {}; }
-    void on_exit(std::function<void()>) override {}
-    [[noreturn]] void exit(int) override { std::abort(); }
-    std::atomic<int> emits{0};
-    shell::StateRegistry registry;
-};
-
-media::MediaPorts ports() {
-    return {platform::mpris::make_mpris_session_service(),
-            platform::pulse::make_pulse_session_source()};
-}
 
 template <class F>
 auto bounded(F f) {
@@ -48,7 +27,7 @@ auto bounded(F f) {
 
 TEST(NoServices, DefaultSnapshotAndErrorTexts) {
     ASSERT_EQ(std::getenv("PULSE_SERVER"), nullptr);
-    auto p = ports();
+    auto p = media_it::linux_media_ports();
     EXPECT_EQ(bounded([&] { return media::build_media_info(p); }),
               media::MediaInfo::default_info());
 
@@ -63,19 +42,19 @@ TEST(NoServices, DefaultSnapshotAndErrorTexts) {
     EXPECT_EQ(volume.error().rfind("CoCreateInstance MMDeviceEnumerator: Error { code: ", 0), 0u)
         << volume.error();
 
-    SilentApp app;
+    fakes::FakeApp app;
     auto set = bounded([&] { return media::handle_set_volume(app, p, 30); });
     EXPECT_FALSE(set);
     auto next = bounded([&] { return media::handle_next(app, p); });
     EXPECT_EQ(next.error().rfind("SMTC RequestAsync error: ", 0), 0u);
-    EXPECT_EQ(app.emits, 1);  // the default snapshot after the failed action; no volume event
+    EXPECT_EQ(app.emitted().size(), 1u);  // the default snapshot after the failed action; no volume event
 }
 
 TEST(NoServices, ListenerEndsAtOnce) {
-    auto app = std::make_shared<SilentApp>();
+    auto app = std::make_shared<fakes::FakeApp>();
     bounded([&] {
-        media::media_listener_task(app, ports());
+        media::media_listener_task(app, media_it::linux_media_ports());
         return true;
     });
-    EXPECT_EQ(app->emits, 0);
+    EXPECT_TRUE(app->emitted().empty());
 }

@@ -16,9 +16,27 @@
 #include <thread>
 #include <vector>
 
+#include "media/media_ports.h"
+#include "support/poll.h"
+#include "platform/linux/mpris_sessions.h"
+#include "platform/linux/pulse_sessions.h"
+
 extern char** environ;
 
 namespace media_it {
+
+// The media controller's two session sources on the Linux desktop (the session bus's players,
+// the sound server's streams), each opened on first use.
+inline corvexa::media::MediaPorts linux_media_ports() {
+    return {corvexa::platform::mpris::make_mpris_session_service(),
+            corvexa::platform::pulse::make_pulse_session_source()};
+}
+
+// One pair for the whole test binary, as the program keeps one.
+inline const corvexa::media::MediaPorts& shared_linux_media_ports() {
+    static const corvexa::media::MediaPorts p = linux_media_ports();
+    return p;
+}
 
 inline std::string tmp_dir() {
     const char* t = std::getenv("CORVEXA_TEST_TMP");
@@ -77,12 +95,8 @@ inline std::string output_of(const std::string& command) {
 
 inline bool eventually(const std::function<bool()>& ok,
                        std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (ok()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ok();
+    // Most checks start a command-line tool: not more often than this.
+    return corvexa::support::eventually(ok, limit, std::chrono::milliseconds(50));
 }
 
 inline std::string read_file(const std::string& path) {

@@ -15,8 +15,6 @@
 #include "integration/media/media_services.h"
 #include "media/media_ports.h"
 #include "media/volume_commands.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
 
 using namespace corvexa;
 using namespace std::chrono_literals;
@@ -26,11 +24,7 @@ using media_it::output_of;
 
 namespace {
 
-const media::MediaPorts& ports() {
-    static const media::MediaPorts p{platform::mpris::make_mpris_session_service(),
-                                     platform::pulse::make_pulse_session_source()};
-    return p;
-}
+const media::MediaPorts& ports() { return media_it::shared_linux_media_ports(); }
 
 std::string dir() {
     return media_it::tmp_dir();

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/files.h"
 
 namespace {
 
@@ -39,11 +39,6 @@ Outcome run_command(const std::string& command) {
     int status = pclose(p);
     if (WIFEXITED(status)) o.exit_code = WEXITSTATUS(status);
     return o;
-}
-
-std::string read_all(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 bool any_widget_window() {
@@ -88,13 +83,12 @@ TEST(StartupFault, TheTrackerStoreIsRewrittenBeforeALaterStepFails) {
     // the start reads it, migrates it and writes it back, even though it then fails.
     const std::filesystem::path store =
         std::filesystem::path(std::getenv("APPDATA")) / "Corvexa" / "tracker_store.json";
-    std::filesystem::create_directories(store.parent_path());
-    std::ofstream(store, std::ios::binary)
-        << R"({"state":{"date":"2020-01-02","accumulatedSeconds":1000,"sessionCount":2,)"
-           R"("isRunning":false,"isPaused":false},"history":[]})";
+    corvexa::support::write_text(
+        store, R"({"state":{"date":"2020-01-02","accumulatedSeconds":1000,"sessionCount":2,)"
+               R"("isRunning":false,"isPaused":false},"history":[]})");
     Outcome o = run_program_without_display();
     ASSERT_EQ(o.exit_code, 101) << o.err;
-    const std::string text = read_all(store);
+    const std::string text = corvexa::support::read_text(store);
     EXPECT_NE(text.find("\n  \"state\": {"), std::string::npos) << text;
     EXPECT_NE(text.find("\"workSeconds\": 700"), std::string::npos) << text;
     EXPECT_NE(text.find("\"date\": \"2020-01-02\""), std::string::npos) << text;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "it_support.h"
+#include "support/files.h"
 #include "tracker/store_file.h"
 #include "tracker/store_reader.h"
 
@@ -37,7 +38,7 @@ TEST(CrashSafety, AKilledSaveLeavesAWholeFile) {
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        const std::string text = read_all(path);
+        const std::string text = support::read_text(path);
         auto r = parse_tracker_store(text);
         ASSERT_TRUE(r) << "round " << round << ": " << r.error() << "\n" << text.substr(0, 200);
     }
@@ -52,7 +53,7 @@ TEST(CrashSafety, TheProgramKilledAtRandomMomentsLeavesAStoreThatParses) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
         ASSERT_NE(program.signal_and_wait(SIGKILL), -1);
         if (!fs::exists(store)) continue;  // killed before its first save
-        auto r = parse_tracker_store(read_all(store));
+        auto r = parse_tracker_store(support::read_text(store));
         ASSERT_TRUE(r) << "round " << round << ": " << r.error();
     }
 }

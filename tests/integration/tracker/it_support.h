@@ -1,6 +1,6 @@
 #pragma once
 // What the tracker's service tests share: starting processes by argument list (no shell)
-// and stopping them by their ids, the test windows, xdotool, and reading a whole file.
+// and stopping them by their ids, polling, the test windows, and xdotool.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,19 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/read_file.h"
+#include "support/poll.h"
 
 extern char** environ;
 
 namespace corvexa::tracker::it {
 
 namespace fs = std::filesystem;
-
-// The whole file, or "" when it cannot be read (not written yet, say).
-inline std::string read_all(const fs::path& p) {
-    auto text = ::corvexa::platform::read_whole_file(p);
-    return text ? *text : std::string();
-}
 
 inline std::string env_or_throw(const char* name) {
     const char* v = std::getenv(name);
@@ -159,12 +153,17 @@ inline int run(const std::vector<std::string>& argv) {
 // Polls `ok` until it holds or the time is up.
 inline bool eventually(const std::function<bool()>& ok,
                        std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    do {
-        if (ok()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return ok();
+    return support::eventually(ok, limit, std::chrono::milliseconds(20));
+}
+
+// Waits until the program's widget window is on the X server (found by its title).
+inline bool program_window_appears(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return eventually(
+        [] {
+            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
+            return !search.read_line(std::chrono::seconds(5)).empty();
+        },
+        limit);
 }
 
 // A copy of the test window program under `name`, so that its process image is called that.

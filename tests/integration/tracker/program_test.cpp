@@ -6,6 +6,8 @@
 #include <ctime>
 
 #include "it_support.h"
+#include "program_support.h"
+#include "support/files.h"
 #include "tracker/store_reader.h"
 #include "tracker/tracker_records.h"
 
@@ -22,12 +24,7 @@ std::string today_utc() {
 }
 
 void write_store(const fs::path& store, const TrackerStore& content) {
-    fs::create_directories(store.parent_path());
-    const std::string text = tracker_store_file_text(content);
-    int fd = ::open(store.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(fd);
+    support::write_text(store, tracker_store_file_text(content));
 }
 
 // Starts the program and waits until its tracker has rewritten the store and its window is up.
@@ -42,21 +39,8 @@ Child start_program(const fs::path& store) {
         },
         std::chrono::seconds(30)))
         << "the program did not start its tracker";
-    EXPECT_TRUE(eventually(
-        [&] {
-            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
-            return !search.read_line(std::chrono::seconds(5)).empty();
-        },
-        std::chrono::seconds(60)))
-        << "the program's window did not appear";
+    EXPECT_TRUE(program_window_appears()) << "the program's window did not appear";
     return program;
-}
-
-void quit(Child& program) {
-    const int status = program.signal_and_wait(SIGTERM);
-    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status))
-        << "ended by signal " << WTERMSIG(status) << ", not by its quit path";
 }
 
 // The window of a process that is not one of the test windows.
@@ -103,7 +87,7 @@ TEST(TrackerProgram, LinuxNamesAndNamesThatAreNotUtf8) {
     std::this_thread::sleep_for(std::chrono::seconds(12));
     quit(program);
 
-    auto saved = parse_tracker_store(read_all(store));
+    auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     EXPECT_GE(saved->state.webSeconds, 3u) << "the browser's seconds went elsewhere";
     EXPECT_EQ(saved->state.currentApp, "caf\xEF\xBF\xBDterm");
@@ -115,7 +99,7 @@ TEST(TrackerProgram, LinuxNamesAndNamesThatAreNotUtf8) {
     // Past the start-up, as a session's end would find it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     quit(again);
-    auto reread = parse_tracker_store(read_all(store));
+    auto reread = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(reread) << reread.error();
     EXPECT_GE(reread->state.accumulatedSeconds, total);
     EXPECT_EQ(reread->history, std::vector<TrackerHistoryEntry>{yesterday});
@@ -154,14 +138,10 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
 
     quit(program);
 
-    auto saved = parse_tracker_store(read_all(store));
+    auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
-    // Each window had four seconds; a switch may land on either side of a tick, and a busy
-    // machine may deliver a tick late.
-    EXPECT_GE(got.gameSeconds, 2u);
-    EXPECT_GE(got.chatSeconds, 2u);
-    EXPECT_GE(got.webSeconds, 2u);
+    expect_each_of_three_credited(got);
     EXPECT_GE(got.gameSeconds + got.chatSeconds + got.webSeconds, 9u);
     EXPECT_LE(got.accumulatedSeconds, 60u) << "the unwatched hour was counted";
     EXPECT_EQ(got.accumulatedSeconds,

@@ -7,6 +7,7 @@
 #include "fakes/fake_foreground_probe.h"
 #include "it_support.h"
 #include "commands/command_table.h"
+#include "support/command_call.h"
 #include "tracker/tracker_manager.h"
 
 namespace corvexa::tracker::it {
@@ -27,11 +28,7 @@ class TrackerCommands : public ::testing::Test {
 
     // The arguments as the page's JSON text (read as the bridge reads it).
     Result<std::string> call(const std::string& name, const std::string& args = "{}") {
-        const CommandDef* def = command_table().find(name);
-        if (!def) return make_error("no command " + name);
-        shell::InvokePayload payload = Json::parse(args);
-        CommandContext ctx{app_, CommandArgs(name, payload)};
-        return def->body(ctx);
+        return support::call_command(app_, name, args);
     }
 
     fs::path dir_;

@@ -6,23 +6,14 @@
 #include <ctime>
 
 #include "integration/tracker/it_support.h"
+#include "integration/tracker/program_support.h"
+#include "integration/wayland/sway_support.h"
+#include "support/files.h"
 #include "tracker/store_reader.h"
 #include "tracker/tracker_records.h"
 
 namespace corvexa::tracker::it {
 namespace {
-
-fs::path foot_named(const std::string& name) {
-    const fs::path dir = fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "bin";
-    fs::create_directories(dir);
-    const fs::path target = dir / name;
-    if (!fs::exists(target)) fs::copy_file("/usr/bin/foot", target);
-    return target;
-}
-
-Child open_foot(const std::string& program, const std::string& title) {
-    return spawn({foot_named(program).string(), "--title", title, "sleep", "1000"});
-}
 
 bool focus(const std::string& title) {
     return run({"swaymsg", "[title=\"^" + title + "$\"] focus"}) == 0;
@@ -42,29 +33,18 @@ TEST(TrackerProgramOnSway, CreditsTheFocusedWaylandWindowsToTheirCategories) {
     Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
     ASSERT_TRUE(eventually([&] { return fs::exists(store); }, std::chrono::seconds(60)))
         << "the program did not start its tracker";
-    ASSERT_TRUE(eventually(
-        [&] {
-            Child search = spawn({"xdotool", "search", "--name", "^Corvexa$"});
-            return !search.read_line(std::chrono::seconds(5)).empty();
-        },
-        std::chrono::seconds(60)))
-        << "the program's window did not appear";
+    ASSERT_TRUE(program_window_appears()) << "the program's window did not appear";
     std::this_thread::sleep_for(std::chrono::seconds(4));
     ASSERT_TRUE(focus("Saved Messages"));
     std::this_thread::sleep_for(std::chrono::seconds(4));
     ASSERT_TRUE(focus("New Tab"));
     std::this_thread::sleep_for(std::chrono::seconds(4));
 
-    const int status = program.signal_and_wait(SIGTERM);
-    ASSERT_NE(status, -1) << "the program did not end on SIGTERM";
-    auto saved = parse_tracker_store(read_all(store));
+    quit(program);
+    auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
-    // Each window had four seconds; a switch may land on either side of a tick, and a busy
-    // machine may deliver a tick late.
-    EXPECT_GE(got.gameSeconds, 2u);
-    EXPECT_GE(got.chatSeconds, 2u);
-    EXPECT_GE(got.webSeconds, 2u);
+    expect_each_of_three_credited(got);
     EXPECT_EQ(got.currentApp, "firefox");
     EXPECT_EQ(got.currentTitle, "New Tab");
 }

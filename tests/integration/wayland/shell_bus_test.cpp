@@ -12,7 +12,7 @@
 #include "integration/tracker/it_support.h"
 #include "platform/linux/gnome_foreground.h"
 #include "platform/linux/kwin_foreground.h"
-#include "platform/process_image_name.h"
+#include "platform/linux/proc_image_name.h"
 
 namespace corvexa::platform::linux_desktop {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/tracker/it_support.h"
+#include "integration/wayland/sway_support.h"
 #include "platform/foreground_window.h"
 #include "platform/linux/session_choice.h"
 
@@ -13,23 +14,9 @@ namespace {
 using tracker::it::Child;
 using tracker::it::env_or_throw;
 using tracker::it::eventually;
+using tracker::it::open_foot;
 using tracker::it::run;
-using tracker::it::spawn;
 namespace fs = std::filesystem;
-
-// foot under another file name, so its process image is called that.
-fs::path foot_named(const std::string& name) {
-    const fs::path dir = fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "bin";
-    fs::create_directories(dir);
-    const fs::path target = dir / name;
-    if (!fs::exists(target)) fs::copy_file("/usr/bin/foot", target);
-    return target;
-}
-
-// A foot window titled `title` that keeps its title (the command in it never sets one).
-Child open_foot(const std::string& program, const std::string& title) {
-    return spawn({foot_named(program).string(), "--title", title, "sleep", "1000"});
-}
 
 int swaymsg(const std::string& command) { return run({"swaymsg", command}); }
 

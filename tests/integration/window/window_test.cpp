@@ -1,8 +1,11 @@
-// The widget window of the running program, seen from outside: where the setup hook puts it,
-// how the window commands resize and move it, that a close through the window manager only
-// hides it, and what the tray item offers a notification-area host.
+// The widget window of the running program, seen from outside: what kind of window it is,
+// where the setup hook puts it, how the window commands resize and move it, that a close
+// through the window manager only hides it, and what the tray item offers a
+// notification-area host.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <thread>
 
 #include "devtools.h"
+#include "support/poll.h"
 #include "program.h"
 #include "sni_watcher.h"
 #include "x11_probe.h"
@@ -25,15 +29,7 @@ using Json = nlohmann::json;
 
 constexpr std::uint32_t kDockHeight = 40;
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit,
-                std::chrono::milliseconds step = 10ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(step);
-    }
-}
+using support::eventually;
 
 // The widget's expected rectangle: bottom-right of the work area with the given margins.
 Rect bottom_right(const Rect& work, std::uint32_t w, std::uint32_t h, std::int32_t right,
@@ -48,6 +44,7 @@ class WindowUnderHarness : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         x_ = std::make_unique<X11Probe>();
+        x_->watch_created_windows();
         watcher_ = std::make_unique<SniWatcher>();
         x_->create_bottom_dock(kDockHeight);
         const bool reserved = eventually(
@@ -125,6 +122,45 @@ TEST_F(WindowUnderHarness, StartsAtTheStoredScaleAboveTheDock) {
     EXPECT_TRUE(reaches(want, 10s)) << program_->error_output();
     EXPECT_LE(want.y + 314, static_cast<std::int32_t>(x_->screen_height() - kDockHeight));
     EXPECT_TRUE(x_->viewable(window_));
+    EXPECT_TRUE(eventually([] { return x_->active_window() == window_; }, 5s))
+        << "the new window did not take the focus";
+}
+
+TEST_F(WindowUnderHarness, IsAFramelessTranslucentFixedSizeWindowAboveTheOthers) {
+    ASSERT_TRUE(program_ && program_->running());
+    // Created at its own size; the setup hook then places it at the stored scale.
+    const auto created = x_->size_when_created(window_);
+    ASSERT_TRUE(created) << "the window's creation was not seen";
+    EXPECT_EQ(created->width, 320u);
+    EXPECT_EQ(created->height, 286u);
+
+    EXPECT_EQ(x_->title(window_), "Corvexa");
+    EXPECT_EQ(x_->depth(window_), 32) << "no alpha channel: the corners cannot be transparent";
+    EXPECT_TRUE(eventually(
+        [] {
+            return x_->cardinals(window_, "_NET_FRAME_EXTENTS") ==
+                   std::vector<std::uint32_t>{0, 0, 0, 0};
+        },
+        5s))
+        << "the window manager drew a frame around it";
+    using ::testing::Contains;
+    using ::testing::Not;
+    EXPECT_TRUE(eventually(
+        [] {
+            const auto state = x_->atom_names(window_, "_NET_WM_STATE");
+            auto has = [&](const char* s) {
+                return std::find(state.begin(), state.end(), s) != state.end();
+            };
+            return has("_NET_WM_STATE_ABOVE") && has("_NET_WM_STATE_SKIP_TASKBAR");
+        },
+        5s))
+        << "not kept above the others and out of the taskbar";
+    // What the window manager lets the user do with it: move it, but not resize or maximize.
+    const auto actions = x_->atom_names(window_, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_THAT(actions, Contains("_NET_WM_ACTION_MOVE"));
+    for (const char* refused :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_THAT(actions, Not(Contains(refused)));
 }
 
 TEST_F(WindowUnderHarness, CommandsResizeAndMoveIt) {

@@ -114,6 +114,61 @@ std::optional<Rect> X11Probe::work_area() {
     return Rect{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]), v[2], v[3]};
 }
 
+std::string X11Probe::title(xcb_window_t w) {
+    std::string out;
+    auto cookie = xcb_get_property(c_, 0, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024);
+    if (auto* r = xcb_get_property_reply(c_, cookie, nullptr)) {
+        if (r->format == 8)
+            out.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                       static_cast<std::size_t>(xcb_get_property_value_length(r)));
+        std::free(r);
+    }
+    return out;
+}
+
+std::vector<std::string> X11Probe::atom_names(xcb_window_t w, const char* prop) {
+    std::vector<std::string> out;
+    for (std::uint32_t a : read_u32s(c_, w, atom(prop), XCB_ATOM_ATOM)) {
+        auto* r = xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr);
+        if (!r) continue;
+        out.emplace_back(xcb_get_atom_name_name(r),
+                         static_cast<std::size_t>(xcb_get_atom_name_name_length(r)));
+        std::free(r);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> X11Probe::cardinals(xcb_window_t w, const char* prop) {
+    return read_u32s(c_, w, atom(prop), XCB_ATOM_CARDINAL);
+}
+
+std::uint8_t X11Probe::depth(xcb_window_t w) {
+    auto g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+    if (!g) return 0;
+    const std::uint8_t d = g->depth;
+    std::free(g);
+    return d;
+}
+
+void X11Probe::watch_created_windows() {
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c_, screen_->root, XCB_CW_EVENT_MASK, mask);
+    xcb_flush(c_);
+}
+
+std::optional<Rect> X11Probe::size_when_created(xcb_window_t w) {
+    while (auto* ev = xcb_poll_for_event(c_)) {
+        if ((ev->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+            auto* e = reinterpret_cast<xcb_create_notify_event_t*>(ev);
+            created_[e->window] = Rect{e->x, e->y, e->width, e->height};
+        }
+        std::free(ev);
+    }
+    auto it = created_.find(w);
+    if (it == created_.end()) return std::nullopt;
+    return it->second;
+}
+
 xcb_window_t X11Probe::create_bottom_dock(std::uint32_t height) {
     const xcb_window_t w = xcb_generate_id(c_);
     const std::uint32_t values[] = {screen_->black_pixel};

@@ -4,8 +4,10 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvexa::itest {
 
@@ -35,6 +37,17 @@ class X11Probe {
     // The first desktop's work area from _NET_WORKAREA.
     std::optional<Rect> work_area();
 
+    // What the window says of itself and what the window manager made of it.
+    std::string title(xcb_window_t w);  // _NET_WM_NAME
+    // The names in an ATOM list property, such as _NET_WM_STATE.
+    std::vector<std::string> atom_names(xcb_window_t w, const char* prop);
+    std::vector<std::uint32_t> cardinals(xcb_window_t w, const char* prop);
+    std::uint8_t depth(xcb_window_t w);  // 32: a visual with an alpha channel
+
+    // From now on, notes the size each new top-level window is created with.
+    void watch_created_windows();
+    std::optional<Rect> size_when_created(xcb_window_t w);
+
     // A bar of `height` pixels across the bottom of the screen, typed as a dock and reserving
     // its strip with a strut, as a panel does.
     xcb_window_t create_bottom_dock(std::uint32_t height);
@@ -50,6 +63,7 @@ class X11Probe {
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
+    std::map<xcb_window_t, Rect> created_;
 };
 
 }  // namespace corvexa::itest

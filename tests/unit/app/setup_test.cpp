@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 
 #include "fakes/fake_app.h"
 #include "app/app_hooks.h"
+#include "support/files.h"
 
 namespace corvexa {
 namespace {
@@ -19,31 +16,20 @@ using Ops = std::vector<std::string>;
 class SetupHook : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const char* v = std::getenv("APPDATA")) old_appdata_ = v;
-        std::string tmpl = (fs::temp_directory_path() / "corvexa-setup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        tmp_ = tmpl;
         ::setenv("APPDATA", tmp_.c_str(), 1);
         app = std::make_shared<FakeApp>();
         w = app->main_window();
         w->set_monitor(fakes::make_monitor(1.0, 0, 0, 1920, 1040));
     }
-    void TearDown() override {
-        if (old_appdata_)
-            ::setenv("APPDATA", old_appdata_->c_str(), 1);
-        else
-            ::unsetenv("APPDATA");
-        fs::remove_all(tmp_);
-    }
     void store_scale(const std::string& content) {
-        fs::create_directories(tmp_ / "Corvexa");
-        std::ofstream(tmp_ / "Corvexa" / "scale.json", std::ios::binary) << content;
+        support::write_text(tmp_ / "Corvexa" / "scale.json", content);
     }
 
     std::shared_ptr<FakeApp> app;
     std::shared_ptr<fakes::FakeWindow> w;
-    fs::path tmp_;
-    std::optional<std::string> old_appdata_;
+    support::EnvGuard appdata_{"APPDATA"};
+    support::TempDir tmp_dir_{"corvexa-setup"};
+    fs::path tmp_ = tmp_dir_.path();
 };
 
 TEST_F(SetupHook, BuildsTheTrayMenuAndIcon) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -8,6 +7,7 @@
 #include "fakes/fake_foreground_probe.h"
 #include "fakes/fake_time_zone.h"
 #include "app/app_hooks.h"
+#include "support/files.h"
 
 namespace corvexa {
 namespace {
@@ -59,9 +59,7 @@ TEST(WindowEvents, FocusWithoutATrackerAndOtherEventsDoNothing) {
 
 TEST(WindowEvents, GainingTheFocusOnANewDayRollsTheTrackerOver) {
     namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "corvexa-focus-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
+    const support::TempDir dir("corvexa-focus");
     constexpr std::int64_t kMay14At10 = 1715680800;  // 2024-05-14 10:00 UTC
     auto clock = std::make_shared<fakes::FakeClock>(fakes::FakeClock::at_seconds(kMay14At10));
     auto tracker = tracker::TrackerManager::create_with(
@@ -95,7 +93,6 @@ TEST(WindowEvents, GainingTheFocusOnANewDayRollsTheTrackerOver) {
     handle_window_event(*w, app, focus);  // rolled over once only
     EXPECT_EQ(event_names().size(), 2u);
     EXPECT_TRUE(w->ops().empty());
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ TEST(CommandArgs, DecodesEachTypeByItsRules) {
         {R"({"k":-1})", "u8", "!invalid argument k for command cmd: -1 is out of range for an unsigned 8-bit integer"},
         {R"({"k":50.5})", "u8", "!invalid argument k for command cmd: expected an unsigned 8-bit integer, found floating-point number 50.5"},
         {R"({"k":50.0})", "u8", "!invalid argument k for command cmd: expected an unsigned 8-bit integer, found floating-point number 50.0"},
+        // The reader keeps "-0" as the signed integer 0; the refusal names it as sent, not as 0.
+        {R"({"k":-0})", "u8", "!invalid argument k for command cmd: -0 is out of range for an unsigned 8-bit integer"},
+        {R"({"k":-0})", "opt_u64", "!invalid argument k for command cmd: -0 is out of range for an unsigned 64-bit integer"},
         {R"({"k":null})", "any", "null"},
         {R"({"k":{"b":[1,2]}})", "any", R"({"b":[1,2]})"},
         {R"({})", "any", "!command cmd is missing the required argument k"},

@@ -1,7 +1,6 @@
 // The desktop commands as the page reaches them: argument rules, the JSON answers, and the
 // body's error texts passed on unchanged.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -9,6 +8,8 @@
 #include "fakes/fake_desktop.h"
 #include "commands/command_args.h"
 #include "commands/command_table.h"
+#include "support/command_call.h"
+#include "support/files.h"
 
 namespace corvexa {
 namespace {
@@ -18,33 +19,20 @@ namespace fs = std::filesystem;
 class DesktopCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "corvexa-deskcmd-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        tmp = templ;
         ::setenv("APPDATA", tmp.c_str(), 1);
         ::setenv("USERPROFILE", tmp.c_str(), 1);
         fs::create_directory(tmp / "Downloads");
         platform::install_desktop_services(desktop.ports());
     }
-    void TearDown() override {
-        platform::install_desktop_services({});
-        ::unsetenv("USERPROFILE");
-        ::unsetenv("APPDATA");
-        std::error_code ec;
-        fs::remove_all(tmp, ec);
-    }
+    void TearDown() override { platform::install_desktop_services({}); }
 
     CommandOutput call(const std::string& name, const std::string& args) {
-        const CommandDef* def = command_table().find(name);
-        EXPECT_NE(def, nullptr) << name;
-        if (!def) return make_error("no such command");
-        EXPECT_EQ(def->runs, Runs::Call) << name;
-        shell::InvokePayload payload = Json::parse(args);
-        CommandContext ctx{app, CommandArgs(name, payload)};
-        return def->body(ctx);
+        return support::call_command(app, name, args);
     }
 
-    fs::path tmp;
+    support::EnvGuard appdata_{"APPDATA"}, profile_{"USERPROFILE"};
+    support::TempDir tmp_dir_{"corvexa-deskcmd"};
+    fs::path tmp = tmp_dir_.path();
     std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
     fakes::FakeDesktop desktop;
     std::shared_ptr<fakes::FakeDesktopNotifications>& notes = desktop.notes;

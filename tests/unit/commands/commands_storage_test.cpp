@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
 #include "fakes/fake_app.h"
 #include "commands/command_args.h"
-#include "commands/command_table.h"
+#include "support/command_call.h"
+#include "support/files.h"
 
 namespace corvexa {
 namespace {
@@ -18,40 +14,18 @@ namespace fs = std::filesystem;
 
 class StorageCommands : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* v = std::getenv("APPDATA")) old_ = v;
-        std::string tmpl = (fs::temp_directory_path() / "corvexa-storagecmd-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        tmp_ = tmpl;
-        ::setenv("APPDATA", tmp_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (old_)
-            ::setenv("APPDATA", old_->c_str(), 1);
-        else
-            ::unsetenv("APPDATA");
-        fs::remove_all(tmp_);
-    }
+    void SetUp() override { ::setenv("APPDATA", tmp_.path().c_str(), 1); }
 
     CommandOutput call(const std::string& name, const std::string& args) {
-        const CommandDef* def = command_table().find(name);
-        EXPECT_NE(def, nullptr) << name;
-        if (!def) return make_error("no such command");
-        EXPECT_EQ(def->runs, Runs::Call);
-        shell::InvokePayload payload = Json::parse(args);
-        CommandContext ctx{app, CommandArgs(name, payload)};
-        return def->body(ctx);
+        return support::call_command(app, name, args);
     }
     std::string file(const std::string& name) const {
-        std::ifstream in(tmp_ / "Corvexa" / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return support::read_text(tmp_ / "Corvexa" / name);
     }
 
     std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
-    fs::path tmp_;
-    std::optional<std::string> old_;
+    support::EnvGuard appdata_{"APPDATA"};
+    support::TempDir tmp_{"corvexa-storagecmd"};
 };
 
 TEST_F(StorageCommands, SaveLoadAndWipeAnswerAsThePageExpects) {
@@ -79,8 +53,7 @@ TEST_F(StorageCommands, SaveLoadAndWipeAnswerAsThePageExpects) {
 }
 
 TEST_F(StorageCommands, ErrorsPassThroughUnchanged) {
-    fs::create_directories(tmp_ / "Corvexa");
-    std::ofstream(tmp_ / "Corvexa" / "bad.json") << "{";
+    support::write_text(tmp_ / "Corvexa" / "bad.json", "{");
     auto out = call("storage_load", R"({"key": "bad"})");
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error().rfind("Parse error: ", 0), 0u) << out.error();

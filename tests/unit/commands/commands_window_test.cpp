@@ -2,6 +2,7 @@
 
 #include "fakes/fake_app.h"
 #include "commands/command_table.h"
+#include "support/command_call.h"
 
 namespace corvexa {
 namespace {
@@ -14,13 +15,7 @@ class WindowCommands : public ::testing::Test {
     void SetUp() override { w->set_monitor(fakes::make_monitor(1.0, 0, 0, 1920, 1040)); }
 
     CommandOutput call(const std::string& name, const char* args) {
-        const CommandDef* def = command_table().find(name);
-        EXPECT_NE(def, nullptr) << name;
-        if (!def) return make_error("no such command");
-        EXPECT_EQ(def->runs, Runs::Call);
-        shell::InvokePayload payload = Json::parse(args);
-        CommandContext ctx{app, CommandArgs(name, payload)};
-        return def->body(ctx);
+        return support::call_command(app, name, args);
     }
 
     std::shared_ptr<FakeApp> app = std::make_shared<FakeApp>();

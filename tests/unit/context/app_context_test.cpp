@@ -1,3 +1,8 @@
+// What the shell takes from the application context: which window it creates and from which
+// page, the names it gives the application and its web profile, the window icon, and the
+// page's rights on the shell's features. How the window comes out on screen (size, frame,
+// transparency, stacking, taskbar, focus, title) is checked on the real window in
+// tests/integration/window.
 #include <gtest/gtest.h>
 
 #include "context/app_context.h"
@@ -5,35 +10,25 @@
 namespace corvexa::context {
 namespace {
 
-TEST(AppContext, IdentityAndTheOneWindow) {
-    assets::AssetTable none{};
-    AppContext ctx = build_app_context(none, {});
-    EXPECT_EQ(ctx.identity.product_name, "Corvexa");
-    EXPECT_EQ(ctx.identity.version, "3.0.0");
-    EXPECT_EQ(ctx.identity.identifier, "com.brindlecove.app");
-    EXPECT_EQ(ctx.package_info.version.major, 3u);
-    EXPECT_EQ(ctx.package_info.authors, "Corvexworks");
-    EXPECT_FALSE(ctx.content_security_policy);
-    EXPECT_FALSE(ctx.global_script_interface);
+TEST(AppContext, TheShellCreatesOneWindowMainShowingTheBundledPage) {
+    AppContext ctx = build_app_context(assets::AssetTable{}, {});
     ASSERT_EQ(ctx.windows.size(), 1u);
     const WindowConfig& w = ctx.windows[0];
-    EXPECT_EQ(w.label, "main");
+    EXPECT_EQ(w.label, "main");  // the label the commands, the events and the grant name
+    EXPECT_TRUE(w.create);
     EXPECT_EQ(w.url, "index.html");
-    EXPECT_EQ(w.title, "Corvexa");
-    EXPECT_EQ(w.width, 320);
-    EXPECT_EQ(w.height, 286);
-    EXPECT_FALSE(w.resizable);
-    EXPECT_FALSE(w.decorations);
-    EXPECT_TRUE(w.transparent);
-    EXPECT_FALSE(w.shadow);
-    EXPECT_TRUE(w.always_on_top);
-    EXPECT_TRUE(w.skip_taskbar);
-    EXPECT_TRUE(w.focus);
-    EXPECT_TRUE(w.visible);
-    EXPECT_TRUE(w.drag_drop_enabled);
-    EXPECT_FALSE(w.incognito);
-    // No icon bytes: the record simply has no default window icon.
-    EXPECT_FALSE(ctx.default_window_icon);
+}
+
+TEST(AppContext, TheApplicationAndItsWebProfileAreNamed) {
+    AppContext ctx = build_app_context(assets::AssetTable{}, {});
+    EXPECT_EQ(ctx.identity.product_name, "Corvexa");
+    EXPECT_EQ(ctx.identity.version, "3.0.0");
+    // The web profile's name: the page's local storage belongs to it.
+    EXPECT_EQ(ctx.identity.identifier, "com.brindlecove.app");
+}
+
+TEST(AppContext, WithoutIconBytesThereIsNoWindowIcon) {
+    EXPECT_FALSE(build_app_context(assets::AssetTable{}, {}).default_window_icon);
 }
 
 TEST(AppContext, TheGrantCoversOnlyTheShellFeaturesItNamesForWindowMain) {

@@ -13,58 +13,46 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
+
 namespace fs = std::filesystem;
 using corvexa::platform::atomic_replace_file;
 using corvexa::platform::write_file_contents;
+using corvexa::support::read_text;
+using corvexa::support::write_text;
 
 namespace {
 
 class AtomicFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "corvexa-atomic-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void put(const fs::path& p, const std::string& s) {
-        std::ofstream(p, std::ios::binary) << s;
-    }
-
-    fs::path dir_;
+    corvexa::support::TempDir tmp_{"corvexa-atomic"};
+    fs::path dir_ = tmp_.path();
 };
 
 TEST_F(AtomicFileTest, ReplacesTheTargetAndConsumesTheSource) {
-    put(dir_ / "a.tmp", "new");
-    put(dir_ / "a.json", "old content that is longer");
+    write_text(dir_ / "a.tmp", "new");
+    write_text(dir_ / "a.json", "old content that is longer");
     auto r = atomic_replace_file(dir_ / "a.tmp", dir_ / "a.json");
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(read(dir_ / "a.json"), "new");
+    EXPECT_EQ(read_text(dir_ / "a.json"), "new");
     EXPECT_FALSE(fs::exists(dir_ / "a.tmp"));
 }
 
 TEST_F(AtomicFileTest, CreatesAMissingTarget) {
-    put(dir_ / "a.tmp", "x");
+    write_text(dir_ / "a.tmp", "x");
     ASSERT_TRUE(atomic_replace_file(dir_ / "a.tmp", dir_ / "a.json"));
-    EXPECT_EQ(read(dir_ / "a.json"), "x");
+    EXPECT_EQ(read_text(dir_ / "a.json"), "x");
 }
 
 TEST_F(AtomicFileTest, ATargetWithoutFolderPartLiesInTheCurrentDirectory) {
     // The tracker's fallback store is a bare file name.
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    put("b.tmp", "rel");
+    write_text("b.tmp", "rel");
     auto r = atomic_replace_file("b.tmp", "b.json");
     fs::current_path(before);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(read(dir_ / "b.json"), "rel");
+    EXPECT_EQ(read_text(dir_ / "b.json"), "rel");
 }
 
 TEST_F(AtomicFileTest, FailuresNameTheSystemErrorAndLeaveTheFilesAlone) {
@@ -75,7 +63,7 @@ TEST_F(AtomicFileTest, FailuresNameTheSystemErrorAndLeaveTheFilesAlone) {
         bool source_exists;
     };
     fs::create_directories(dir_ / "busy" / "inside");
-    put(dir_ / "s.tmp", "payload");
+    write_text(dir_ / "s.tmp", "payload");
     const Case cases[] = {
         {"missing source", dir_ / "none.tmp", dir_ / "t.json",
          "Atomic file replacement failed: No such file or directory (os error 2)", false},
@@ -90,7 +78,7 @@ TEST_F(AtomicFileTest, FailuresNameTheSystemErrorAndLeaveTheFilesAlone) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), c.text);
         if (c.source_exists) {
-            EXPECT_EQ(read(c.source), "payload");
+            EXPECT_EQ(read_text(c.source), "payload");
         }
     }
     EXPECT_TRUE(fs::is_directory(dir_ / "busy" / "inside"));
@@ -100,7 +88,7 @@ TEST_F(AtomicFileTest, WriteCreatesPrivateFilesAndTruncates) {
     const fs::path p = dir_ / "w.tmp";
     ASSERT_TRUE(write_file_contents(p, std::string(1000, 'a')));
     ASSERT_TRUE(write_file_contents(p, "short"));
-    EXPECT_EQ(read(p), "short");
+    EXPECT_EQ(read_text(p), "short");
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

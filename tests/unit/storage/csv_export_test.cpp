@@ -9,30 +9,21 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "fakes/fake_user_dirs.h"
 #include "storage/storage.h"
+#include "support/files.h"
 
 namespace corvexa {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::read_text;
 
 class CsvExport : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "corvexa-csv-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        root = templ;
-        profile = root / "profile";
         fs::create_directories(profile);
         ::setenv("APPDATA", (root / "appdata").c_str(), 1);
         ::setenv("USERPROFILE", profile.c_str(), 1);
@@ -40,15 +31,13 @@ class CsvExport : public ::testing::Test {
     }
     void TearDown() override {
         platform::install_user_directories(nullptr);
-        ::unsetenv("USERPROFILE");
-        ::unsetenv("APPDATA");
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     fs::path storage() const { return root / "appdata" / "Corvexa"; }
 
-    fs::path root, profile;
+    support::EnvGuard appdata_{"APPDATA"}, profile_{"USERPROFILE"};
+    support::TempDir tmp_{"corvexa-csv"};
+    fs::path root = tmp_.path(), profile = root / "profile";
     std::shared_ptr<fakes::FakeUserDirectories> user_dirs =
         std::make_shared<fakes::FakeUserDirectories>();
 };
@@ -136,7 +125,7 @@ TEST_F(CsvExport, WritesTheContentByteForByteAndAnswersThePath) {
     auto r = storage_export_csv(content, "sub/dir\\week.csv");
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, (profile / "Downloads" / "week.csv").native());
-    EXPECT_EQ(read_file(*r), content);
+    EXPECT_EQ(read_text(*r), content);
 
     // An existing file is replaced; an empty content leaves an empty file.
     auto again = storage_export_csv("", std::string("week.csv"));
@@ -193,14 +182,14 @@ TEST_F(CsvExport, InTheStorageFolderRefusesNamesOfItsOwnFiles) {
     // No Downloads, no Desktop: the export lands beside the storage entries and the tracker's
     // store, which must survive any name the caller picks.
     ASSERT_TRUE(storage_save("stats", Json{{"day", 1}}));
-    const std::string stats_before = read_file(storage() / "stats.json");
+    const std::string stats_before = read_text(storage() / "stats.json");
     for (const char* name :
          {"stats.json", "tracker_store.json", "stats.tmp", "../x/stats.json", "new.json"}) {
         auto r = storage_export_csv("a,b\n", std::string(name));
         ASSERT_FALSE(r) << name;
         EXPECT_EQ(r.error(), "Failed to export CSV: File exists (os error 17)") << name;
     }
-    EXPECT_EQ(read_file(storage() / "stats.json"), stats_before);
+    EXPECT_EQ(read_text(storage() / "stats.json"), stats_before);
     EXPECT_FALSE(fs::exists(storage() / "tracker_store.json"));
     EXPECT_FALSE(fs::exists(storage() / "new.json"));
 
@@ -211,7 +200,7 @@ TEST_F(CsvExport, InTheStorageFolderRefusesNamesOfItsOwnFiles) {
     fs::create_directory(profile / "Downloads");
     auto json = storage_export_csv("a,b\n", std::string("stats.json"));
     ASSERT_TRUE(json) << json.error();
-    EXPECT_EQ(read_file(profile / "Downloads" / "stats.json"), "a,b\n");
+    EXPECT_EQ(read_text(profile / "Downloads" / "stats.json"), "a,b\n");
 }
 
 TEST_F(CsvExport, AnswersAPathThatIsNotUtf8WithReplacementCharacters) {

@@ -14,59 +14,30 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
+
 namespace corvexa {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Keeps one environment variable as it was.
-class EnvGuard {
-  public:
-    explicit EnvGuard(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-    }
-    ~EnvGuard() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using support::read_text;
+using support::write_text;
 
 class StorageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "corvexa-storage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        tmp_ = tmpl;
         ::setenv("APPDATA", (tmp_ / "appdata").c_str(), 1);
         cwd_ = fs::current_path();
     }
-    void TearDown() override {
-        fs::current_path(cwd_);
-        fs::remove_all(tmp_);
-    }
+    void TearDown() override { fs::current_path(cwd_); }
 
     fs::path folder() const { return tmp_ / "appdata" / "Corvexa"; }
 
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    static void put(const fs::path& p, const std::string& s) {
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << s;
-    }
     static Json parse(const std::string& s) { return Json::parse(s); }
 
-    EnvGuard appdata_{"APPDATA"}, xdg_{"XDG_DATA_HOME"}, home_{"HOME"};
-    fs::path tmp_, cwd_;
+    support::EnvGuard appdata_{"APPDATA"}, xdg_{"XDG_DATA_HOME"}, home_{"HOME"};
+    support::TempDir tmp_dir_{"corvexa-storage"};
+    fs::path tmp_ = tmp_dir_.path(), cwd_;
 };
 
 TEST_F(StorageTest, FolderFollowsTheEnvironment) {
@@ -85,15 +56,9 @@ TEST_F(StorageTest, FolderFollowsTheEnvironment) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto set = [](const char* name, const std::optional<std::string>& v) {
-            if (v)
-                ::setenv(name, v->c_str(), 1);
-            else
-                ::unsetenv(name);
-        };
-        set("APPDATA", c.appdata);
-        set("XDG_DATA_HOME", c.xdg);
-        set("HOME", c.home);
+        support::set_env("APPDATA", c.appdata);
+        support::set_env("XDG_DATA_HOME", c.xdg);
+        support::set_env("HOME", c.home);
         const fs::path dir = storage_dir();
         EXPECT_EQ(dir, c.expected);
         EXPECT_TRUE(fs::is_directory(fs::absolute(c.expected)));
@@ -141,7 +106,7 @@ TEST(SanitizeStorageKey, KeepsLettersAndDigitsOfAnyScript) {
 TEST_F(StorageTest, SavedFilesArePrettySortedAndEndWithoutLineBreak) {
     ASSERT_TRUE(
         storage_save("obj", parse(R"({"b": 2, "a": {"z": [], "y": {}, "x": [1, [true]]}})")));
-    EXPECT_EQ(read(folder() / "obj.json"),
+    EXPECT_EQ(read_text(folder() / "obj.json"),
               "{\n"
               "  \"a\": {\n"
               "    \"x\": [\n"
@@ -176,7 +141,7 @@ TEST_F(StorageTest, NumbersAndStringsKeepTheirForm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent);
         ASSERT_TRUE(storage_save("n", parse(c.sent)));
-        EXPECT_EQ(read(folder() / "n.json"), c.stored);
+        EXPECT_EQ(read_text(folder() / "n.json"), c.stored);
         auto back = storage_load("n");
         ASSERT_TRUE(back && *back);
         EXPECT_EQ(to_json_compact(**back), c.stored);
@@ -191,7 +156,7 @@ TEST_F(StorageTest, KeysThatReduceAlikeShareOneFile) {
     EXPECT_TRUE(fs::exists(folder() / "stats.json"));
 
     ASSERT_TRUE(storage_save("./", 7));  // only dropped characters: the file ".json"
-    EXPECT_EQ(read(folder() / ".json"), "7");
+    EXPECT_EQ(read_text(folder() / ".json"), "7");
     back = storage_load("");
     ASSERT_TRUE(back && *back);
     EXPECT_EQ(**back, 7);
@@ -212,7 +177,7 @@ TEST_F(StorageTest, MissingEntriesLoadAsNone) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_FALSE(*r);
     // A folder that cannot exist (below a file) also answers none.
-    put(tmp_ / "file", "x");
+    write_text(tmp_ / "file", "x");
     ::setenv("APPDATA", (tmp_ / "file").c_str(), 1);
     r = storage_load("never");
     ASSERT_TRUE(r) << r.error();
@@ -246,15 +211,15 @@ TEST_F(StorageTest, BadEntriesAreErrorsAndStayUnchanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        put(folder() / "bad.json", c.content);
+        write_text(folder() / "bad.json", c.content);
         auto r = storage_load("bad");
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().rfind(c.prefix, 0), 0u) << r.error();
         EXPECT_NE(r.error().find(c.also), std::string::npos) << r.error();
-        EXPECT_EQ(read(folder() / "bad.json"), c.content);
+        EXPECT_EQ(read_text(folder() / "bad.json"), c.content);
     }
 
-    put(folder() / "deep.json", deep127);
+    write_text(folder() / "deep.json", deep127);
     auto ok = storage_load("deep");
     ASSERT_TRUE(ok) << ok.error();
 }
@@ -263,7 +228,7 @@ TEST_F(StorageTest, BadEntriesAreErrorsAndStayUnchanged) {
 // never loaded again, its old value gone. It is refused and the old entry stays.
 TEST_F(StorageTest, AValueTooDeepToLoadIsRefusedAndTheOldEntryStays) {
     ASSERT_TRUE(storage_save("deep", parse("[1]")));
-    const std::string before = read(folder() / "deep.json");
+    const std::string before = read_text(folder() / "deep.json");
     auto deep = [](int levels) {
         return parse(std::string(static_cast<std::size_t>(levels) - 1, '[') + "{\"a\": 1}" +
                      std::string(static_cast<std::size_t>(levels) - 1, ']'));
@@ -273,7 +238,7 @@ TEST_F(StorageTest, AValueTooDeepToLoadIsRefusedAndTheOldEntryStays) {
     EXPECT_EQ(r.error(),
               "Write error: arrays and objects nested 128 levels deep; at most 127 levels are "
               "stored");
-    EXPECT_EQ(read(folder() / "deep.json"), before);
+    EXPECT_EQ(read_text(folder() / "deep.json"), before);
     ASSERT_TRUE(storage_save("deep", deep(127)));
     auto loaded = storage_load("deep");
     ASSERT_TRUE(loaded && *loaded) << (loaded ? "" : loaded.error());
@@ -281,11 +246,11 @@ TEST_F(StorageTest, AValueTooDeepToLoadIsRefusedAndTheOldEntryStays) {
 }
 
 TEST_F(StorageTest, LoadAcceptsJsonWhiteSpaceAndTheLastOfTwinKeys) {
-    put(folder() / "ws.json", " \t\r\n{\"a\": 1, \"a\": 2}\r\n\t ");
+    write_text(folder() / "ws.json", " \t\r\n{\"a\": 1, \"a\": 2}\r\n\t ");
     auto r = storage_load("ws");
     ASSERT_TRUE(r && *r);
     EXPECT_EQ(**r, parse(R"({"a": 2})"));
-    put(folder() / "nul.json", "null");
+    write_text(folder() / "nul.json", "null");
     r = storage_load("nul");
     ASSERT_TRUE(r && *r);
     EXPECT_TRUE((*r)->is_null());
@@ -300,7 +265,7 @@ TEST_F(StorageTest, AFolderInPlaceOfTheEntryIsAReadError) {
 
 TEST_F(StorageTest, SaveErrorsNameTheFailingStep) {
     // The folder cannot be created below a file: the temporary file cannot be written.
-    put(tmp_ / "file", "x");
+    write_text(tmp_ / "file", "x");
     ::setenv("APPDATA", (tmp_ / "file").c_str(), 1);
     auto r = storage_save("k", 1);
     ASSERT_FALSE(r);
@@ -313,21 +278,21 @@ TEST_F(StorageTest, SaveErrorsNameTheFailingStep) {
     r = storage_save("k", 42);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Atomic file replacement failed: Is a directory (os error 21)");
-    EXPECT_EQ(read(folder() / "k.tmp"), "42");
+    EXPECT_EQ(read_text(folder() / "k.tmp"), "42");
 
     // The leftover temporary file does not disturb the next save.
     fs::remove_all(folder() / "k.json");
     ASSERT_TRUE(storage_save("k", "next"));
-    EXPECT_EQ(read(folder() / "k.json"), "\"next\"");
+    EXPECT_EQ(read_text(folder() / "k.json"), "\"next\"");
     EXPECT_FALSE(fs::exists(folder() / "k.tmp"));
 }
 
 TEST_F(StorageTest, WipeRemovesEveryFileButKeepsSubfolders) {
     ASSERT_TRUE(storage_save("stats", 1));
     ASSERT_TRUE(storage_save("scale", 100));
-    put(folder() / "left.tmp", "x");
-    put(folder() / "tracker_store.json", "{}");
-    put(folder() / "sub" / "inner.json", "1");
+    write_text(folder() / "left.tmp", "x");
+    write_text(folder() / "tracker_store.json", "{}");
+    write_text(folder() / "sub" / "inner.json", "1");
     storage_wipe_all();
     std::vector<std::string> left;
     for (auto& e : fs::recursive_directory_iterator(folder()))
@@ -341,7 +306,7 @@ TEST_F(StorageTest, WipeRemovesEveryFileButKeepsSubfolders) {
 
 TEST_F(StorageTest, APageKeyNeverReachesTheTrackerStore) {
     const std::string tracker = "{\n  \"history\": [],\n  \"state\": {}\n}";
-    put(folder() / "tracker_store.json", tracker);
+    write_text(folder() / "tracker_store.json", tracker);
     for (const char* key : {"tracker_store", "tracker_store.", "tracker/_store"}) {
         SCOPED_TRACE(key);
         auto before = storage_load(key);
@@ -351,7 +316,7 @@ TEST_F(StorageTest, APageKeyNeverReachesTheTrackerStore) {
         auto after = storage_load(key);
         ASSERT_TRUE(after && *after);
         EXPECT_EQ(**after, parse(R"({"page": true})"));
-        EXPECT_EQ(read(folder() / "tracker_store.json"), tracker);
+        EXPECT_EQ(read_text(folder() / "tracker_store.json"), tracker);
         fs::remove(folder() / storage_entry_file_name("tracker_store"));
     }
     // The renamed entry is out of reach of every other key.

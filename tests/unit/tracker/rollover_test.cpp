@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 
+#include "fakes/fake_zone_setting.h"
 #include "tracker_test_support.h"
 
 namespace corvexa::tracker {
@@ -14,21 +16,19 @@ namespace {
 using testing::store_text;
 using testing::TrackerRig;
 using testing::utc;
-using testing::write_file;
+using testing::write_text;
 
-std::string counting_store(const std::string& date, std::uint64_t total, std::int64_t mark,
-                           const std::string& extra = "") {
-    return store_text("\"date\":\"" + date + "\",\"accumulatedSeconds\":" + std::to_string(total) +
-                      ",\"sessionCount\":3,\"isRunning\":true,\"isPaused\":false,"
-                      "\"currentSessionStartedAt\":" +
-                      std::to_string(mark) + ",\"workSeconds\":" + std::to_string(total) +
-                      ",\"currentApp\":\"code\",\"currentTitle\":\"x\"" + extra);
+// Counting in its third session, every second so far at work in "code".
+std::string working_store(const std::string& date, std::uint64_t total, std::int64_t mark) {
+    return testing::counting_store(date, total, mark, 3,
+                                   ",\"workSeconds\":" + std::to_string(total) +
+                                       ",\"currentApp\":\"code\",\"currentTitle\":\"x\"");
 }
 
 TEST(Rollover, TheFirstTickAfterMidnightSplitsTheSegmentAndCountsNothingElse) {
     TrackerRig rig;
     rig.at(utc(2024, 5, 14, 23, 59, 58));
-    write_file(rig.path, counting_store("2024-05-14", 100, utc(2024, 5, 14, 23, 59, 58)));
+    write_text(rig.path, working_store("2024-05-14", 100, utc(2024, 5, 14, 23, 59, 58)));
     auto& t = rig.make();
     rig.front("code", "x");
     rig.at(utc(2024, 5, 15, 0, 0, 3));
@@ -54,7 +54,7 @@ TEST(Rollover, StoppedOrPausedOverMidnightKeepsTheRunState) {
     for (bool paused : {false, true}) {
         TrackerRig rig;
         rig.at(utc(2024, 5, 15, 8));
-        write_file(rig.path, store_text("\"date\":\"2024-05-14\",\"accumulatedSeconds\":50,"
+        write_text(rig.path, store_text("\"date\":\"2024-05-14\",\"accumulatedSeconds\":50,"
                                         "\"sessionCount\":2,\"isRunning\":" +
                                         std::string(paused ? "true" : "false") +
                                         ",\"isPaused\":" + (paused ? "true" : "false")));
@@ -74,7 +74,7 @@ TEST(Rollover, ASleepAcrossDaysCreditsNoDay) {
     // 34 hours. The stored day keeps its total, no entry appears for the day in between.
     TrackerRig rig;
     rig.at(utc(2024, 5, 16, 8));
-    write_file(rig.path, counting_store("2024-05-14", 500, utc(2024, 5, 14, 22)));
+    write_text(rig.path, working_store("2024-05-14", 500, utc(2024, 5, 14, 22)));
     auto& t = rig.make();
     t.check_midnight(*rig.app);
     EXPECT_EQ(t.get_history(), (std::vector<TrackerHistoryEntry>{{"2024-05-14", 500, 3}}));
@@ -90,7 +90,7 @@ TEST(Rollover, SkippedDaysGetNothingOfAShortSegment) {
     // segment that lies in today counts for today; the days between get nothing.
     TrackerRig rig;
     rig.at(utc(2024, 5, 14, 0, 0, 30));
-    write_file(rig.path, counting_store("2024-05-10", 9, utc(2024, 5, 13, 23, 59, 30)));
+    write_text(rig.path, working_store("2024-05-10", 9, utc(2024, 5, 13, 23, 59, 30)));
     auto& t = rig.make();
     t.check_midnight(*rig.app);
     EXPECT_EQ(t.get_history()[0], (TrackerHistoryEntry{"2024-05-10", 9, 3}));
@@ -129,7 +129,7 @@ TEST(Rollover, ZonesWhoseMidnightIsSkippedOrRepeated) {
         rig.zone = named_zone(c.zone);
         ASSERT_TRUE(rig.zone) << c.zone << " is not in the system's time-zone database";
         rig.at(c.mark);
-        write_file(rig.path, counting_store(c.stored, 100, c.mark));
+        write_text(rig.path, working_store(c.stored, 100, c.mark));
         auto& t = rig.make();
         rig.at(c.now);
         t.check_midnight(*rig.app);
@@ -143,7 +143,7 @@ TEST(Rollover, ZonesWhoseMidnightIsSkippedOrRepeated) {
 TEST(Rollover, ADateThatIsNoDateOrLiesAheadRollsOverAsItStands) {
     for (const char* stored : {"garbage", "2099-01-01", "2024-5-14x", ""}) {
         TrackerRig rig;
-        write_file(rig.path, counting_store(stored, 40, utc(2024, 5, 14, 10) - 5));
+        write_text(rig.path, working_store(stored, 40, utc(2024, 5, 14, 10) - 5));
         auto& t = rig.make();
         t.check_midnight(*rig.app);
         ASSERT_EQ(rig.events().size(), 2u) << stored;
@@ -158,7 +158,7 @@ TEST(Rollover, ADateThatIsNoDateOrLiesAheadRollsOverAsItStands) {
 
 TEST(Rollover, AMarkAfterNowSplitsNothing) {
     TrackerRig rig;
-    write_file(rig.path, counting_store("2024-05-13", 40, utc(2024, 5, 14, 11)));
+    write_text(rig.path, working_store("2024-05-13", 40, utc(2024, 5, 14, 11)));
     auto& t = rig.make();
     t.check_midnight(*rig.app);
     EXPECT_EQ(t.get_history()[0].seconds, 40u);
@@ -186,7 +186,7 @@ TEST(Rollover, AClockSetBackAcrossMidnightAndCorrectedKeepsBothDaysTotals) {
         TrackerRig rig;
         rig.at(utc(2024, 5, 15, 0, 10));
         const std::string history = "[[\"2024-05-14\",7000,4]]";
-        write_file(rig.path,
+        write_text(rig.path,
                    counting ? store_text("\"date\":\"2024-05-15\",\"accumulatedSeconds\":5000,"
                                          "\"sessionCount\":1,\"isRunning\":true,\"isPaused\":false,"
                                          "\"currentSessionStartedAt\":" +
@@ -237,7 +237,7 @@ TEST(History, ALongStoredHistoryIsCutAtTheNextUpsert) {
         entries += (i ? "," : "") + std::string("[\"d") + std::to_string(i) + "\",1,1]";
     entries += "]";
     TrackerRig rig;
-    write_file(rig.path, store_text("\"date\":\"2024-05-13\",\"accumulatedSeconds\":0,"
+    write_text(rig.path, store_text("\"date\":\"2024-05-13\",\"accumulatedSeconds\":0,"
                                     "\"sessionCount\":0,\"isRunning\":false,\"isPaused\":false",
                                     entries));
     auto& t = rig.make();
@@ -260,6 +260,25 @@ TEST(LocalZone, TheMachinesZoneComesFromTheFirstSourceThatNamesOne) {
         {{"", "", "  "}, "UTC"},
     };
     for (const auto& c : cases) EXPECT_EQ(zone_from_sources(c.sources)->name(), c.want);
+}
+
+TEST(LocalZone, AFollowingZoneTakesAChangedSettingAtItsNextRefresh) {
+    using namespace std::chrono_literals;
+    auto setting = std::make_shared<fakes::FakeZoneSetting>(
+        platform::ZoneSetting{"America/New_York", std::nullopt, std::nullopt});
+    auto zone = following_zone(setting);
+    const std::int64_t at = utc(2024, 5, 14, 20, 0, 0);
+    EXPECT_EQ(zone->to_local(at), at - 4 * 3600);
+
+    // The wait ends with the change, long before its limit.
+    auto waited = std::async(std::launch::async, [&] { zone->wait_for_change(1h); });
+    setting->set({"Asia/Tokyo", std::nullopt, std::nullopt});
+    ASSERT_EQ(waited.wait_for(60s), std::future_status::ready);
+
+    EXPECT_EQ(zone->to_local(at), at - 4 * 3600);  // not before the refresh
+    zone->refresh();
+    EXPECT_EQ(zone->name(), "Asia/Tokyo");
+    EXPECT_EQ(zone->to_local(at), at + 9 * 3600);
 }
 
 }  // namespace

@@ -10,17 +10,13 @@ namespace {
 using testing::store_text;
 using testing::TrackerRig;
 using testing::utc;
-using testing::write_file;
+using testing::write_text;
 
 const std::int64_t kNow = utc(2024, 5, 14, 10);
 
 // A counting tracker whose mark is `mark`, loaded from the store file.
 TrackerManager& counting_since(TrackerRig& rig, std::int64_t mark, std::uint64_t total = 0) {
-    write_file(rig.path, store_text("\"date\":\"2024-05-14\",\"accumulatedSeconds\":" +
-                                    std::to_string(total) +
-                                    ",\"sessionCount\":1,\"isRunning\":true,\"isPaused\":false,"
-                                    "\"currentSessionStartedAt\":" +
-                                    std::to_string(mark)));
+    write_text(rig.path, testing::counting_store("2024-05-14", total, mark));
     return rig.make();
 }
 
@@ -93,7 +89,7 @@ TEST(TrackerTick, StoppedOrPausedDoesNothing) {
     for (const char* flags :
          {"\"isRunning\":false,\"isPaused\":false", "\"isRunning\":true,\"isPaused\":true"}) {
         TrackerRig rig;
-        write_file(rig.path, store_text("\"date\":\"2024-05-14\",\"accumulatedSeconds\":10,"
+        write_text(rig.path, store_text("\"date\":\"2024-05-14\",\"accumulatedSeconds\":10,"
                                         "\"sessionCount\":1," +
                                         std::string(flags)));
         auto& t = rig.make();

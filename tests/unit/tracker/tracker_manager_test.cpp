@@ -13,11 +13,11 @@
 namespace corvexa::tracker {
 namespace {
 
-using testing::read_file;
+using testing::read_text;
 using testing::store_text;
 using testing::TrackerRig;
 using testing::utc;
-using testing::write_file;
+using testing::write_text;
 namespace fs = std::filesystem;
 
 const std::int64_t kNow = utc(2024, 5, 14, 10);
@@ -41,7 +41,7 @@ TEST(TrackerStartUp, NoFileGivesTodaysDefaultStoreOnDisk) {
 
 TEST(TrackerStartUp, AStoredDayIsTakenAsItStands) {
     TrackerRig rig;
-    write_file(rig.path, store_text("\"date\":\"2024-05-01\",\"accumulatedSeconds\":5,"
+    write_text(rig.path, store_text("\"date\":\"2024-05-01\",\"accumulatedSeconds\":5,"
                                     "\"sessionCount\":2,\"isRunning\":true,\"isPaused\":true,"
                                     "\"workSeconds\":5,\"currentApp\":\"code\"",
                                     "[{\"date\":\"2024-04-30\",\"seconds\":9,\"sessions\":1}]"));
@@ -60,14 +60,14 @@ TEST(TrackerStartUp, AnUnusableFileIsSetAsideBeforeTheDefaultReplacesIt) {
     for (const auto& content : bad) {
         TrackerRig rig;
         // Twice in the same second: the second copy must not replace the first.
-        write_file(rig.path, content);
+        write_text(rig.path, content);
         rig.make();
-        write_file(rig.path, content + " ");
+        write_text(rig.path, content + " ");
         rig.make();
         EXPECT_EQ(rig.stored(), (TrackerStore{TrackerState::fresh("2024-05-14"), {}}));
         const fs::path kept = rig.path.string() + ".corrupt-" + std::to_string(kNow);
-        EXPECT_EQ(read_file(kept), content);
-        EXPECT_EQ(read_file(kept.string() + "-1"), content + " ");
+        EXPECT_EQ(read_text(kept), content);
+        EXPECT_EQ(read_text(kept.string() + "-1"), content + " ");
     }
 }
 
@@ -86,7 +86,7 @@ TEST(TrackerStartUp, OldStoresAreSplitSeventyThirty) {
     };
     for (const auto& c : cases) {
         TrackerRig rig;
-        write_file(rig.path, store_text(state_members(c.total, c.counters)));
+        write_text(rig.path, store_text(state_members(c.total, c.counters)));
         rig.make();
         const TrackerState s = rig.stored().state;
         EXPECT_EQ(s.workSeconds, c.work) << c.total << c.counters;
@@ -270,7 +270,7 @@ TEST(TrackerOperations, ResetWithNothingCountedWritesNoEntryButEmitsBoth) {
     EXPECT_TRUE(t.get_history().empty());
     EXPECT_EQ(rig.events(n), (std::vector<std::string>{"tracker://reset", "tracker://tick"}));
 
-    write_file(rig.path, store_text(state_members(50)));
+    write_text(rig.path, store_text(state_members(50)));
     rig.make();
     rig.tracker->reset(*rig.app);
     EXPECT_EQ(rig.tracker->get_history(),
@@ -280,7 +280,7 @@ TEST(TrackerOperations, ResetWithNothingCountedWritesNoEntryButEmitsBoth) {
 TEST(TrackerOperations, ADayChangeFoundByStartOrStopIsAnnouncedFirst) {
     for (bool use_stop : {false, true}) {
         TrackerRig rig;
-        write_file(rig.path, store_text(state_members(7, "", "2024-05-13")));
+        write_text(rig.path, store_text(state_members(7, "", "2024-05-13")));
         auto& t = rig.make();
         if (use_stop)
             t.stop(*rig.app, false);
@@ -295,7 +295,7 @@ TEST(TrackerOperations, ADayChangeFoundByStartOrStopIsAnnouncedFirst) {
 
 TEST(TrackerOperations, AStartThatFindsANewDayWhileCountingSavesNothing) {
     TrackerRig rig;
-    write_file(rig.path,
+    write_text(rig.path,
                store_text("\"date\":\"2024-05-13\",\"accumulatedSeconds\":1,\"sessionCount\":1,"
                           "\"isRunning\":true,\"isPaused\":false,\"currentSessionStartedAt\":" +
                           std::to_string(kNow)));

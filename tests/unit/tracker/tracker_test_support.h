@@ -2,13 +2,9 @@
 // A tracker on fakes: a clock that stands still, a zone, a foreground window set by the
 // test, a recording application handle, and a store file in a folder of its own.
 #include <date/date.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +13,7 @@
 #include "fakes/fake_foreground_probe.h"
 #include "fakes/fake_resume_source.h"
 #include "fakes/fake_time_zone.h"
+#include "support/files.h"
 #include "tracker/store_reader.h"
 #include "tracker/tracker_manager.h"
 
@@ -31,29 +28,12 @@ inline std::int64_t utc(int y, unsigned m, unsigned d, int h = 0, int mi = 0, in
         .count();
 }
 
-inline fs::path fresh_temp_dir() {
-    static std::atomic<int> n{0};
-    fs::path p = fs::temp_directory_path() /
-                 ("corvexa-tracker-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-inline std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-inline void write_file(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using support::read_text;
+using support::write_text;
 
 struct TrackerRig {
-    fs::path dir = fresh_temp_dir();
+    support::TempDir tmp{"corvexa-tracker"};
+    fs::path dir = tmp.path();
     fs::path path = dir / "Corvexa" / "tracker_store.json";
     std::shared_ptr<fakes::FakeClock> clock =
         std::make_shared<fakes::FakeClock>(fakes::FakeClock::at_seconds(utc(2024, 5, 14, 10)));
@@ -63,11 +43,6 @@ struct TrackerRig {
     std::shared_ptr<fakes::FakeResumeSource> resume = std::make_shared<fakes::FakeResumeSource>();
     std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
     std::shared_ptr<TrackerManager> tracker;
-
-    ~TrackerRig() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
     TrackerManager& make() {
         tracker = TrackerManager::create_with({clock, zone, probe, resume}, path);
@@ -84,7 +59,7 @@ struct TrackerRig {
 
     // The store as the file holds it now.
     TrackerStore stored() const {
-        auto r = parse_tracker_store(read_file(path));
+        auto r = parse_tracker_store(read_text(path));
         if (!r) throw std::runtime_error("store file does not parse: " + r.error());
         return *r;
     }
@@ -106,6 +81,16 @@ struct TrackerRig {
 // A store file text with the given state members (JSON text without braces) and history.
 inline std::string store_text(const std::string& state_members, const std::string& history = "[]") {
     return "{\"state\":{" + state_members + "},\"history\":" + history + "}";
+}
+
+// A store file text of a tracker counting since `mark` on `date`, `total` seconds so far, in
+// its `sessions`-th session; `more`: further state members, each after a comma.
+inline std::string counting_store(const std::string& date, std::uint64_t total, std::int64_t mark,
+                                  unsigned sessions = 1, const std::string& more = "") {
+    return store_text("\"date\":\"" + date + "\",\"accumulatedSeconds\":" + std::to_string(total) +
+                      ",\"sessionCount\":" + std::to_string(sessions) +
+                      ",\"isRunning\":true,\"isPaused\":false,\"currentSessionStartedAt\":" +
+                      std::to_string(mark) + more);
 }
 
 }  // namespace corvexa::tracker::testing

@@ -9,11 +9,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/linux/spawn.h"
+#include "support/files.h"
 
 namespace corvexa::platform::linux_desktop {
 namespace {
@@ -55,30 +54,19 @@ TEST(ChildEnvironment, DropsOnlyTheWebViewVariables) {
 
 class Spawn : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "corvexa-spawn-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // Waits for `p` to be written completely (its writer ends with a line "end").
     std::string wait_for_file(const fs::path& p) {
         for (int i = 0; i < 500; ++i) {
-            std::ifstream in(p);
-            std::ostringstream s;
-            s << in.rdbuf();
-            if (s.str().ends_with("end\n")) return s.str();
+            std::string s = support::read_text(p);
+            if (s.ends_with("end\n")) return s;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ADD_FAILURE() << p << " was never written";
         return {};
     }
 
-    fs::path dir;
+    support::TempDir tmp_{"corvexa-spawn"};
+    fs::path dir = tmp_.path();
 };
 
 TEST_F(Spawn, AMissingProgramFailsWithTheSystemsText) {

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "shell/features/shell_features.h"
 #include "shell/features/store_feature.h"
 #include "shell_test_support.h"
+#include "support/files.h"
 
 namespace corvexa::shell {
 namespace {
@@ -21,27 +20,14 @@ using testing::make_call;
 
 class StoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/corvexa-store-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        folder = root / "com.brindlecove.app";
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     void write(const std::string& name, const std::string& text) {
-        fs::create_directories(folder);
-        std::ofstream(folder / name, std::ios::binary) << text;
+        support::write_text(folder / name, text);
     }
-    std::string read(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string read(const std::string& name) { return support::read_text(folder / name); }
     Json read_json(const std::string& name) { return Json::parse(read(name)); }
 
-    fs::path root, folder;
+    support::TempDir tmp_{"corvexa-store"};
+    fs::path root = tmp_.path(), folder = root / "com.brindlecove.app";
 };
 
 TEST_F(StoreTest, AMissingFileIsAnEmptyStoreAndTheFirstSaveCreatesIt) {

@@ -1,5 +1,4 @@
 // The asset lookup and the serving rule, over a table built here the way the generator does.
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,19 +6,12 @@
 #include <vector>
 
 #include "context/assets/asset_table.h"
+#include "support/asset_table_builder.h"
 
 namespace corvexa::assets {
 namespace {
 
-std::vector<std::uint8_t> compress(const std::string& s) {
-    std::size_t n = BrotliEncoderMaxCompressedSize(s.size()) + 16;
-    std::vector<std::uint8_t> out(n);
-    EXPECT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, s.size(),
-                                      reinterpret_cast<const std::uint8_t*>(s.data()), &n,
-                                      out.data()));
-    out.resize(n);
-    return out;
-}
+using support::brotli_stream;
 
 struct TestTable {
     std::vector<std::string> keys;
@@ -36,25 +28,12 @@ struct TestTable {
         for (const auto& [k, content] : files) {
             keys.push_back(k);
             auto [it, fresh] = by_content.try_emplace(content, blobs.size());
-            if (fresh) blobs.push_back(raw.count(k) ? raw.at(k) : compress(content));
+            if (fresh) blobs.push_back(raw.count(k) ? raw.at(k) : brotli_stream(content));
             blob_of.push_back(it->second);
         }
         for (std::size_t i = 0; i < keys.size(); ++i)
             entries.push_back({keys[i], blobs[blob_of[i]].data(), blobs[blob_of[i]].size()});
-        std::size_t n = 16;
-        for (std::uint64_t seed = 0;; ++seed) {
-            slots.assign(n, 0);
-            bool clash = false;
-            for (std::size_t i = 0; i < keys.size() && !clash; ++i) {
-                auto s = asset_key_hash(keys[i], seed) & (n - 1);
-                clash = slots[s] != 0;
-                slots[s] = static_cast<std::uint16_t>(i + 1);
-            }
-            if (!clash) {
-                table = {entries.data(), entries.size(), slots.data(), n, seed};
-                break;
-            }
-        }
+        table = support::index_assets(entries, slots, 16);
     }
 };
 
@@ -62,15 +41,7 @@ std::string body(const std::optional<ServedAsset>& a) {
     return a ? std::string(a->body.begin(), a->body.end()) : "<none>";
 }
 
-const std::vector<std::pair<std::string, std::string>> kFiles = {
-    {"/index.html", "<!DOCTYPE html><title>page</title>"},
-    {"/assets/index-abc.js", "console.log(1)"},
-    {"/assets/index-abc.css", "body{}"},
-    {"/icon.png", "\x89PNG-bytes"},
-    {"/favicon.png", "\x89PNG-bytes"},
-    {"/docs/index.html", "docs page"},
-    {"/about.html", "about page"},
-};
+const auto& kFiles = support::site_files();
 
 TEST(AssetTable, LookupIsExactWholePathAndCaseSensitive) {
     TestTable t(kFiles);
@@ -109,12 +80,12 @@ TEST(ServeAsset, TriesThePathThenHtmlThenIndexThenThePage) {
 }
 
 TEST(ServeAsset, AStreamThatDoesNotUnpackCountsAsMissing) {
-    auto broken = compress("about page");
+    auto broken = brotli_stream("about page");
     broken.resize(broken.size() / 2);
     TestTable t(kFiles, {{"/about.html", broken}});
     EXPECT_EQ(body(serve_asset(t.table, "/about")), "<!DOCTYPE html><title>page</title>");
     // Bytes after a complete stream make it broken too.
-    auto trailing = compress("about page");
+    auto trailing = brotli_stream("about page");
     trailing.push_back(0);
     TestTable t2(kFiles, {{"/about.html", trailing}});
     EXPECT_FALSE(unpack(*t2.table.find("/about.html")));

@@ -7,11 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
 #include "platform/linux/desktop_entry.h"
+#include "support/files.h"
 
 namespace corvexa::platform::linux_desktop {
 namespace {
@@ -21,26 +19,13 @@ namespace fs = std::filesystem;
 class XdgAutostartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_home =
-            std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
-        std::string templ = (fs::temp_directory_path() / "corvexa-autostart-XXXXXX").native();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        root = templ;
         ::setenv("HOME", (root / "home").c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
     }
-    void TearDown() override {
-        if (saved_home)
-            ::setenv("HOME", saved_home->c_str(), 1);
-        else
-            ::unsetenv("HOME");
-        ::unsetenv("XDG_CONFIG_HOME");
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
     fs::path entry() const { return root / "home" / ".config" / "autostart" / kAutostartFileName; }
-    fs::path root;
-    std::optional<std::string> saved_home;
+    support::EnvGuard home_{"HOME"}, config_home_{"XDG_CONFIG_HOME"};
+    support::TempDir tmp_{"corvexa-autostart"};
+    fs::path root = tmp_.path();
     XdgAutostart autostart;
 };
 
@@ -62,10 +47,7 @@ TEST_F(XdgAutostartTest, WritesTheEntryIntoMissingFoldersAndLeavesNoTemporaryFil
     auto w = autostart.write("/opt/My Apps/corvexa");
     ASSERT_TRUE(w);
     EXPECT_TRUE(*w);
-    std::ifstream in(entry());
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), autostart_entry_text("/opt/My Apps/corvexa"));
+    EXPECT_EQ(support::read_text(entry()), autostart_entry_text("/opt/My Apps/corvexa"));
     EXPECT_EQ(std::distance(fs::directory_iterator(entry().parent_path()), {}), 1);
     EXPECT_TRUE(*autostart.registered());
 }

@@ -5,8 +5,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
+
+#include "support/files.h"
 
 namespace corvexa::platform::linux_desktop {
 namespace {
@@ -40,12 +41,9 @@ TEST(ParseUserDirs, ReadsTheTwoFoldersInTheirForms) {
 }
 
 TEST(XdgUserDirectories, FallsBackToTheEnglishNamesUnderHome) {
-    std::string templ = (fs::temp_directory_path() / "corvexa-udirs-XXXXXX").native();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    fs::path home = templ;
-    const char* old_home = std::getenv("HOME");
-    std::optional<std::string> saved_home =
-        old_home ? std::optional<std::string>(old_home) : std::nullopt;
+    const support::EnvGuard keep_home("HOME"), keep_config_home("XDG_CONFIG_HOME");
+    const support::TempDir tmp("corvexa-udirs");
+    const fs::path home = tmp.path();
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
     XdgUserDirectories dirs;
@@ -54,9 +52,8 @@ TEST(XdgUserDirectories, FallsBackToTheEnglishNamesUnderHome) {
     EXPECT_EQ(f.downloads, home / "Downloads");
     EXPECT_EQ(f.desktop, home / "Desktop");
 
-    fs::create_directories(home / "cfg");
-    std::ofstream(home / "cfg" / "user-dirs.dirs")
-        << "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n";
+    support::write_text(home / "cfg" / "user-dirs.dirs",
+                        "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
     f = dirs.folders();
     EXPECT_EQ(f.downloads, home / "Téléchargements");
     EXPECT_EQ(f.desktop, home / "Desktop");
@@ -65,9 +62,6 @@ TEST(XdgUserDirectories, FallsBackToTheEnglishNamesUnderHome) {
     f = dirs.folders();
     EXPECT_FALSE(f.downloads);
     EXPECT_FALSE(f.desktop);
-    ::unsetenv("XDG_CONFIG_HOME");
-    if (saved_home) ::setenv("HOME", saved_home->c_str(), 1);
-    fs::remove_all(home);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { evaluateIn } from '../../tests/e2e/rig/page.mjs';
 import { freePort } from '../../tests/e2e/rig/program.mjs';
 import { sleep, waitFor } from '../../tests/e2e/rig/wait.mjs';
 import { CLOCK_TICKS, commandLine, processStat, processTree } from '../../tests/harness/processes.mjs';
@@ -95,14 +96,8 @@ class Run {
     this.client = await CDP({ host: '127.0.0.1', port: this.port, target });
   }
 
-  async evaluate(expression) {
-    const { result, exceptionDetails } = await this.client.Runtime.evaluate({
-      expression,
-      awaitPromise: true,
-      returnByValue: true,
-    });
-    if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
-    return result.value;
+  evaluate(expression) {
+    return evaluateIn(this.client, expression);
   }
 
   /** Milliseconds from the spawn to the page's first contentful paint. */

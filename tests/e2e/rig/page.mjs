@@ -16,6 +16,17 @@ export const has = (selector) => `!!document.querySelector(${JSON.stringify(sele
 export const shows = (text) => `document.body.innerText.includes(${JSON.stringify(text)})`;
 
 /** The page of the program whose DevTools port is `port`; attach() opens the channel. */
+/** The value of an expression in the page of a DevTools client; a thrown error is thrown here. */
+export async function evaluateIn(client, expression) {
+  const { result, exceptionDetails } = await client.Runtime.evaluate({
+    expression,
+    awaitPromise: true,
+    returnByValue: true,
+  });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
+  return result.value;
+}
+
 export class Page {
   constructor(port) {
     this.port = port;
@@ -40,14 +51,8 @@ export class Page {
     return this;
   }
 
-  async evaluate(expression) {
-    const { result, exceptionDetails } = await this.client.Runtime.evaluate({
-      expression,
-      awaitPromise: true,
-      returnByValue: true,
-    });
-    if (exceptionDetails) throw new Error(exceptionDetails.exception?.description ?? exceptionDetails.text);
-    return result.value;
+  evaluate(expression) {
+    return evaluateIn(this.client, expression);
   }
 
   /** Calls a command through the page's script interface: { ok, value } or { ok: false, error }. */

@@ -52,7 +52,9 @@ ActiveWindowInfo query_active_window(ForegroundProbe& probe, std::uint64_t idle_
     if (!r.window) return info;
     info.title = std::move(r.title);
     info.pid = r.pid;
-    if (auto name = probe.process_image_name(info.pid)) info.appName = std::move(*name);
+    std::optional<std::string> name =
+        r.named ? std::move(r.image_name) : probe.process_image_name(info.pid);
+    if (name) info.appName = std::move(*name);
     info.hasData = !info.title.empty() || !info.appName.empty();
     return info;
 }

@@ -41,6 +41,10 @@ struct ProbeReadings {
     std::optional<WindowRef> window;
     std::string title;      // empty without a window
     std::uint32_t pid = 0;  // 0 without a window
+    // Set when the probe has named the owner itself (it keeps the name of a window's
+    // process); otherwise the snapshot asks process_image_name for the pid.
+    bool named = false;
+    std::optional<std::string> image_name;
 };
 
 class ForegroundProbe {

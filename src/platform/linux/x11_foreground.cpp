@@ -289,20 +289,22 @@ void X11ForegroundProbe::forget(xcb_connection_t* c, const WindowQuestions& q) {
     if (q.claim) xcb_discard_reply(c, q.claimed_pid.sequence);
 }
 
-void X11ForegroundProbe::take_title(xcb_connection_t* c, const WindowQuestions& q,
+bool X11ForegroundProbe::take_title(xcb_connection_t* c, const WindowQuestions& q,
                                     std::string& out) {
-    Reply net(take_reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, q.net_name));
+    xcb_generic_error_t* err = nullptr;
+    Reply net(xcb_get_property_reply(c, q.net_name, &err));
+    const bool exists = !(err && err->error_code == XCB_WINDOW);
+    std::free(err);
     Reply old(take_reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, q.old_name));
     auto bytes = [](const xcb_get_property_reply_t* r) {
         return std::string_view(static_cast<const char*>(xcb_get_property_value(r)),
                                 static_cast<std::size_t>(xcb_get_property_value_length(r)));
     };
-    if (net_wm_name_ != XCB_ATOM_NONE && net && net->type == utf8_string_ && net->format == 8) {
+    if (net_wm_name_ != XCB_ATOM_NONE && net && net->type == utf8_string_ && net->format == 8)
         append_window_title(out, bytes(net.p), TitleEncoding::Utf8);
-        return;
-    }
-    if (old && old->type != XCB_ATOM_NONE && old->format == 8)
+    else if (old && old->type != XCB_ATOM_NONE && old->format == 8)
         append_window_title(out, bytes(old.p), TitleEncoding::Latin1);
+    return exists;
 }
 
 std::uint32_t X11ForegroundProbe::take_res_pid(xcb_connection_t* c, const WindowQuestions& q) {
@@ -331,7 +333,7 @@ std::uint32_t X11ForegroundProbe::take_claimed_pid(xcb_connection_t* c,
 void X11ForegroundProbe::take_window(xcb_connection_t* c, const WindowQuestions& q) {
     if (q.names) {
         facts_.title.clear();
-        take_title(c, q, facts_.title);
+        facts_.exists = take_title(c, q, facts_.title);
         facts_.title_known = true;
     }
     if (q.res) {
@@ -410,9 +412,11 @@ std::optional<InputTicks> X11ForegroundProbe::take_idle(xcb_connection_t* c, con
 }
 
 std::optional<InputTicks> X11ForegroundProbe::idle_now() const {
-    const std::int64_t elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - idle_.base_at).count();
-    std::int64_t ms = idle_.base_ms + std::max<std::int64_t>(elapsed, 0);
+    // The server counts whole milliseconds of its own clock, whose fraction at the reading is
+    // not known: to the nearest millisecond is as close as the count can be followed.
+    const std::int64_t elapsed_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(clock_() - idle_.base_at).count();
+    std::int64_t ms = idle_.base_ms + (std::max<std::int64_t>(elapsed_us, 0) + 500) / 1000;
     // Under the alarm's second no event tells whether input came since the counter was read;
     // either way the time is under a second, which is all a snapshot shows of it.
     if (idle_.base_ms < kAlarmMs) ms = std::min(ms, kAlarmMs - 1);
@@ -482,6 +486,15 @@ void X11ForegroundProbe::on_event(const xcb_generic_event_t* e) {
     // is gone) and all other events are dropped.
 }
 
+std::uint32_t X11ForegroundProbe::owner_pid() const {
+    // X-Resource names the client by the id's client bits alone: for a window that is gone
+    // it names whichever client now holds them, often another program, so a window the
+    // server does not know has no owner.
+    if (!facts_.exists) return 0;
+    if (facts_.res_known && facts_.res_pid != 0) return facts_.res_pid;
+    return facts_.claim_known ? facts_.claimed_pid : 0;
+}
+
 void X11ForegroundProbe::follow(xcb_connection_t* c, xcb_window_t window) {
     if (facts_.window == window) return;
     if (facts_.watched) unwatch(c, facts_.window);
@@ -534,13 +547,11 @@ ProbeReadings X11ForegroundProbe::read_foreground() {
 
     out.window = front_.window;
     out.title = facts_.title;
-    out.pid = facts_.res_known && facts_.res_pid != 0 ? facts_.res_pid
-              : facts_.claim_known                   ? facts_.claimed_pid
-                                                     : 0;
+    out.pid = owner_pid();
     // The server's pid is the client's own, and a process's X connection closes when it
     // runs another program, its windows with it: while the window lives, so does the name.
     // A claimed pid may name any process, so its name is looked up every time.
-    if (facts_.watched && facts_.res_known && facts_.res_pid != 0) {
+    if (facts_.watched && out.pid != 0 && out.pid == facts_.res_pid) {
         if (!facts_.image_name) facts_.image_name = process_image_name(facts_.res_pid);
         out.named = true;
         out.image_name = facts_.image_name;
@@ -574,10 +585,11 @@ std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
     xcb_connection_t* c = connection();
     if (!c) return 0;
     const WindowQuestions q = ask_everything(c, window);
-    xcb_discard_reply(c, q.net_name.sequence);
-    xcb_discard_reply(c, q.old_name.sequence);
+    std::string title;
+    const bool exists = take_title(c, q, title);
     const std::uint32_t res_pid = q.res ? take_res_pid(c, q) : 0;
     const std::uint32_t claimed = take_claimed_pid(c, q);
+    if (!exists) return 0;
     return res_pid != 0 ? res_pid : claimed;
 }
 

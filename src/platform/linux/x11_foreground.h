@@ -64,7 +64,8 @@ class X11ForegroundProbe : public LinuxForegroundProbe {
     WindowQuestions ask_everything(xcb_connection_t* c, xcb_window_t window);
     void forget(xcb_connection_t* c, const WindowQuestions& q);
     void take_window(xcb_connection_t* c, const WindowQuestions& q);
-    void take_title(xcb_connection_t* c, const WindowQuestions& q, std::string& out);
+    // Appends the title; false when the server does not know the window.
+    bool take_title(xcb_connection_t* c, const WindowQuestions& q, std::string& out);
     std::uint32_t take_res_pid(xcb_connection_t* c, const WindowQuestions& q);
     std::uint32_t take_claimed_pid(xcb_connection_t* c, const WindowQuestions& q);
     std::optional<InputTicks> take_idle(xcb_connection_t* c, const Questions& q);
@@ -72,6 +73,7 @@ class X11ForegroundProbe : public LinuxForegroundProbe {
                                          xcb_screensaver_query_info_cookie_t cookie);
     std::optional<WindowRef> take_active(xcb_connection_t* c, xcb_get_property_cookie_t cookie);
     std::optional<InputTicks> idle_now() const;
+    std::uint32_t owner_pid() const;
 
     // Reads what the server has sent since the last snapshot and forgets what it changed.
     void drain(xcb_connection_t* c);
@@ -113,6 +115,7 @@ class X11ForegroundProbe : public LinuxForegroundProbe {
         bool watched = false;
         bool title_known = false;
         std::string title;
+        bool exists = true;  // false once the server has answered that it knows no such window
         bool res_known = false;
         std::uint32_t res_pid = 0;
         bool claim_known = false;

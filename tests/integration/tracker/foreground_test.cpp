@@ -1,6 +1,13 @@
 // The foreground probe against a real X server with a window manager: titles, pids and
-// image names of real windows, the idle time, and no window at all.
+// image names of real windows, the idle time, and no window at all. Every behaviour holds in
+// each of the probe's ways of learning the answers: kept from the server's events (the
+// program's), without the SYNC alarms (the idle time asked every time), and every question
+// asked every time.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cstring>
 
 #include "it_support.h"
 #include "platform/linux/x11_foreground.h"
@@ -12,6 +19,24 @@ namespace {
 using platform::ActiveWindowInfo;
 using platform::linux_desktop::X11ForegroundProbe;
 
+struct Mode {
+    const char* name;
+    X11ForegroundProbe::Options options;
+};
+const Mode kModes[] = {
+    {"events", {}},
+    {"without_sync", {true, false, {}}},
+    {"round_trips", {false, false, {}}},
+};
+
+class X11Foreground : public ::testing::TestWithParam<Mode> {
+  protected:
+    X11ForegroundProbe probe{GetParam().options};
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, X11Foreground, ::testing::ValuesIn(kModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The snapshot once the given process's window is in front.
 ActiveWindowInfo front_snapshot(X11ForegroundProbe& probe, pid_t pid) {
     ActiveWindowInfo info;
@@ -22,8 +47,78 @@ ActiveWindowInfo front_snapshot(X11ForegroundProbe& probe, pid_t pid) {
     return info;
 }
 
-TEST(X11Foreground, ReportsTheWindowInFrontOnePerCategory) {
-    X11ForegroundProbe probe;
+// A connection of the test's own, changing what the probe must see as another client would.
+// Every change has been done by the server when the call returns.
+class Desk {
+  public:
+    Desk() {
+        int screen_no = 0;
+        c_ = xcb_connect(nullptr, &screen_no);
+        if (xcb_connection_has_error(c_)) throw std::runtime_error("no X display");
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        for (int i = 0; i < screen_no; ++i) xcb_screen_next(&it);
+        root_ = it.data->root;
+    }
+    ~Desk() { xcb_disconnect(c_); }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    static xcb_window_t id(const TestWindow& w) {
+        return static_cast<xcb_window_t>(std::stoul(w.id));
+    }
+    void set_name(xcb_window_t w, std::string_view utf8) {
+        set(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, utf8.data(), utf8.size());
+    }
+    void set_old_name(xcb_window_t w, std::string_view latin1) {
+        set(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin1.data(), latin1.size());
+    }
+    void remove_name(xcb_window_t w) { remove(w, atom("_NET_WM_NAME")); }
+    // The root's _NET_ACTIVE_WINDOW, as a window manager writes it (0: none).
+    void set_active(xcb_window_t w) {
+        set(root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, &w, 1);
+    }
+    void remove_active() { remove(root_, atom("_NET_ACTIVE_WINDOW")); }
+
+  private:
+    xcb_atom_t atom(const char* name) {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    }
+    void set(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, std::uint8_t format,
+             const void* data, std::size_t count) {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, prop, type, format,
+                            static_cast<std::uint32_t>(count), data);
+        sync();
+    }
+    void remove(xcb_window_t w, xcb_atom_t prop) {
+        xcb_delete_property(c_, w, prop);
+        sync();
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+// Asks MIT-SCREEN-SAVER and the root every time: what the server says right now.
+X11ForegroundProbe::Options asking_every_time() { return {false, false, {}}; }
+
+// The snapshot once it shows `ok`, or the last one tried.
+ActiveWindowInfo snapshot_when(X11ForegroundProbe& probe,
+                               const std::function<bool(const ActiveWindowInfo&)>& ok) {
+    ActiveWindowInfo info;
+    eventually([&] {
+        info = platform::query_active_window(probe, 120);
+        return ok(info);
+    });
+    return info;
+}
+
+TEST_P(X11Foreground, ReportsTheWindowInFrontOnePerCategory) {
     struct Case {
         const char* program;
         const char* title;
@@ -51,8 +146,7 @@ TEST(X11Foreground, ReportsTheWindowInFrontOnePerCategory) {
     }
 }
 
-TEST(X11Foreground, ThePidIsTheServersNotTheWindowsClaim) {
-    X11ForegroundProbe probe;
+TEST_P(X11Foreground, ThePidIsTheServersNotTheWindowsClaim) {
     TestWindow w = open_window("liar", "claims pid 1", {"--claim-pid", "1"});
     activate(w.id);
     const auto info = front_snapshot(probe, w.process.pid());
@@ -60,8 +154,7 @@ TEST(X11Foreground, ThePidIsTheServersNotTheWindowsClaim) {
     EXPECT_EQ(info.appName, "liar");
 }
 
-TEST(X11Foreground, TitlesOfTheOldPropertyAndLongTitles) {
-    X11ForegroundProbe probe;
+TEST_P(X11Foreground, TitlesOfTheOldPropertyAndLongTitles) {
     TestWindow old = open_window("oldapp", "caf\xE9 cr\xE8me", {"--latin1"});
     activate(old.id);
     EXPECT_EQ(front_snapshot(probe, old.process.pid()).title, "café crème");
@@ -71,9 +164,8 @@ TEST(X11Foreground, TitlesOfTheOldPropertyAndLongTitles) {
     EXPECT_EQ(front_snapshot(probe, longer.process.pid()).title, std::string(511, 'x'));
 }
 
-TEST(X11Foreground, AProgramUnderWineIsNamedByItsOwnFile) {
+TEST_P(X11Foreground, AProgramUnderWineIsNamedByItsOwnFile) {
     // Wine's loader runs the program and puts the program's path first in its arguments.
-    X11ForegroundProbe probe;
     struct Case {
         const char* loader;
         const char* argv0;
@@ -94,8 +186,7 @@ TEST(X11Foreground, AProgramUnderWineIsNamedByItsOwnFile) {
     EXPECT_EQ(front_snapshot(probe, plain.process.pid()).appName, "xlogo");
 }
 
-TEST(X11Foreground, ARealClient) {
-    X11ForegroundProbe probe;
+TEST_P(X11Foreground, ARealClient) {
     Child xterm = spawn({"xterm", "-T", "xterm under test", "-e", "sleep", "60"});
     std::string id;
     ASSERT_TRUE(eventually(
@@ -111,8 +202,7 @@ TEST(X11Foreground, ARealClient) {
     EXPECT_EQ(info.appName, "xterm");
 }
 
-TEST(X11Foreground, IdleTimeGrowsWithoutInputAndResetsOnInput) {
-    X11ForegroundProbe probe;
+TEST_P(X11Foreground, IdleTimeGrowsWithoutInputAndResetsOnInput) {
     ASSERT_EQ(run({"xdotool", "mousemove", "10", "10"}), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
     auto idle = platform::query_active_window(probe, 2);
@@ -125,8 +215,196 @@ TEST(X11Foreground, IdleTimeGrowsWithoutInputAndResetsOnInput) {
     EXPECT_FALSE(active.isIdle);
 }
 
-TEST(X11Foreground, NoWindowInFront) {
-    X11ForegroundProbe probe;
+TEST_P(X11Foreground, FollowsTheTitleOfTheWindowInFront) {
+    Desk desk;
+    TestWindow w = open_window("mailer", "Inbox — Mail");
+    activate(w.id);
+    const auto pid = static_cast<std::uint32_t>(front_snapshot(probe, w.process.pid()).pid);
+    const xcb_window_t id = Desk::id(w);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::string title;
+    } changes[] = {
+        {"new name", [&] { desk.set_name(id, "Inbox (3) — Mail"); }, "Inbox (3) — Mail"},
+        {"long new name", [&] { desk.set_name(id, std::string(600, 'y')); }, std::string(511, 'y')},
+        {"new name gone: the old one", [&] { desk.remove_name(id); }, "other"},
+        {"old name changed", [&] { desk.set_old_name(id, "caf\xE9"); }, "café"},
+        {"new name again", [&] { desk.set_name(id, "Чат"); }, "Чат"},
+        {"empty new name", [&] { desk.set_name(id, ""); }, ""},
+    };
+    for (const auto& change : changes) {
+        change.apply();
+        const auto info =
+            snapshot_when(probe, [&](const auto& i) { return i.title == change.title; });
+        EXPECT_EQ(info.title, change.title) << change.what;
+        EXPECT_EQ(info.pid, pid) << change.what;
+        EXPECT_EQ(info.appName, "mailer") << change.what;
+        EXPECT_TRUE(info.hasData) << change.what;
+    }
+}
+
+TEST_P(X11Foreground, FollowsTheActiveWindowTheDesktopNames) {
+    Desk desk;
+    TestWindow alpha = open_window("alpha", "Alpha");
+    TestWindow beta = open_window("beta", "Beta");
+    activate(alpha.id);
+    front_snapshot(probe, alpha.process.pid());
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        const TestWindow* front;  // null: no window in front
+    } steps[] = {
+        {"another window named", [&] { desk.set_active(Desk::id(beta)); }, &beta},
+        {"property removed", [&] { desk.remove_active(); }, nullptr},
+        {"named again", [&] { desk.set_active(Desk::id(alpha)); }, &alpha},
+        {"none named", [&] { desk.set_active(XCB_WINDOW_NONE); }, nullptr},
+        {"back to the other", [&] { desk.set_active(Desk::id(beta)); }, &beta},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        const std::uint32_t pid =
+            step.front ? static_cast<std::uint32_t>(step.front->process.pid()) : 0;
+        const auto info = snapshot_when(probe, [&](const auto& i) { return i.pid == pid; });
+        EXPECT_EQ(info.pid, pid) << step.what;
+        EXPECT_EQ(info.title, step.front == &alpha ? "Alpha" : step.front ? "Beta" : "")
+            << step.what;
+        EXPECT_EQ(info.appName, step.front == &alpha ? "alpha" : step.front ? "beta" : "")
+            << step.what;
+        EXPECT_EQ(info.hasData, step.front != nullptr) << step.what;
+    }
+}
+
+TEST_P(X11Foreground, AWindowDestroyedInFrontLeavesNothingOfItBehind) {
+    Desk desk;
+    TestWindow keeper = open_window("keeper", "Keeper");
+    TestWindow goner = open_window("goner", "Going");
+    activate(keeper.id);
+    front_snapshot(probe, keeper.process.pid());
+    // The desktop names a window in front and keeps naming it after it is gone (a window
+    // manager that is slow to notice, or none): what the server says of it then is all.
+    desk.set_active(Desk::id(goner));
+    EXPECT_EQ(front_snapshot(probe, goner.process.pid()).title, "Going");
+    goner.process.stop();
+    // Not even the pid: the server's client ids would name whoever holds the dead client's
+    // slot now (here the probe below, connected just after).
+    X11ForegroundProbe server{asking_every_time()};
+    const auto told = snapshot_when(server, [](const auto& i) { return !i.hasData; });
+    EXPECT_EQ(told.title, "") << "the window manager named another window";
+    EXPECT_EQ(told.pid, 0u);
+    const auto info = snapshot_when(probe, [](const auto& i) { return !i.hasData; });
+    EXPECT_EQ(info.title, "");
+    EXPECT_EQ(info.pid, 0u);
+    EXPECT_EQ(info.appName, "");
+    // And the next window named is read afresh.
+    desk.set_active(Desk::id(keeper));
+    EXPECT_EQ(front_snapshot(probe, keeper.process.pid()).title, "Keeper");
+}
+
+TEST_P(X11Foreground, SnapshotsFromSeveralThreadsAtOnce) {
+    Desk desk;
+    TestWindow w = open_window("busy", "one");
+    activate(w.id);
+    const auto pid = static_cast<std::uint32_t>(w.process.pid());
+    front_snapshot(probe, w.process.pid());
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                const auto info = platform::query_active_window(probe, 120);
+                if (info.pid != pid || info.appName != "busy" ||
+                    (info.title != "one" && info.title != "two"))
+                    ++wrong;
+            }
+        });
+    for (int i = 0; i < 40; ++i) desk.set_name(Desk::id(w), i % 2 ? "one" : "two");
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(snapshot_when(probe, [](const auto& i) { return i.title == "one"; }).title, "one");
+}
+
+// Idle seconds of a probe; none when it cannot tell.
+std::optional<std::uint64_t> idle_seconds(X11ForegroundProbe& probe) {
+    const auto ticks = probe.read_foreground().ticks;
+    if (!ticks) return std::nullopt;
+    return platform::idle_seconds_between(*ticks);
+}
+
+TEST_P(X11Foreground, IdleSecondsAgreeWithTheScreenSaverAcrossTheSecond) {
+    X11ForegroundProbe saver{asking_every_time()};
+    // Each reading lies between the screen saver's readings just before and just after it.
+    std::string disagreement;
+    auto agree = [&] {
+        const auto before = idle_seconds(saver);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto ours = idle_seconds(probe);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto after = idle_seconds(saver);
+        if (!before || !ours || !after) {
+            disagreement = "no idle time";
+        } else if ((*ours < *before || *ours > *after) && disagreement.empty()) {
+            disagreement = std::to_string(*before) + " <= " + std::to_string(*ours) +
+                           " <= " + std::to_string(*after) + " fails";
+        }
+        return ours.value_or(0);
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(10 + round * 100), "10"}),
+                  0);
+        EXPECT_EQ(agree(), 0u) << "right after input";
+        // Through the first second without input and into the third.
+        std::uint64_t ours = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ours < 2 && std::chrono::steady_clock::now() < end) ours = agree();
+        EXPECT_EQ(disagreement, "") << "round " << round;
+        EXPECT_EQ(ours, 2u) << "round " << round;
+    }
+    // Input that keeps coming, less than a second apart, for longer than a second: only the
+    // first of it ends an idle second, and none may let the idle time grow.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(300 + i % 2 * 50), "40"}),
+                  0);
+        for (int j = 0; j < 20; ++j) agree();
+    }
+    EXPECT_EQ(disagreement, "") << "input every few hundred milliseconds";
+}
+
+TEST(X11ForegroundIdleClock, BetweenAlarmsTheIdleTimeRunsOnTheLocalClock) {
+    std::atomic<std::int64_t> skew_ms{0};
+    X11ForegroundProbe probe{{true, true, [&] {
+                                  return std::chrono::steady_clock::now() +
+                                         std::chrono::milliseconds(skew_ms.load());
+                              }}};
+    X11ForegroundProbe saver{asking_every_time()};
+    auto ms = [](X11ForegroundProbe& p) { return p.read_foreground().ticks.value().now; };
+    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", "30", "30"}), 0);
+    // Input stopped a second ago: the server's alarm says so.
+    ASSERT_TRUE(eventually([&] { return ms(probe) >= 1200; }, std::chrono::seconds(10)));
+    // Minutes without input, and the 32-bit count wrapping after 49.7 days of them.
+    const std::int64_t skews[] = {5 * 60 * 1000, 50LL * 24 * 3600 * 1000};
+    for (const std::int64_t skew : skews) {
+        skew_ms = skew;
+        const std::uint32_t before = ms(saver);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::uint32_t ours = ms(probe);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::uint32_t after = ms(saver);
+        auto seconds = [&](std::uint32_t server_ms) {
+            return static_cast<std::uint32_t>(server_ms + skew) / 1000u;
+        };
+        EXPECT_LE(seconds(before), ours / 1000u) << skew;
+        EXPECT_LE(ours / 1000u, seconds(after)) << skew;
+    }
+    // Input resets it, whatever the clock says.
+    ASSERT_EQ(run({"xdotool", "mousemove", "--sync", "60", "60"}), 0);
+    EXPECT_EQ(ms(probe) / 1000u, 0u);
+}
+
+TEST_P(X11Foreground, NoWindowInFront) {
     {
         TestWindow w = open_window("brief", "going away");
         activate(w.id);
@@ -142,10 +420,9 @@ TEST(X11Foreground, NoWindowInFront) {
     EXPECT_EQ(info.title, "");
 }
 
-TEST(X11Foreground, WithoutADisplayEverythingStaysEmpty) {
+TEST_P(X11Foreground, WithoutADisplayEverythingStaysEmpty) {
     const std::string display = env_or_throw("DISPLAY");
     ::setenv("DISPLAY", ":9999", 1);
-    X11ForegroundProbe probe;
     const auto info = platform::query_active_window(probe, 0);
     ::setenv("DISPLAY", display.c_str(), 1);
     EXPECT_FALSE(info.hasData);

@@ -29,6 +29,8 @@ const Mode kModes[] = {
     {"round_trips", {false, false, {}}},
 };
 
+void PrintTo(const Mode& mode, std::ostream* os) { *os << mode.name; }
+
 class X11Foreground : public ::testing::TestWithParam<Mode> {
   protected:
     X11ForegroundProbe probe{GetParam().options};

@@ -42,10 +42,11 @@ struct TrackerRig {
         std::make_shared<fakes::FakeForegroundProbe>();
     std::shared_ptr<fakes::FakeResumeSource> resume = std::make_shared<fakes::FakeResumeSource>();
     std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
+    StoreSaver save;  // the real file layer when empty
     std::shared_ptr<TrackerManager> tracker;
 
     TrackerManager& make() {
-        tracker = TrackerManager::create_with({clock, zone, probe, resume}, path);
+        tracker = TrackerManager::create_with({clock, zone, probe, resume, save}, path);
         return *tracker;
     }
 

@@ -94,8 +94,7 @@ class TrackerManager {
     const TrackerServices services_;
     const std::filesystem::path store_path_;
 
-    // Declared before the store's lock: destroyed after it, the writer still finishes what
-    // was queued.
+    // The store file's writer thread; destroying it lands what is still queued.
     StoreWriter writer_;
     FailureLock lock_;
     TrackerStore store_;

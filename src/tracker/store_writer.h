@@ -47,10 +47,13 @@ class StoreWriter {
 
   private:
     void run();
+    // Takes the queued store, if any, and writes it.
+    void write_queued();
 
     const std::filesystem::path path_;
     const StoreSaver save_;
 
+    std::mutex write_mu_;  // held by the one save in progress
     std::mutex mu_;
     std::condition_variable wake_;  // something to write, or stopping
     std::condition_variable done_;  // a save finished

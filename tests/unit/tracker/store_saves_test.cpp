@@ -230,7 +230,9 @@ TEST(TrackerSaves, EverySaveButTheTicksOwnIsOnDiskWhenItsOperationReturns) {
         EXPECT_EQ(on_disk(rig.path), (TrackerStore{t.get_state(), t.get_history()})) << c.what;
         const auto totals = layer.totals();
         EXPECT_GE(totals.size(), 3u) << c.what;
-        if (totals.size() >= 2) EXPECT_EQ(totals[1], 10u) << c.what << ": the tick's save first";
+        if (totals.size() >= 2) {
+            EXPECT_EQ(totals[1], 10u) << c.what << ": the tick's save lands first";
+        }
     }
 }
 

@@ -122,7 +122,7 @@ class Bus {
     std::map<std::string, std::set<std::string>> names_by_owner_;
     struct Cached {
         std::shared_ptr<const PlayerState> state;
-        std::uint64_t version = 0;  // counts the changes heard of, so no older read lands
+        std::uint64_t version = 0;    // counts the changes heard of, so no older read lands
         bool position_asked = false;  // a read of the position is under way
     };
     std::map<std::string, Cached> states_;

@@ -109,7 +109,9 @@ class TestPlayer {
     }
     // From the bus thread only (inside a read's hook).
     void emit_seeked(std::int64_t micros) {
-        obj_->emitSignal("Seeked").onInterface("org.mpris.MediaPlayer2.Player").withArguments(micros);
+        obj_->emitSignal("Seeked")
+            .onInterface("org.mpris.MediaPlayer2.Player")
+            .withArguments(micros);
     }
 
     std::atomic<int> nexts{0};

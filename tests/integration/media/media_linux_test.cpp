@@ -398,14 +398,18 @@ TEST_F(MediaLinux, ALateAnswerDoesNotOverwriteANewerPosition) {
         }
         std::this_thread::sleep_for(300ms);
     });
-    const int reads = player.position_reads;
-    ports().sessions->read_ahead();
-    EXPECT_TRUE(
-        eventually([&] { return media::build_media_info(ports()).positionMs == 50000; }));
-    // A second reading is sent only once the first one's answer was handled.
+    // (A reading may still be under way from when the player was first shown.)
     ASSERT_TRUE(eventually([&] {
         ports().sessions->read_ahead();
-        return player.position_reads >= reads + 2;
+        return !first;
+    }));
+    const int reads = player.position_reads;
+    EXPECT_TRUE(
+        eventually([&] { return media::build_media_info(ports()).positionMs == 50000; }));
+    // The next reading is sent only once the late answer was handled.
+    ASSERT_TRUE(eventually([&] {
+        ports().sessions->read_ahead();
+        return player.position_reads > reads;
     }));
     EXPECT_EQ(media::build_media_info(ports()).positionMs, 50000u);
     player.set_on_position_read(nullptr);
@@ -425,9 +429,10 @@ TEST_F(MediaLinux, AnUnansweredReadingIsAskedAgain) {
     player.set_on_position_read([&] {
         if (first.exchange(false)) std::this_thread::sleep_for(1500ms);  // past the time-out
     });
-    const int reads = player.position_reads;
-    ports().sessions->read_ahead();
-    ASSERT_TRUE(eventually([&] { return player.position_reads > reads; }));
+    ASSERT_TRUE(eventually([&] {
+        ports().sessions->read_ahead();
+        return !first;
+    }));
     player.position = 40'000'000;
     EXPECT_TRUE(eventually([&] {
         ports().sessions->read_ahead();

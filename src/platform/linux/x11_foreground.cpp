@@ -181,8 +181,8 @@ bool X11ForegroundProbe::start_alarms(xcb_connection_t* c, xcb_sync_counter_t id
     const std::uint32_t tests[2] = {XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION,
                                     XCB_SYNC_TESTTYPE_NEGATIVE_TRANSITION};
     constexpr std::uint32_t mask = XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE |
-                                   XCB_SYNC_CA_VALUE | XCB_SYNC_CA_TEST_TYPE |
-                                   XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS;
+                                   XCB_SYNC_CA_VALUE | XCB_SYNC_CA_TEST_TYPE | XCB_SYNC_CA_DELTA |
+                                   XCB_SYNC_CA_EVENTS;
     xcb_void_cookie_t made[2];
     for (int i = 0; i < 2; ++i) {
         xcb_sync_create_alarm_value_list_t v{};
@@ -227,8 +227,7 @@ struct X11ForegroundProbe::Questions {
     WindowQuestions window;
 };
 
-void X11ForegroundProbe::ask_window(xcb_connection_t* c, xcb_window_t window,
-                                    WindowQuestions& q) {
+void X11ForegroundProbe::ask_window(xcb_connection_t* c, xcb_window_t window, WindowQuestions& q) {
     q.window = window;
     if (window_events_ && !facts_.watched) {
         // Selected before anything is read: a change after the reads then has its event.
@@ -241,8 +240,8 @@ void X11ForegroundProbe::ask_window(xcb_connection_t* c, xcb_window_t window,
         q.names = true;
         q.net_name =
             xcb_get_property(c, 0, window, net_wm_name_, utf8_string_, 0, kTitleFetchLongs);
-        q.old_name = xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY,
-                                      0, kTitleFetchLongs);
+        q.old_name = xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                      kTitleFetchLongs);
     }
     // The server knows which client made the window; the window's own _NET_WM_PID is only
     // its claim (and wrong for sandboxed and remote clients), so it is the fallback.
@@ -320,8 +319,7 @@ std::uint32_t X11ForegroundProbe::take_res_pid(xcb_connection_t* c, const Window
     return 0;
 }
 
-std::uint32_t X11ForegroundProbe::take_claimed_pid(xcb_connection_t* c,
-                                                   const WindowQuestions& q) {
+std::uint32_t X11ForegroundProbe::take_claimed_pid(xcb_connection_t* c, const WindowQuestions& q) {
     Reply prop(take_reply<xcb_get_property_reply_t>(c, xcb_get_property_reply, q.claimed_pid));
     std::uint32_t pid = 0;
     if (net_wm_pid_ != XCB_ATOM_NONE && prop && prop->type == XCB_ATOM_CARDINAL &&
@@ -568,8 +566,7 @@ std::optional<InputTicks> X11ForegroundProbe::input_ticks() {
 std::optional<WindowRef> X11ForegroundProbe::foreground_window() {
     xcb_connection_t* c = connection();
     if (!c || net_active_window_ == XCB_ATOM_NONE) return std::nullopt;
-    return take_active(
-        c, xcb_get_property(c, 0, root_, net_active_window_, XCB_ATOM_WINDOW, 0, 1));
+    return take_active(c, xcb_get_property(c, 0, root_, net_active_window_, XCB_ATOM_WINDOW, 0, 1));
 }
 
 void X11ForegroundProbe::window_title(WindowRef window, std::string& out) {

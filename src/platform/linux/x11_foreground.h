@@ -94,8 +94,8 @@ class X11ForegroundProbe : public LinuxForegroundProbe {
     xcb_atom_t net_wm_pid_ = 0;
     bool has_screensaver_ = false;
     bool has_res_ = false;
-    bool root_watched_ = false;        // our property events are selected on the root
-    bool alarms_ = false;              // the two idle alarms exist
+    bool root_watched_ = false;  // our property events are selected on the root
+    bool alarms_ = false;        // the two idle alarms exist
     std::uint8_t sync_first_event_ = 0;
     xcb_sync_counter_t idletime_ = 0;
     xcb_sync_alarm_t rise_alarm_ = 0;  // the counter rose to one second: input stopped
@@ -104,7 +104,7 @@ class X11ForegroundProbe : public LinuxForegroundProbe {
     // What the events keep current; guarded by mu_, which each snapshot holds throughout.
     std::mutex mu_;
     struct Front {
-        bool known = false;                   // read since its last change
+        bool known = false;                     // read since its last change
         xcb_window_t window = XCB_WINDOW_NONE;  // none: no window in front
     } front_;
     struct Facts {

@@ -29,7 +29,9 @@ const Mode kModes[] = {
     {"round_trips", {false, false, {}}},
 };
 
-void PrintTo(const Mode& mode, std::ostream* os) { *os << mode.name; }
+void PrintTo(const Mode& mode, std::ostream* os) {
+    *os << mode.name;
+}
 
 class X11Foreground : public ::testing::TestWithParam<Mode> {
   protected:
@@ -107,7 +109,9 @@ class Desk {
 };
 
 // Asks MIT-SCREEN-SAVER and the root every time: what the server says right now.
-X11ForegroundProbe::Options asking_every_time() { return {false, false, {}}; }
+X11ForegroundProbe::Options asking_every_time() {
+    return {false, false, {}};
+}
 
 // The snapshot once it shows `ok`, or the last one tried.
 ActiveWindowInfo snapshot_when(X11ForegroundProbe& probe,
@@ -174,7 +178,8 @@ TEST_P(X11Foreground, AProgramUnderWineIsNamedByItsOwnFile) {
         const char* name;
     } cases[] = {
         {"wine64", "C:\\windows\\system32\\notepad.exe", "notepad.exe"},
-        {"wine64-preloader", "/home/u/.wine/drive_c/Games/EldenRing/eldenring.exe", "eldenring.exe"},
+        {"wine64-preloader", "/home/u/.wine/drive_c/Games/EldenRing/eldenring.exe",
+         "eldenring.exe"},
     };
     for (const auto& c : cases) {
         TestWindow w = open_window(c.loader, "Untitled - Notepad", {}, c.argv0);
@@ -256,12 +261,14 @@ TEST_P(X11Foreground, FollowsTheActiveWindowTheDesktopNames) {
         const char* what;
         std::function<void()> apply;
         const TestWindow* front;  // null: no window in front
+        const char* title;
+        const char* name;
     } steps[] = {
-        {"another window named", [&] { desk.set_active(Desk::id(beta)); }, &beta},
-        {"property removed", [&] { desk.remove_active(); }, nullptr},
-        {"named again", [&] { desk.set_active(Desk::id(alpha)); }, &alpha},
-        {"none named", [&] { desk.set_active(XCB_WINDOW_NONE); }, nullptr},
-        {"back to the other", [&] { desk.set_active(Desk::id(beta)); }, &beta},
+        {"another window named", [&] { desk.set_active(Desk::id(beta)); }, &beta, "Beta", "beta"},
+        {"property removed", [&] { desk.remove_active(); }, nullptr, "", ""},
+        {"named again", [&] { desk.set_active(Desk::id(alpha)); }, &alpha, "Alpha", "alpha"},
+        {"none named", [&] { desk.set_active(XCB_WINDOW_NONE); }, nullptr, "", ""},
+        {"back to the other", [&] { desk.set_active(Desk::id(beta)); }, &beta, "Beta", "beta"},
     };
     for (const auto& step : steps) {
         step.apply();
@@ -269,10 +276,8 @@ TEST_P(X11Foreground, FollowsTheActiveWindowTheDesktopNames) {
             step.front ? static_cast<std::uint32_t>(step.front->process.pid()) : 0;
         const auto info = snapshot_when(probe, [&](const auto& i) { return i.pid == pid; });
         EXPECT_EQ(info.pid, pid) << step.what;
-        EXPECT_EQ(info.title, step.front == &alpha ? "Alpha" : step.front ? "Beta" : "")
-            << step.what;
-        EXPECT_EQ(info.appName, step.front == &alpha ? "alpha" : step.front ? "beta" : "")
-            << step.what;
+        EXPECT_EQ(info.title, step.title) << step.what;
+        EXPECT_EQ(info.appName, step.name) << step.what;
         EXPECT_EQ(info.hasData, step.front != nullptr) << step.what;
     }
 }

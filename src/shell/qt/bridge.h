@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace corvexa::shell::qt {
 
@@ -27,7 +29,9 @@ public:
         if (call.size() != 3 || !call[0].isDouble() || !call[1].isString() || !call[2].isString())
             return;
         const double id = call[0].toDouble();
-        if (id != static_cast<double>(static_cast<int>(id))) return;
+        if (!(id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max()) ||
+            id != std::floor(id))
+            return;
         invoke(static_cast<int>(id), call[1].toString(), call[2].toString());
     }
 

@@ -1,6 +1,7 @@
 // What one second of tracking costs: the counting tick (snapshot on the X server,
-// categorizer, state copy, event payload, and every tenth tick a save), the categorizer
-// alone, and the snapshot against `xdotool getactivewindow getwindowname getwindowpid`.
+// categorizer, event payload, and every tenth tick a copy of the store handed to its
+// writer), the categorizer alone, and the snapshot against
+// `xdotool getactivewindow getwindowname getwindowpid`.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -53,8 +54,10 @@ bool have_window(benchmark::State& state) {
     return false;
 }
 
-// Arg 0: the store on a disk folder, every save waiting for its flush as in the program;
-// arg 1: on /dev/shm, the tick's own work without the disk.
+// Arg 0: the store on a disk folder, its writer flushing every save as in the program;
+// arg 1: on /dev/shm, the same without the disk. The ticks here come back to back, so the
+// writer lands fewer saves than it is handed (the newest replaces a queued one); the tick's
+// own cost is the same.
 void BM_CountingTick(benchmark::State& state) {
     if (!have_window(state)) return;
     const std::filesystem::path base = state.range(0) ? "/dev/shm" : "/var/tmp";
@@ -69,6 +72,7 @@ void BM_CountingTick(benchmark::State& state) {
         tracker->tick(app);
     }
     state.SetLabel(state.range(0) ? "store on tmpfs" : "store on disk, one save in ten ticks");
+    tracker.reset();  // its writer lands what is queued before the folder goes
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CountingTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -101,8 +101,14 @@ void media_listener_task(shell::AppHandlePtr app, MediaPorts ports, ListenerTimi
     std::optional<VolumeInfo> previous_volume;
     bool force = false;
     while (!keep_running || keep_running()) {
-        if (interval.tick_or(*wakeup)) {
+        bool woken = wakeup->wait_until(interval.schedule().next_deadline() - timing.read_ahead);
+        if (!woken) {
+            ports.sessions->read_ahead();
+            woken = interval.tick_or(*wakeup);
+        }
+        if (woken) {
             force = true;
+            ports.sessions->read_ahead();
             std::this_thread::sleep_for(timing.wake_delay);
         }
         if (keep_running && !keep_running()) break;

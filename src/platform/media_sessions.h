@@ -140,6 +140,10 @@ class MediaSessionService {
     virtual ~MediaSessionService() = default;
     // A manager for the sessions as they are now.
     virtual ManagerRequest request() = 0;
+    // A snapshot follows shortly: asks the session shown last, without waiting, for what it
+    // may have changed without saying so, to have it by then. Nothing to do for a service
+    // whose every read asks the session itself.
+    virtual void read_ahead() {}
 };
 
 }  // namespace corvexa::platform

@@ -43,7 +43,9 @@ std::shared_ptr<TrackerManager> TrackerManager::create_with(TrackerServices serv
 }
 
 TrackerManager::TrackerManager(Private, TrackerServices services, std::filesystem::path store_path)
-    : services_(std::move(services)), store_path_(std::move(store_path)) {
+    : services_(std::move(services)),
+      store_path_(std::move(store_path)),
+      writer_(store_path_, services_.save ? services_.save : StoreSaver(save_store)) {
     // Construction never fails; a clock that cannot be read leaves nothing to trust.
     (void)lock_.run(
         [&] {
@@ -64,7 +66,9 @@ TrackerNow TrackerManager::read_now() const {
 }
 
 void TrackerManager::save_locked() {
-    if (save_store(store_path_, store_)) last_saved_total_ = store_.state.accumulatedSeconds;
+    // A failed save is not reported: the state in memory is current and the next save writes
+    // it (the writer remembers what last reached the disk).
+    (void)writer_.wait(writer_.post(store_));
 }
 
 void TrackerManager::log_poisoned(const char* what) const {
@@ -190,10 +194,13 @@ TrackerState TrackerManager::reset(shell::AppHandle& app) {
 }
 
 void TrackerManager::save_now() {
-    (void)locked([&] {
-        save_locked();
-        return true;
-    });
+    if (!locked([&] {
+            save_locked();
+            return true;
+        }))
+        writer_.wait_idle();
 }
+
+void TrackerManager::wait_for_saves() { writer_.wait_idle(); }
 
 }  // namespace corvexa::tracker

@@ -2,9 +2,14 @@
 // The activity tracker's one shared object: the store (today's record and the history)
 // behind one lock, loaded from the store file at construction and written back after every
 // change that matters. Every operation reads the clock once and holds the lock from its
-// first read to its last write, the save included. Events are handed to the shell before the
-// lock is released, so the page receives them in the order of the changes that made them
-// (the shell only queues them, and never calls back into the tracker).
+// first read to its last write. Events are handed to the shell before the lock is released,
+// so the page receives them in the order of the changes that made them (the shell only
+// queues them, and never calls back into the tracker).
+//
+// Saves go through the store's writer thread, in the order of the changes. The tick's
+// periodic save does not wait for the disk; every other save (start-up, the commands, a
+// rollover, the quit) waits under the lock until its content is on disk, as if it wrote the
+// file itself.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,6 +23,7 @@
 #include "shell/api/app_handle.h"
 #include "tracker/calendar.h"
 #include "tracker/local_zone.h"
+#include "tracker/store_writer.h"
 #include "tracker/tracker_clock.h"
 #include "tracker/tracker_records.h"
 
@@ -29,6 +35,7 @@ struct TrackerServices {
     std::shared_ptr<LocalZone> zone;
     std::shared_ptr<platform::ForegroundProbe> foreground;
     std::shared_ptr<platform::ResumeSource> resume;  // for the resume listener; may be null
+    StoreSaver save = nullptr;  // how the store reaches its file; save_store when empty
 };
 
 class TrackerManager {
@@ -55,8 +62,12 @@ class TrackerManager {
     // The day check alone, for every moment a day may have ended (midnight, resume, focus).
     void check_midnight(shell::AppHandle& app);
 
-    // Saves the store as it is (the quit path); nothing when the lock is unusable.
+    // Saves the store as it is and returns once it is on disk (the quit path); when the lock
+    // is unusable, only waits for the saves already queued.
     void save_now();
+
+    // Returns once every save queued so far has been written (or has failed).
+    void wait_for_saves();
 
     const std::filesystem::path& store_path() const { return store_path_; }
     Clock& clock() const { return *services_.clock; }
@@ -65,7 +76,7 @@ class TrackerManager {
 
   private:
     TrackerNow read_now() const;
-    void save_locked();  // with lock_ held
+    void save_locked();  // with lock_ held: writes the store and waits until it is on disk
     // Ends the day now, with lock_ held: its total goes into the history (a day that counted
     // nothing only when `record_empty`), the state starts again from zero, is saved, and the
     // page hears of the rollover.
@@ -83,11 +94,10 @@ class TrackerManager {
     const TrackerServices services_;
     const std::filesystem::path store_path_;
 
+    // The store file's writer thread; destroying it lands what is still queued.
+    StoreWriter writer_;
     FailureLock lock_;
     TrackerStore store_;
-    // The total at the last successful save: the tick saves at a multiple of ten only when
-    // the total moved since, so an idle user does not cause a write every second.
-    std::optional<std::uint64_t> last_saved_total_;
 };
 
 template <class F>

@@ -44,9 +44,13 @@ void TrackerManager::tick(shell::AppHandle& app) {
                 if (!snap.title.empty()) s.currentTitle = snap.title;
             }
         }
+        // Saved at a multiple of ten only when the total moved since the last save that
+        // reached the disk, so an idle user does not cause a write every second. The tick
+        // does not wait for the disk: the writer lands it, and a newer save never comes
+        // before it.
         if (s.accumulatedSeconds % SAVE_EVERY_SECS == 0 &&
-            last_saved_total_ != s.accumulatedSeconds)
-            save_locked();
+            writer_.needs_save(s.accumulatedSeconds))
+            (void)writer_.post(store_);
         emit_tick(app, s);
         return true;
     });

@@ -75,7 +75,9 @@ Result<void> Bus::connect() {
             std::string("type='signal',interface='") + kPlayerInterface +
                 "',member='Seeked',path='" + kObjectPath + "'",
             [this](sdbus::Message& m) { on_seeked(m); }, sdbus::floating_slot);
+        async_ = sdbus::createProxy(*calls_, kDbusName, kDbusPath);
     } catch (const sdbus::Error& e) {
+        async_.reset();
         calls_.reset();
         signals_.reset();
         return make_error(detail_of(e));
@@ -188,35 +190,28 @@ std::vector<PlayerName> Bus::known_players() {
     return out;
 }
 
-Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& owner,
-                                                             bool position) {
+Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& owner) {
     std::uint64_t version;
-    std::shared_ptr<const PlayerState> known;
     {
         std::lock_guard lock(state_mu_);
         if (signals_ended_) states_.clear();
         Cached& c = states_[owner];
-        if (c.state && !position && !signals_ended_) return c.state;
+        if (c.state && !signals_ended_) return c.state;
         version = c.version;
-        known = c.state;
     }
-    auto state = known ? std::make_shared<PlayerState>(*known) : std::make_shared<PlayerState>();
-    if (!known) {
-        auto reply = call(owner, kPropertiesInterface, "GetAll",
-                          [](sdbus::MethodCall& m) { m << std::string(kPlayerInterface); });
-        if (!reply) return reply.take_error();
-        Props all;
-        try {
-            *reply >> all;
-        } catch (const sdbus::Error& e) {
-            return make_error(detail_of(e));
-        }
-        state->apply(all, std::chrono::steady_clock::now());
+    auto state = std::make_shared<PlayerState>();
+    auto reply = call(owner, kPropertiesInterface, "GetAll",
+                      [](sdbus::MethodCall& m) { m << std::string(kPlayerInterface); });
+    if (!reply) return reply.take_error();
+    Props all;
+    try {
+        *reply >> all;
+    } catch (const sdbus::Error& e) {
+        return make_error(detail_of(e));
     }
-    // Some players leave the position out of GetAll; it is asked for on its own then. Asked
-    // for, it is always read afresh: players need not signal a jump of the position (VLC
-    // sends nothing when it is moved from outside), so a copy could be wrong for long.
-    if ((!known && !state->position_us) || position) {
+    state->apply(all, std::chrono::steady_clock::now());
+    // Some players leave the position out of GetAll; it is asked for on its own then.
+    if (!state->position_us) {
         auto pos = call(owner, kPropertiesInterface, "Get", [](sdbus::MethodCall& m) {
             m << std::string(kPlayerInterface) << std::string("Position");
         });
@@ -233,6 +228,78 @@ Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& 
     auto it = states_.find(owner);
     if (it != states_.end() && it->second.version == version) it->second.state = state;
     return std::shared_ptr<const PlayerState>(state);
+}
+
+void Bus::show(const std::string& owner) {
+    {
+        std::lock_guard lock(state_mu_);
+        if (shown_owner_ == owner) return;
+        shown_owner_ = owner;
+    }
+    read_position(owner);
+}
+
+void Bus::read_ahead() {
+    std::string owner;
+    {
+        std::lock_guard lock(state_mu_);
+        owner = shown_owner_;
+    }
+    if (!owner.empty()) read_position(owner);
+}
+
+// One read at a time per player: one that never answers costs one pending call until the
+// time-out, and nobody waits for it.
+void Bus::read_position(const std::string& owner) {
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(state_mu_);
+        if (signals_ended_) return;
+        auto it = states_.find(owner);
+        if (it == states_.end() || !it->second.state || it->second.position_asked) return;
+        it->second.position_asked = true;
+    }
+    try {
+        auto msg = sdbus::createProxy(*calls_, owner, kObjectPath)
+                       ->createMethodCall(kPropertiesInterface, "Get");
+        msg << std::string(kPlayerInterface) << std::string("Position");
+        async_->callMethod(
+            msg,
+            [this, owner, asked](sdbus::MethodReply& reply, const sdbus::Error* error) {
+                on_position_read(owner, asked, reply, error);
+            },
+            static_cast<std::uint64_t>(kCallTimeout.count()));
+    } catch (const sdbus::Error&) {
+        std::lock_guard lock(state_mu_);
+        if (auto it = states_.find(owner); it != states_.end()) it->second.position_asked = false;
+    }
+}
+
+void Bus::on_position_read(const std::string& owner, std::chrono::steady_clock::time_point asked,
+                           sdbus::MethodReply& reply, const sdbus::Error* error) {
+    std::optional<std::int64_t> position;
+    if (!error) {
+        try {
+            sdbus::Variant v;
+            reply >> v;
+            position = micros_of(v);
+        } catch (const sdbus::Error&) {
+        }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(state_mu_);
+    auto it = states_.find(owner);
+    if (it == states_.end()) return;  // the player is gone
+    it->second.position_asked = false;
+    const auto& known = it->second.state;
+    // A copy read afresh, or a position signalled or moved since the question was sent, is
+    // newer than this answer.
+    if (!position || !known || known->position_at > asked) return;
+    auto next = std::make_shared<PlayerState>(*known);
+    next->position_us = position;
+    next->position_at = now;
+    next->position_stale = false;
+    it->second.state = std::move(next);
 }
 
 void Bus::forget_state(const std::string& owner) {
@@ -314,6 +381,7 @@ void Bus::on_name_owner_changed(sdbus::Message& msg) {
                 if (it->second.empty()) {
                     names_by_owner_.erase(it);
                     states_.erase(old_owner);
+                    if (shown_owner_ == old_owner) shown_owner_.clear();
                 }
             }
         }
@@ -355,6 +423,7 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
         properties || touched("Position") || touched("Rate") || touched("PlaybackStatus");
 
     std::vector<std::function<void()>> calls;
+    bool reread = false;
     {
         std::lock_guard lock(state_mu_);
         if (auto it = states_.find(sender); it != states_.end()) {
@@ -363,7 +432,9 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
                 it->second.state.reset();  // read again when next asked
             } else if (it->second.state) {
                 auto next = std::make_shared<PlayerState>(*it->second.state);
-                next->apply(changed, std::chrono::steady_clock::now());
+                // Moved without saying where to (another track, status or rate): where it
+                // would be now stands in until the player says where it is.
+                reread = next->apply(changed, std::chrono::steady_clock::now());
                 it->second.state = std::move(next);
             }
         }
@@ -388,6 +459,7 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
                 calls.push_back(h.handler);
         }
     }
+    if (reread) read_position(sender);
     post(std::move(calls));
 }
 

@@ -54,12 +54,18 @@ class Bus {
     // from the bus's announcements of names coming and going once read.
     Result<std::vector<PlayerName>> list_players();
 
-    // What the player reports, read once and kept current from its change signals; with
-    // `position`, its position read afresh.
-    Result<std::shared_ptr<const PlayerState>> player_state(const std::string& owner,
-                                                            bool position);
+    // What the player reports, read once and kept current from its change signals. Once
+    // there is a copy it is answered from it, without a call.
+    Result<std::shared_ptr<const PlayerState>> player_state(const std::string& owner);
     // Forgets the copy, after a call of ours that may have changed the player.
     void forget_state(const std::string& owner);
+
+    // The player whose position the snapshots show. Players need not signal a jump of the
+    // position (VLC sends nothing when it is moved from outside), so the shown one's
+    // position is asked for again ahead of every refresh; a newly shown one at once.
+    void show(const std::string& owner);
+    // Asks the shown player for its position without waiting; the answer lands in the copy.
+    void read_ahead();
 
     // The owner of the player that most recently entered "Playing"; empty when none.
     std::string current_owner();
@@ -85,9 +91,15 @@ class Bus {
     void post(std::vector<std::function<void()>> calls);
     void notify_player(const std::string& owner, std::initializer_list<MediaSession::Event> kinds);
     void dispatch_loop();
+    void read_position(const std::string& owner);
+    void on_position_read(const std::string& owner, std::chrono::steady_clock::time_point asked,
+                          sdbus::MethodReply& reply, const sdbus::Error* error);
 
     std::unique_ptr<sdbus::IConnection> calls_;
     std::unique_ptr<sdbus::IConnection> signals_;
+    // Sends the asynchronous reads: pending calls live as long as the proxy that sent them,
+    // and this one lives as long as the bus. The destination is in each message.
+    std::unique_ptr<sdbus::IProxy> async_;
 
     struct PlayerHandler {
         std::string owner;
@@ -110,9 +122,11 @@ class Bus {
     std::map<std::string, std::set<std::string>> names_by_owner_;
     struct Cached {
         std::shared_ptr<const PlayerState> state;
-        std::uint64_t version = 0;  // counts the changes heard of, so no older read lands
+        std::uint64_t version = 0;    // counts the changes heard of, so no older read lands
+        bool position_asked = false;  // a read of the position is under way
     };
     std::map<std::string, Cached> states_;
+    std::string shown_owner_;
 
     std::mutex queue_mu_;
     std::condition_variable queue_cv_;

@@ -92,13 +92,9 @@ class MprisSession final : public MediaSession {
     }
 
     Result<Timeline> timeline() override {
-        if (failed_) return make_error(*failed_);
-        auto p = bus_->player_state(name_.owner, true);
-        if (!p) {
-            failed_ = p.error();
-            return p.take_error();
-        }
-        cached_ = *p;
+        auto p = props();
+        if (!p) return p.take_error();
+        bus_->show(name_.owner);
         const PlayerState& st = **p;
         Timeline t;
         t.start = 0;
@@ -174,7 +170,7 @@ class MprisSession final : public MediaSession {
         // A player that failed to answer once is not asked again through this object: one
         // slow player costs one time-out per snapshot, not one per field.
         if (failed_) return make_error(*failed_);
-        auto p = bus_->player_state(name_.owner, false);
+        auto p = bus_->player_state(name_.owner);
         if (!p) {
             failed_ = p.error();
             return p.take_error();
@@ -283,6 +279,10 @@ class MprisManager final : public MediaSessionManager,
 
 class MprisService final : public MediaSessionService {
   public:
+    void read_ahead() override {
+        if (auto bus = Bus::get()) (*bus)->read_ahead();
+    }
+
     ManagerRequest request() override {
         auto bus = Bus::get();
         if (!bus) return ManagerRequestFailure{ManagerRequestFailure::Stage::Start, bus.error()};

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <future>
+#include <thread>
 #include <memory>
 #include <mutex>
+#include <signal.h>
 #include <unistd.h>
 
 #include "fakes/fake_app.h"
 #include "integration/media/media_services.h"
 #include "integration/media/test_player.h"
+#include "media/listener_task.h"
 #include "media/media_actions.h"
 #include "media/media_memory.h"
 #include "media/media_snapshot.h"
@@ -64,6 +68,42 @@ std::string sink_input_of(pid_t pid) {
     auto start = all.rfind("Sink Input #", at);
     auto end = all.find("Sink Input #", at);
     return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The program's media listener on the real layer, once a second as in the program, pushing
+// into a fake application.
+class RunningListener {
+  public:
+    RunningListener() {
+        thread_ = std::thread([this] {
+            media::media_listener_task(app_, ports(), {}, [this] { return running_.load(); });
+        });
+    }
+    ~RunningListener() {
+        running_ = false;
+        thread_.join();
+    }
+    // The last "media://update" payload; empty before the first.
+    std::string last_update() const {
+        auto events = app_->emitted();
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->event == "media://update") return it->payload;
+        return {};
+    }
+
+  private:
+    std::shared_ptr<fakes::FakeApp> app_ = std::make_shared<fakes::FakeApp>();
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+bool has(const std::string& json, const std::string& part) {
+    return json.find(part) != std::string::npos;
+}
+
+double position_ms_in(const std::string& json) {
+    auto at = json.find("\"positionMs\":");
+    return at == std::string::npos ? -1 : std::atof(json.c_str() + at + 13);
 }
 
 class MediaLinux : public ::testing::Test {
@@ -322,10 +362,121 @@ TEST_F(MediaLinux, ASlowPlayerCannotHoldUpASnapshot) {
     EXPECT_NE(action.error().find("Error { code: "), std::string::npos) << action.error();
 }
 
+// mpv tells of every jump of the position (Seeked): the copy follows it with no reading.
+TEST_F(MediaLinux, SeekInMpvShowsWithoutAsking) {
+    Child player(mpv({"a.flac"}, true));
+    ready("mpv", "Paused");
+    ASSERT_TRUE(eventually([&] { return media::build_media_info(ports()).title == "Song One"; }));
+    (void)output_of("playerctl -p mpv position 17");
+    ASSERT_TRUE(eventually([] { return std::fabs(position_of("mpv") - 17) < 1; }));
+    EXPECT_TRUE(eventually([&] {
+        return std::fabs(static_cast<double>(media::build_media_info(ports()).positionMs) -
+                         17000) < 1000;
+    }));
+}
+
+// An answer that was on its way while the player said something newer must not undo it.
+TEST_F(MediaLinux, ALateAnswerDoesNotOverwriteANewerPosition) {
+    media_it::TestPlayer player({.name = "corvexalate",
+                                 .status = "Paused",
+                                 .title = "Late",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    ASSERT_TRUE(eventually([&] {
+        auto m = media::build_media_info(ports());
+        return m.title == "Late" && m.positionMs == 10000;
+    }));
+    // The next reading answers where the player was, after it has jumped and said so; every
+    // later one answers slowly, so that it cannot mend a wrong copy before it is looked at.
+    std::atomic<bool> first{true};
+    player.set_on_position_read([&] {
+        if (first.exchange(false)) {
+            player.position = 50'000'000;
+            player.emit_seeked(50'000'000);
+        }
+        std::this_thread::sleep_for(300ms);
+    });
+    // (A reading may still be under way from when the player was first shown.)
+    ASSERT_TRUE(eventually([&] {
+        ports().sessions->read_ahead();
+        return !first;
+    }));
+    const int reads = player.position_reads;
+    EXPECT_TRUE(
+        eventually([&] { return media::build_media_info(ports()).positionMs == 50000; }));
+    // The next reading is sent only once the late answer was handled.
+    ASSERT_TRUE(eventually([&] {
+        ports().sessions->read_ahead();
+        return player.position_reads > reads;
+    }));
+    EXPECT_EQ(media::build_media_info(ports()).positionMs, 50000u);
+    player.set_on_position_read(nullptr);
+}
+
+// A reading that is never answered in time is given up, and the next one is sent.
+TEST_F(MediaLinux, AnUnansweredReadingIsAskedAgain) {
+    media_it::TestPlayer player({.name = "corvexamute",
+                                 .status = "Paused",
+                                 .title = "Mute",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    ASSERT_TRUE(eventually([&] { return media::build_media_info(ports()).title == "Mute"; }));
+    std::atomic<bool> first{true};
+    player.set_on_position_read([&] {
+        if (first.exchange(false)) std::this_thread::sleep_for(1500ms);  // past the time-out
+    });
+    ASSERT_TRUE(eventually([&] {
+        ports().sessions->read_ahead();
+        return !first;
+    }));
+    player.position = 40'000'000;
+    EXPECT_TRUE(eventually([&] {
+        ports().sessions->read_ahead();
+        return media::build_media_info(ports()).positionMs == 40000;
+    }));
+    player.set_on_position_read(nullptr);
+}
+
+// A player that stops answering holds up neither the snapshot nor the listener, which goes on
+// to show another player.
+TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {
+    Child other(mpv({"b.flac"}, true));
+    ready("mpv", "Paused");
+    Child stopped(mpv({"a.flac"}));
+    std::string second;
+    ASSERT_TRUE(eventually([&] {
+        auto m = media::build_media_info(ports());
+        second = m.sourceApp;
+        return m.title == "Song One" && m.status == "playing" && second != "mpv";
+    }, 10s));
+    RunningListener listener;
+    ASSERT_TRUE(eventually([&] { return has(listener.last_update(), "\"title\":\"Song One\""); }));
+
+    ASSERT_EQ(::kill(stopped.pid(), SIGSTOP), 0);
+    // Snapshots and readings ahead while it is stopped: each comes back from the copy.
+    for (int i = 0; i < 5; ++i) {
+        ports().sessions->read_ahead();
+        auto m = std::async(std::launch::async, [] { return media::build_media_info(ports()); });
+        ASSERT_EQ(m.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(m.get().title, "Song One");
+    }
+    (void)output_of("playerctl -p mpv play");
+    EXPECT_TRUE(eventually([&] {
+        auto u = listener.last_update();
+        return has(u, "\"title\":\"Song Two\"") && has(u, "\"status\":\"playing\"");
+    }, 10s)) << listener.last_update();
+    ::kill(stopped.pid(), SIGCONT);
+}
+
 }  // namespace
 
-// VLC speaks MPRIS itself. What playerctl changes from outside reaches the snapshot through
-// VLC's own change signals: the pause, and a jump of the position.
+// VLC speaks MPRIS itself. What playerctl changes from outside reaches the program: the pause
+// through VLC's own change signals, a jump of the position (which VLC does not signal) through
+// the listener's reading of the shown player's position ahead of each refresh.
 TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
     std::vector<std::string> argv = {"cvlc",    "--intf",   "dummy",   "--control",
                                      "dbus",    "--no-video", "--aout", "pulse",
@@ -343,15 +494,30 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
     // VLC has a name of its own and one of its instance, on two connections: either is VLC.
     EXPECT_EQ(m.sourceApp.rfind("vlc", 0), 0u) << m.sourceApp;
 
+    RunningListener listener;
     (void)output_of("playerctl -p vlc pause");
     EXPECT_TRUE(eventually([&] { return media::build_media_info(ports()).status == "paused"; }));
+    EXPECT_TRUE(eventually([&] { return has(listener.last_update(), "\"status\":\"paused\""); }));
+
     (void)output_of("playerctl -p vlc position 20");
     ASSERT_TRUE(eventually([&] { return std::abs(position_of("vlc") - 20) < 1; }));
-    m = media::build_media_info(ports());
-    EXPECT_NEAR(static_cast<double>(m.positionMs), position_of("vlc") * 1000, 1500);
+    // Within one refresh and its reading ahead; the bound only keeps a failing run short.
+    std::string update;
+    EXPECT_TRUE(eventually([&] {
+        update = listener.last_update();
+        return std::fabs(position_ms_in(update) - 20000) < 1500;
+    }, 10s)) << update;
+    EXPECT_NEAR(static_cast<double>(media::build_media_info(ports()).positionMs), 20000, 1500);
+
     (void)output_of("playerctl -p vlc play");
     EXPECT_TRUE(eventually([&] { return media::build_media_info(ports()).status == "playing"; }));
     std::this_thread::sleep_for(1500ms);
     m = media::build_media_info(ports());
     EXPECT_NEAR(static_cast<double>(m.positionMs), position_of("vlc") * 1000, 1500);
+    (void)output_of("playerctl -p vlc position 5");
+    EXPECT_TRUE(eventually([&] {
+        update = listener.last_update();
+        return std::fabs(position_ms_in(update) - position_of("vlc") * 1000) < 1500 &&
+               position_ms_in(update) < 15000;
+    }, 10s)) << update;
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,8 +52,17 @@ class TestPlayer {
         });
         obj_->registerProperty("Position").onInterface(P).withGetter([this] {
             wait();
-            return std::int64_t{10'000'000};
+            std::int64_t answer = position.load();
+            ++position_reads;
+            std::function<void()> hook;
+            {
+                std::lock_guard lock(mu_);
+                hook = on_position_read;
+            }
+            if (hook) hook();
+            return answer;
         });
+        obj_->registerSignal("Seeked").onInterface(P).withParameters<std::int64_t>();
         for (const char* can : {"CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"})
             obj_->registerProperty(can).onInterface(P).withGetter([this] {
                 wait();
@@ -88,6 +98,22 @@ class TestPlayer {
         conn_.reset();
     }
 
+    // Jumps that nobody is told of, as VLC's: only a read of the position shows them.
+    std::atomic<std::int64_t> position{10'000'000};
+    std::atomic<int> position_reads{0};
+    // Runs on the player's bus thread in every read of the position, after the answer was
+    // taken and before it is sent.
+    void set_on_position_read(std::function<void()> hook) {
+        std::lock_guard lock(mu_);
+        on_position_read = std::move(hook);
+    }
+    // From the bus thread only (inside a read's hook).
+    void emit_seeked(std::int64_t micros) {
+        obj_->emitSignal("Seeked")
+            .onInterface("org.mpris.MediaPlayer2.Player")
+            .withArguments(micros);
+    }
+
     std::atomic<int> nexts{0};
     std::atomic<bool> shuffle{false};
     std::string loop = "None";  // under mu_
@@ -104,6 +130,7 @@ class TestPlayer {
     }
     std::atomic<bool> stopping_{false};
     std::mutex mu_;
+    std::function<void()> on_position_read;  // under mu_
     Config cfg_;
     std::unique_ptr<sdbus::IConnection> conn_;
     std::unique_ptr<sdbus::IObject> obj_;

@@ -42,10 +42,11 @@ struct TrackerRig {
         std::make_shared<fakes::FakeForegroundProbe>();
     std::shared_ptr<fakes::FakeResumeSource> resume = std::make_shared<fakes::FakeResumeSource>();
     std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
+    StoreSaver save;  // the real file layer when empty
     std::shared_ptr<TrackerManager> tracker;
 
     TrackerManager& make() {
-        tracker = TrackerManager::create_with({clock, zone, probe, resume}, path);
+        tracker = TrackerManager::create_with({clock, zone, probe, resume, save}, path);
         return *tracker;
     }
 
@@ -57,15 +58,26 @@ struct TrackerRig {
         probe->set_image_name(pid, app_name);
     }
 
-    // The store as the file holds it now.
+    // The store as the file holds it once the saves queued so far have landed.
     TrackerStore stored() const {
+        settle();
         auto r = parse_tracker_store(read_text(path));
         if (!r) throw std::runtime_error("store file does not parse: " + r.error());
         return *r;
     }
-    bool saved() const { return fs::exists(path); }
+    bool saved() const {
+        settle();
+        return fs::exists(path);
+    }
     // Removes the file, so that the next check of saved() tells whether a save happened.
-    void forget_file() const { fs::remove(path); }
+    void forget_file() const {
+        settle();
+        fs::remove(path);
+    }
+    // Waits for the tracker's queued saves (the tick's own do not wait for the disk).
+    void settle() const {
+        if (tracker) tracker->wait_for_saves();
+    }
 
     // The names of the events emitted since the given count.
     std::vector<std::string> events(std::size_t from = 0) const {

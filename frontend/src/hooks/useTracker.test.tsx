@@ -115,6 +115,49 @@ describe('useTracker events', () => {
   });
 });
 
+describe('useTracker while the page is hidden', () => {
+  let visibility: DocumentVisibilityState = 'visible';
+  const setVisibility = (to: DocumentVisibilityState) => {
+    visibility = to;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  beforeEach(() => {
+    visibility = 'visible';
+    vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
+  });
+
+  it('draws the caller again only for the flags; the caller hears every record; on show the latest is drawn', async () => {
+    const heard: number[] = [];
+    const hear = (record: TrackerState) => void heard.push(record.accumulatedSeconds);
+    let renders = 0;
+    let hook!: Hook;
+    function Probe() {
+      renders += 1;
+      hook = useTracker(hear);
+      return null;
+    }
+    render(<Probe />);
+    await act(settle);
+    act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 1 })));
+    act(() => setVisibility('hidden'));
+    const before = renders;
+    const start = hook.start;
+    for (const n of [2, 3, 4]) act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: n })));
+    expect(renders).toBe(before);
+    expect(heard.slice(-3)).toEqual([2, 3, 4]);
+    // A stopped tracker is restarted through the new `start` while hidden too.
+    act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 5, isRunning: false })));
+    expect(hook.start).not.toBe(start);
+    expect(hook.tracker.accumulatedSeconds).toBe(5);
+    act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 6, isRunning: false })));
+    expect(hook.tracker.accumulatedSeconds).toBe(5);
+    act(() => setVisibility('visible'));
+    expect(hook.tracker).toMatchObject({ accumulatedSeconds: 6, isRunning: false });
+    act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 7, isRunning: false })));
+    expect(hook.tracker.accumulatedSeconds).toBe(7);
+  });
+});
+
 describe('useTracker operations', () => {
   it('the first start posts "Система активна"; a start while counting posts nothing', async () => {
     fake.on('tracker_start', () => state());

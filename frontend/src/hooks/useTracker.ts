@@ -1,7 +1,7 @@
-import { useCallback, useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke, listen, type UnlistenFn } from '../lib/shell';
 import { localDateKey } from '../lib/dailyStats';
-import { holdForBeat } from '../stores/bindStore';
+import { holdForBeat, pageHidden } from '../stores/bindStore';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import type { TrackerHistoryEntry, TrackerRollover, TrackerState } from '../types';
 
@@ -28,13 +28,32 @@ export const INITIAL_TRACKER_STATE: TrackerState = {
  */
 export function useTracker(onRecord?: (state: TrackerState) => void) {
   const [tracker, setTrackerState] = useState<TrackerState>(INITIAL_TRACKER_STATE);
+  // While the page is hidden nothing of the caller is drawn: a record that leaves the running
+  // and paused flags as they were (the caller's `start` is made from them) is kept until the
+  // page is shown, instead of rendering the caller again every second for nothing.
+  const given = useRef<TrackerState>(INITIAL_TRACKER_STATE);
+  const kept = useRef<TrackerState | null>(null);
+  const show = useCallback((state: TrackerState) => {
+    kept.current = null;
+    given.current = state;
+    setTrackerState(state);
+  }, []);
+  useEffect(() => {
+    const onVisibility = () => {
+      if (!pageHidden() && kept.current) show(kept.current);
+    };
+    document.addEventListener('visibilitychange', onVisibility);
+    return () => document.removeEventListener('visibilitychange', onVisibility);
+  }, [show]);
   // A caller hands one function for its life: another one subscribes anew.
   const setTracker = useCallback(
     (state: TrackerState) => {
-      setTrackerState(state);
+      const seen = given.current;
+      if (pageHidden() && state.isRunning === seen.isRunning && state.isPaused === seen.isPaused) kept.current = state;
+      else show(state);
       onRecord?.(state);
     },
-    [onRecord],
+    [onRecord, show],
   );
   const [history, setHistory] = useState<TrackerHistoryEntry[]>([]);
 

@@ -23,7 +23,7 @@ function fakeBridge() {
   let event: EventCb = () => {};
   const calls: Array<{ id: number; command: string; args: unknown }> = [];
   const bridge = {
-    invoke: (id: number, command: string, argsJson: string) => {
+    set call([id, command, argsJson]: [number, string, string]) {
       calls.push({ id, command, args: JSON.parse(argsJson) });
     },
     answered: { connect: (cb: AnswerCb) => (answer = cb) },

@@ -12,9 +12,13 @@ export interface ShellEvent<T> {
 export type EventHandler<T> = (event: ShellEvent<T>) => void;
 export type UnlistenFn = () => void;
 
-/** The object the shell publishes on the channel under the name "corvexa". */
+/**
+ * The object the shell publishes on the channel under the name "corvexa". A call is written to
+ * its `call` property as [id, command, argsJson]: the channel answers a method call with a
+ * message of its own besides the shell's `answered`, and a property write with nothing.
+ */
 interface BridgeObject {
-  invoke(id: number, command: string, argsJson: string): void;
+  call: [number, string, string];
   answered: { connect(cb: (id: number, ok: boolean, payloadJson: string) => void): void };
   eventFired: { connect(cb: (name: string, payloadJson: string) => void): void };
 }
@@ -70,7 +74,9 @@ function onEvent(name: string, payloadJson: string): void {
 export function attachBridge(bridge: BridgeObject): void {
   bridge.answered.connect(onAnswer);
   bridge.eventFired.connect(onEvent);
-  send = (id, command, argsJson) => bridge.invoke(id, command, argsJson);
+  send = (id, command, argsJson) => {
+    bridge.call = [id, command, argsJson];
+  };
   const waiting = queued;
   queued = [];
   for (const [id, command, argsJson] of waiting) send(id, command, argsJson);

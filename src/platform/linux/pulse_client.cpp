@@ -87,17 +87,22 @@ Client::Client() {
 
 // Waits on the loop's condition until `done` or the deadline. A timer wakes the wait at the
 // deadline; it is set afresh each round because it runs on the wall clock, which may jump.
+// The timer of the round is kept in `*timer`, where the loop's own callbacks may free it as soon
+// as what is waited for is done (see run).
 template <class Done>
-bool Client::wait_until(Clock::time_point deadline, Done done) {
+bool Client::wait_until(Clock::time_point deadline, Done done, pa_time_event** timer) {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(ml_);
+    pa_time_event* own = nullptr;
+    if (!timer) timer = &own;
     while (!done()) {
         auto now = Clock::now();
         if (now >= deadline) return false;
         auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
         timeval at = wall_clock_in(left + std::chrono::milliseconds(1));
-        pa_time_event* timer = api->time_new(api, &at, &wake_on_timer, ml_);
+        *timer = api->time_new(api, &at, &wake_on_timer, ml_);
         pa_threaded_mainloop_wait(ml_);
-        if (timer) api->time_free(timer);
+        if (*timer) api->time_free(*timer);
+        *timer = nullptr;
     }
     return true;
 }
@@ -390,11 +395,29 @@ Result<void> Client::catch_up() {
 // is taken for hung: the connection goes down, so that the next call connects afresh.
 Result<void> Client::run(pa_operation* op, const int* success) {
     if (!op) return make_error(detail(context_error()));
+    struct Watch {
+        pa_threaded_mainloop* ml;
+        pa_time_event* timer = nullptr;
+    } watch{ml_};
+    // The answer's callback runs on the loop's thread: it frees the deadline's timer there and
+    // then, before the loop computes its next sleep. Freed by us after the wait, the timer
+    // would still wake the loop once at a deadline nobody waits for any more (a freed timer
+    // does not shorten a sleep already begun): one wake-up more for every call.
     pa_operation_set_state_callback(
-        op, [](pa_operation*, void* ml) { wake(static_cast<pa_threaded_mainloop*>(ml)); }, ml_);
-    bool answered = wait_until(Clock::now() + kCallTimeout, [&] {
-        return pa_operation_get_state(op) != PA_OPERATION_RUNNING;
-    });
+        op,
+        [](pa_operation* o, void* w) {
+            auto* watch = static_cast<Watch*>(w);
+            if (pa_operation_get_state(o) != PA_OPERATION_RUNNING && watch->timer) {
+                pa_mainloop_api* api = pa_threaded_mainloop_get_api(watch->ml);
+                api->time_free(watch->timer);
+                watch->timer = nullptr;
+            }
+            wake(watch->ml);
+        },
+        &watch);
+    bool answered = wait_until(
+        Clock::now() + kCallTimeout,
+        [&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; }, &watch.timer);
     bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
     if (!done) pa_operation_cancel(op);
     pa_operation_set_state_callback(op, nullptr, nullptr);

@@ -65,7 +65,7 @@ class Client {
     void start_attempt();
     void fail_link(Stage stage, int error);
     template <class Done>
-    bool wait_until(Clock::time_point deadline, Done done);
+    bool wait_until(Clock::time_point deadline, Done done, pa_time_event** timer = nullptr);
     Result<void> run(pa_operation* op, const int* success);
     bool current(const pa_context* c) const { return c == ctx_ && link_ != Link::Down; }
     int context_error() const;

@@ -369,6 +369,38 @@ describe('drawing', () => {
     await advance(1_000);
     expect(shell.drawnSeconds).toBe(50);
   });
+
+  it.each([
+    ['with a second counted here', true, 51],
+    ['with nothing counted here', false, 50],
+  ])("stores the tracker's merge with the page's next second, in one write: %s", async (_n, counting, seconds) => {
+    if (counting) foreground('Code.exe', 'main.ts');
+    await mountApp();
+    await advance(1_000);
+    const stored = () => JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds;
+    const before = stored();
+    await act(async () => {
+      fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 50 }));
+      await flush();
+    });
+    expect(stats().activeTimeSeconds).toBe(50);
+    expect(stored()).toBe(before);
+    const writes = vi.spyOn(localStorage, 'setItem');
+    await advance(1_000);
+    expect(writes.mock.calls.filter(([key]) => key === 'brindlecove_saved_stats')).toHaveLength(1);
+    expect(stored()).toBe(seconds);
+  });
+
+  it("stores a merge still waiting for the page's second when the page unloads", async () => {
+    await mountApp();
+    await advance(1_000);
+    await act(async () => {
+      fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 50 }));
+      await flush();
+    });
+    window.dispatchEvent(new Event('beforeunload'));
+    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(50);
+  });
 });
 
 describe('a hidden page', () => {

@@ -100,20 +100,26 @@ void media_listener_task(shell::AppHandlePtr app, MediaPorts ports, ListenerTimi
     std::optional<MediaInfo> previous;
     std::optional<VolumeInfo> previous_volume;
     bool force = false;
+    // Whether a session was there to read ahead last time: without one the thread does not
+    // wake before its tick for nothing.
+    bool ahead = true;
     while (!keep_running || keep_running()) {
-        bool woken = wakeup->wait_until(interval.schedule().next_deadline() - timing.read_ahead);
-        if (!woken) {
-            ports.sessions->read_ahead();
-            woken = interval.tick_or(*wakeup);
+        bool woken = false;
+        if (ahead) {
+            woken = wakeup->wait_until(interval.schedule().next_deadline() - timing.read_ahead);
+            if (!woken) ahead = ports.sessions->read_ahead();
         }
+        if (!woken) woken = interval.tick_or(*wakeup);
         if (woken) {
             force = true;
-            ports.sessions->read_ahead();
+            ahead = ports.sessions->read_ahead();
             std::this_thread::sleep_for(timing.wake_delay);
         }
         if (keep_running && !keep_running()) break;
 
         MediaInfo snapshot = build_media_info(ports);
+        // A session shown from this snapshot on is read ahead of the next one.
+        if (!ahead) ahead = ports.sessions->read_ahead();
         bool unchanged =
             !force && snapshot.status != "playing" && previous && *previous == snapshot;
         if (!unchanged) {

@@ -141,9 +141,10 @@ class MediaSessionService {
     // A manager for the sessions as they are now.
     virtual ManagerRequest request() = 0;
     // A snapshot follows shortly: asks the session shown last, without waiting, for what it
-    // may have changed without saying so, to have it by then. Nothing to do for a service
-    // whose every read asks the session itself.
-    virtual void read_ahead() {}
+    // may have changed without saying so, to have it by then. True while there is a session
+    // to ask, so that the caller reads ahead of its next snapshot too; a service whose every
+    // read asks the session itself has nothing to do.
+    virtual bool read_ahead() { return false; }
 };
 
 }  // namespace corvexa::platform

@@ -30,8 +30,23 @@ export function holdForBeat(fn: () => void): void {
   }
 }
 
-/** The page's second: every component with a held change hears of it now. */
+// Work that a held change leaves for the page's second (hidden or not), done before any
+// component hears of it.
+const beatJobs = new Set<() => void>();
+
+/** Whether the caller runs inside `holdForBeat`. */
+export const heldForBeat = () => holding > 0;
+
+/** Runs `job` once at the next `beat`, however often it was asked for meanwhile. */
+export function atBeat(job: () => void): void {
+  beatJobs.add(job);
+}
+
+/** The page's second: the jobs left for it run, then every component with a held change hears of it. */
 export function beat(): void {
+  const jobs = [...beatJobs];
+  beatJobs.clear();
+  for (const job of jobs) job();
   const waiting = [...held];
   held.clear();
   // A hidden page draws nothing; showing it tells every component anyway.

@@ -5,7 +5,7 @@ import { readJson, writeJson, writeText } from '../lib/localStore';
 import { invoke } from '../lib/shell';
 import { creditSecond, mergeWithTracker, restoreSavedStats, takeLoadedStats } from '../lib/statsAccounting';
 import type { ActiveWindowInfo, DailyStats, TrackerState } from '../types';
-import { bindStore } from './bindStore';
+import { atBeat, bindStore, heldForBeat } from './bindStore';
 import { FOCUS_DEFAULT_SECONDS, useFocusTimerStore } from './useFocusTimerStore';
 import { useNotificationStore } from './useNotificationStore';
 
@@ -28,6 +28,7 @@ export interface DayState {
 let statsLoaded = false;
 let lastStatsSaveAt = 0;
 let statsText: string | null = null;
+let pendingText: string | null = null;
 let lastRecord: TrackerState | null = null;
 
 const dayStore = createStore<DayState>()(() => ({
@@ -52,7 +53,18 @@ function saveEntry(value: DailyStats): void {
   invoke('storage_save', { key: 'stats', value }).catch(() => {});
 }
 
-/** Writes the record to local storage; false when it is the text already written. */
+/** Writes a text held for the page's second, if one still waits. */
+function writePending(): void {
+  const text = pendingText;
+  pendingText = null;
+  if (text !== null) writeText(SAVED_STATS_KEY, text);
+}
+
+/**
+ * Writes the record to local storage; false when it is the text already written. A change heard
+ * from the native side (held for the page's second) is written with that second: the second's own
+ * count writes it anyway, so local storage takes one write a second instead of one per source.
+ */
 function storeLocally(value: DailyStats): boolean {
   let text: string | null = null;
   try {
@@ -62,6 +74,12 @@ function storeLocally(value: DailyStats): boolean {
   }
   if (text !== null && text === statsText) return false;
   statsText = text;
+  if (text !== null && heldForBeat()) {
+    pendingText = text;
+    atBeat(writePending);
+    return true;
+  }
+  pendingText = null;
   if (text === null) writeJson(SAVED_STATS_KEY, value);
   else writeText(SAVED_STATS_KEY, text);
   return true;
@@ -83,6 +101,7 @@ export function openDay(): void {
   statsLoaded = false;
   lastStatsSaveAt = 0;
   statsText = null;
+  pendingText = null;
   lastRecord = null;
   set({
     stats: restoreSavedStats(readJson(SAVED_STATS_KEY, null)),
@@ -117,6 +136,7 @@ export function loadDay(current: () => boolean): void {
 
 /** Saves the current record at once (the page unloads). */
 export function saveDayNow(): void {
+  writePending();
   invoke('storage_save', { key: 'stats', value: get().stats }).catch(() => {});
 }
 

@@ -239,13 +239,15 @@ void Bus::show(const std::string& owner) {
     read_position(owner);
 }
 
-void Bus::read_ahead() {
+bool Bus::read_ahead() {
     std::string owner;
     {
         std::lock_guard lock(state_mu_);
         owner = shown_owner_;
     }
-    if (!owner.empty()) read_position(owner);
+    if (owner.empty()) return false;
+    read_position(owner);
+    return true;
 }
 
 // One read at a time per player: one that never answers costs one pending call until the

@@ -65,7 +65,7 @@ class Bus {
     // position is asked for again ahead of every refresh; a newly shown one at once.
     void show(const std::string& owner);
     // Asks the shown player for its position without waiting; the answer lands in the copy.
-    void read_ahead();
+    bool read_ahead();
 
     // The owner of the player that most recently entered "Playing"; empty when none.
     std::string current_owner();

@@ -279,8 +279,9 @@ class MprisManager final : public MediaSessionManager,
 
 class MprisService final : public MediaSessionService {
   public:
-    void read_ahead() override {
-        if (auto bus = Bus::get()) (*bus)->read_ahead();
+    bool read_ahead() override {
+        if (auto bus = Bus::get()) return (*bus)->read_ahead();
+        return false;
     }
 
     ManagerRequest request() override {

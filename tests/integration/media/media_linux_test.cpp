@@ -521,3 +521,31 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
                position_ms_in(update) < 15000;
     }, 10s)) << update;
 }
+
+// The listener that started with nothing to show reads ahead for a player that came later,
+// though that player says nothing more after it was first shown.
+TEST_F(MediaLinux, VlcStartedAfterTheListenerIsFollowedToo) {
+    RunningListener listener;
+    std::this_thread::sleep_for(1500ms);
+    std::vector<std::string> argv = {"cvlc",    "--intf",   "dummy",   "--control",
+                                     "dbus",    "--no-video", "--aout", "pulse",
+                                     "--loop",  dir() + "/b.flac"};
+    if (::geteuid() == 0) {
+        argv.insert(argv.begin(), {"env", std::string("LD_PRELOAD=") + VLC_AS_USER});
+    }
+    Child vlc(argv);
+    ready("vlc", "Playing");
+    std::string update;
+    ASSERT_TRUE(eventually([&] {
+        update = listener.last_update();
+        return has(update, "\"title\":\"Song Two\"") && has(update, "\"status\":\"playing\"");
+    }, 10s)) << update;
+    std::this_thread::sleep_for(1500ms);
+    (void)output_of("playerctl -p vlc position 20");
+    ASSERT_TRUE(eventually([&] { return position_of("vlc") > 19; }));
+    EXPECT_TRUE(eventually([&] {
+        update = listener.last_update();
+        return std::fabs(position_ms_in(update) - position_of("vlc") * 1000) < 1500 &&
+               position_ms_in(update) > 15000;
+    }, 10s)) << update;
+}

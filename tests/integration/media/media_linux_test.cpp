@@ -477,14 +477,18 @@ TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {
 // VLC speaks MPRIS itself. What playerctl changes from outside reaches the program: the pause
 // through VLC's own change signals, a jump of the position (which VLC does not signal) through
 // the listener's reading of the shown player's position ahead of each refresh.
-TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
+// VLC looping b.flac with its D-Bus control; as root it is made to believe it is not (it
+// refuses to run as root).
+std::vector<std::string> vlc_playing_b() {
     std::vector<std::string> argv = {"cvlc",    "--intf",   "dummy",   "--control",
                                      "dbus",    "--no-video", "--aout", "pulse",
                                      "--loop",  dir() + "/b.flac"};
-    if (::geteuid() == 0) {
-        argv.insert(argv.begin(), {"env", std::string("LD_PRELOAD=") + VLC_AS_USER});
-    }
-    Child vlc(argv);
+    if (::geteuid() == 0) argv.insert(argv.begin(), {"env", std::string("LD_PRELOAD=") + VLC_AS_USER});
+    return argv;
+}
+
+TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
+    Child vlc(vlc_playing_b());
     ready("vlc", "Playing");
     media::MediaInfo m;
     ASSERT_TRUE(eventually([&] {
@@ -527,13 +531,7 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
 TEST_F(MediaLinux, VlcStartedAfterTheListenerIsFollowedToo) {
     RunningListener listener;
     std::this_thread::sleep_for(1500ms);
-    std::vector<std::string> argv = {"cvlc",    "--intf",   "dummy",   "--control",
-                                     "dbus",    "--no-video", "--aout", "pulse",
-                                     "--loop",  dir() + "/b.flac"};
-    if (::geteuid() == 0) {
-        argv.insert(argv.begin(), {"env", std::string("LD_PRELOAD=") + VLC_AS_USER});
-    }
-    Child vlc(argv);
+    Child vlc(vlc_playing_b());
     ready("vlc", "Playing");
     std::string update;
     ASSERT_TRUE(eventually([&] {

@@ -235,7 +235,15 @@ void X11ForegroundProbe::ask_window(xcb_connection_t* c, xcb_window_t window, Wi
         q.watch_cookie =
             xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &kFrontEvents);
     }
-    if (!facts_.title_known) {
+    const bool claim_matters = !(facts_.res_known && facts_.res_pid != 0);
+    ask_facts(c, window, !facts_.title_known, has_res_ && !facts_.res_known,
+              claim_matters && !facts_.claim_known, q);
+}
+
+void X11ForegroundProbe::ask_facts(xcb_connection_t* c, xcb_window_t window, bool names, bool res,
+                                   bool claim, WindowQuestions& q) {
+    q.window = window;
+    if (names) {
         // Both names at once; the old one is only read when the new one is missing.
         q.names = true;
         q.net_name =
@@ -245,34 +253,15 @@ void X11ForegroundProbe::ask_window(xcb_connection_t* c, xcb_window_t window, Wi
     }
     // The server knows which client made the window; the window's own _NET_WM_PID is only
     // its claim (and wrong for sandboxed and remote clients), so it is the fallback.
-    if (has_res_ && !facts_.res_known) {
+    if (res) {
         q.res = true;
         xcb_res_client_id_spec_t client_spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
         q.client_ids = xcb_res_query_client_ids(c, 1, &client_spec);
     }
-    const bool claim_matters = !(facts_.res_known && facts_.res_pid != 0);
-    if (claim_matters && !facts_.claim_known) {
+    if (claim) {
         q.claim = true;
         q.claimed_pid = xcb_get_property(c, 0, window, net_wm_pid_, XCB_ATOM_CARDINAL, 0, 1);
     }
-}
-
-X11ForegroundProbe::WindowQuestions X11ForegroundProbe::ask_everything(xcb_connection_t* c,
-                                                                       xcb_window_t window) {
-    WindowQuestions q;
-    q.window = window;
-    q.names = true;
-    q.net_name = xcb_get_property(c, 0, window, net_wm_name_, utf8_string_, 0, kTitleFetchLongs);
-    q.old_name = xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                  kTitleFetchLongs);
-    if (has_res_) {
-        q.res = true;
-        xcb_res_client_id_spec_t client_spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        q.client_ids = xcb_res_query_client_ids(c, 1, &client_spec);
-    }
-    q.claim = true;
-    q.claimed_pid = xcb_get_property(c, 0, window, net_wm_pid_, XCB_ATOM_CARDINAL, 0, 1);
-    return q;
 }
 
 void X11ForegroundProbe::forget(xcb_connection_t* c, const WindowQuestions& q) {
@@ -466,10 +455,7 @@ void X11ForegroundProbe::on_event(const xcb_generic_event_t* e) {
         const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
         // Nothing it said holds now; while it is still named in front, it is asked about
         // every time, as the server answers for a window that is gone.
-        if (d->window == facts_.window) {
-            facts_ = Facts{};
-            facts_.window = d->window;
-        }
+        if (d->window == facts_.window) facts_.reset(d->window);
     } else if (alarms_ && type == sync_first_event_ + XCB_SYNC_ALARM_NOTIFY) {
         const auto* a = reinterpret_cast<const xcb_sync_alarm_notify_event_t*>(e);
         if (a->alarm == rise_alarm_) {
@@ -496,8 +482,7 @@ std::uint32_t X11ForegroundProbe::owner_pid() const {
 void X11ForegroundProbe::follow(xcb_connection_t* c, xcb_window_t window) {
     if (facts_.window == window) return;
     if (facts_.watched) unwatch(c, facts_.window);
-    facts_ = Facts{};
-    facts_.window = window;
+    facts_.reset(window);
 }
 
 ProbeReadings X11ForegroundProbe::read_foreground() {
@@ -507,11 +492,7 @@ ProbeReadings X11ForegroundProbe::read_foreground() {
     if (!c) return out;
     if (window_events_ || alarms_) drain(c);
     // Without its events nothing is kept of a window from one snapshot to the next.
-    if (!facts_.watched) {
-        const xcb_window_t last = facts_.window;
-        facts_ = Facts{};
-        facts_.window = last;
-    }
+    if (!facts_.watched) facts_.reset(facts_.window);
     if (!root_watched_) front_.known = false;
 
     // The window in front rarely changes from one second to the next: whatever is not known
@@ -572,16 +553,17 @@ std::optional<WindowRef> X11ForegroundProbe::foreground_window() {
 void X11ForegroundProbe::window_title(WindowRef window, std::string& out) {
     xcb_connection_t* c = connection();
     if (!c) return;
-    WindowQuestions q = ask_everything(c, window);
+    WindowQuestions q;
+    ask_facts(c, window, true, false, false, q);
     take_title(c, q, out);
-    q.names = false;
-    forget(c, q);
 }
 
 std::uint32_t X11ForegroundProbe::window_pid(WindowRef window) {
     xcb_connection_t* c = connection();
     if (!c) return 0;
-    const WindowQuestions q = ask_everything(c, window);
+    // The names are asked for too: only their answer tells whether the window still exists.
+    WindowQuestions q;
+    ask_facts(c, window, true, has_res_, true, q);
     std::string title;
     const bool exists = take_title(c, q, title);
     const std::uint32_t res_pid = q.res ? take_res_pid(c, q) : 0;

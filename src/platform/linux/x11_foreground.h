@@ -61,7 +61,9 @@ class X11ForegroundProbe : public LinuxForegroundProbe {
     struct Questions;        // the idle time, the active window and the window in front
     void ask_idle(xcb_connection_t* c, Questions& q);
     void ask_window(xcb_connection_t* c, xcb_window_t window, WindowQuestions& q);
-    WindowQuestions ask_everything(xcb_connection_t* c, xcb_window_t window);
+    // Sends the chosen questions about a window: its names, its client's pid, its claimed pid.
+    void ask_facts(xcb_connection_t* c, xcb_window_t window, bool names, bool res, bool claim,
+                   WindowQuestions& q);
     void forget(xcb_connection_t* c, const WindowQuestions& q);
     void take_window(xcb_connection_t* c, const WindowQuestions& q);
     // Appends the title; false when the server does not know the window.
@@ -122,6 +124,11 @@ class X11ForegroundProbe : public LinuxForegroundProbe {
         std::uint32_t claimed_pid = 0;
         // The image name found for res_pid.
         std::optional<std::string> image_name;
+        // Nothing known of `w` any more.
+        void reset(xcb_window_t w) {
+            *this = Facts{};
+            window = w;
+        }
     } facts_;
     struct Idle {
         bool known = false;

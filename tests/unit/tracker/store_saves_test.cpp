@@ -105,6 +105,16 @@ TrackerStore on_disk(const fs::path& path) {
     return *r;
 }
 
+// A tracker saving through `layer` whose store holds 9 counted seconds, counting "code" from
+// kNow: its next tick reaches 10 and saves.
+TrackerManager& counting_through(TrackerRig& rig, FileLayer& layer) {
+    rig.save = layer.saver();
+    write_text(rig.path, testing::counting_store("2024-05-14", 9, kNow - 1));
+    auto& t = rig.make();
+    rig.front("code", "main.cpp");
+    return t;
+}
+
 TEST(StoreWriter, SavesLandInOrderAndTheNewestQueuedStoreReplacesOlderOnes) {
     support::TempDir tmp("corvexa-writer");
     const fs::path path = tmp.path() / "tracker_store.json";
@@ -164,10 +174,7 @@ TEST(StoreWriter, AFailedSaveIsReportedToItsWaiterAndLeavesTheTotalToWrite) {
 TEST(TrackerSaves, TheTickDoesNotWaitForTheDiskAndTheNewestStateLands) {
     FileLayer layer;
     TrackerRig rig;
-    rig.save = layer.saver();
-    write_text(rig.path, testing::counting_store("2024-05-14", 9, kNow - 1));
-    auto& t = rig.make();
-    rig.front("code", "main.cpp");
+    auto& t = counting_through(rig, layer);
 
     // The disk stalls on the save at 10; the ticks to 30 go on, with their own saves queued
     // behind it. A tick that waited for the disk would never get there.
@@ -216,10 +223,7 @@ TEST(TrackerSaves, EverySaveButTheTicksOwnIsOnDiskWhenItsOperationReturns) {
     for (const auto& c : cases) {
         FileLayer layer;
         TrackerRig rig;
-        rig.save = layer.saver();
-        write_text(rig.path, testing::counting_store("2024-05-14", 9, kNow - 1));
-        auto& t = rig.make();
-        rig.front("code", "main.cpp");
+        auto& t = counting_through(rig, layer);
         rig.settle();
         layer.slow_down(std::chrono::milliseconds(50));
         t.tick(*rig.app);  // 10: its save is under way
@@ -239,10 +243,7 @@ TEST(TrackerSaves, EverySaveButTheTicksOwnIsOnDiskWhenItsOperationReturns) {
 TEST(TrackerSaves, AFailedTickSaveIsTriedAgainByTheNextTickAsBefore) {
     FileLayer layer;
     TrackerRig rig;
-    rig.save = layer.saver();
-    write_text(rig.path, testing::counting_store("2024-05-14", 9, kNow - 1));
-    auto& t = rig.make();
-    rig.front("code", "main.cpp");
+    auto& t = counting_through(rig, layer);
 
     layer.fail(true);
     t.tick(*rig.app);  // 10: fails

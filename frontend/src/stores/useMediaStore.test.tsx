@@ -178,6 +178,35 @@ describe('useMedia', () => {
     expect(fake.listening('media://update')).toBe(1);
   });
 
+  it('keeps no timer while nothing plays, and ticks on the grid of the first user once something does', async () => {
+    fake.on('get_media_info', () => track({ status: 'paused' }));
+    const r = render(<MediaUser />);
+    await act(settle);
+    expect(vi.getTimerCount()).toBe(0);
+
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(2_500);
+    });
+    act(() => fake.emit('media://update', track()));
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(499);
+    });
+    expect(r.container.textContent).toBe('10000');
+    // Half a second after the snapshot: the user's third second, which rounds up to one.
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1);
+    });
+    expect(r.container.textContent).toBe('11000');
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1_000);
+    });
+    expect(r.container.textContent).toBe('12000');
+
+    act(() => fake.emit('media://update', track({ status: 'paused', positionMs: 12_000 })));
+    expect(vi.getTimerCount()).toBe(0);
+    r.unmount();
+  });
+
   it('a user that leaves and comes back while listening is set up leaves one listening, each snapshot taken once', async () => {
     const r = render(<MediaUser />);
     r.unmount();

@@ -104,7 +104,37 @@ export const useMediaStore = bindStore(mediaStore);
 // The subscription to the native side is shared by every user of `useMedia`.
 let subscribers = 0;
 let stopListening: UnlistenFn | null = null;
+
+// The tick moves the position only while something plays, so its timer runs only then: a page
+// with nothing playing is not woken every second for nothing. The ticks keep the grid of the
+// first user's arrival, so each one comes when it would have come had the timer run all along.
+let tickOrigin = 0;
 let tickTimer: ReturnType<typeof setInterval> | null = null;
+let tickStart: ReturnType<typeof setTimeout> | null = null;
+let stopFollowingStatus: (() => void) | null = null;
+
+function stopTicks(): void {
+  if (tickStart !== null) clearTimeout(tickStart);
+  if (tickTimer !== null) clearInterval(tickTimer);
+  tickStart = null;
+  tickTimer = null;
+}
+
+function tickWhile(playing: boolean): void {
+  const running = tickStart !== null || tickTimer !== null;
+  if (playing === running) return;
+  if (!playing) {
+    stopTicks();
+    return;
+  }
+  const tick = () => mediaStore.getState().tick();
+  const since = (((Date.now() - tickOrigin) % MEDIA_TICK_MS) + MEDIA_TICK_MS) % MEDIA_TICK_MS;
+  tickStart = setTimeout(() => {
+    tickStart = null;
+    tickTimer = setInterval(tick, MEDIA_TICK_MS);
+    tick();
+  }, MEDIA_TICK_MS - since);
+}
 
 export async function subscribeMedia(): Promise<void> {
   try {
@@ -134,7 +164,9 @@ function retain(): void {
   subscribers += 1;
   if (subscribers !== 1) return;
   void subscribeMedia();
-  tickTimer = setInterval(() => mediaStore.getState().tick(), MEDIA_TICK_MS);
+  tickOrigin = Date.now();
+  stopFollowingStatus = mediaStore.subscribe((state) => tickWhile(state.media.status === 'playing'));
+  tickWhile(mediaStore.getState().media.status === 'playing');
 }
 
 function release(): void {
@@ -142,8 +174,9 @@ function release(): void {
   if (subscribers !== 0) return;
   stopListening?.();
   stopListening = null;
-  if (tickTimer !== null) clearInterval(tickTimer);
-  tickTimer = null;
+  stopFollowingStatus?.();
+  stopFollowingStatus = null;
+  stopTicks();
 }
 
 async function refreshMedia(): Promise<void> {
@@ -195,8 +228,9 @@ export function useMedia() {
 export function resetMediaStoreForTests(): void {
   subscribers = 0;
   stopListening = null;
-  if (tickTimer !== null) clearInterval(tickTimer);
-  tickTimer = null;
+  stopFollowingStatus?.();
+  stopFollowingStatus = null;
+  stopTicks();
   mediaStore.setState({ media: EMPTY_MEDIA, basePositionMs: 0, syncedAt: Date.now(), lastSeekAt: 0 });
 }
 

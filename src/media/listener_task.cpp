@@ -10,6 +10,24 @@
 
 namespace corvexa::media {
 
+namespace {
+
+// The listener's reads take the sound server's streams as last heard. Its change events keep
+// that copy current; asking the server every second whether more are on their way would cost
+// a round trip, and a stall on a hung server, for a change that the next refresh shows anyway.
+// The commands still ask.
+class HeardAudio final : public platform::AudioSessionSource {
+  public:
+    explicit HeardAudio(std::shared_ptr<platform::AudioSessionSource> source)
+        : source_(std::move(source)) {}
+    platform::AudioSessionList sessions() override { return source_->heard_sessions(); }
+
+  private:
+    std::shared_ptr<platform::AudioSessionSource> source_;
+};
+
+}  // namespace
+
 void SessionSubscription::clear() {
     platform::MediaSessionPtr s = std::move(session);
     session.reset();
@@ -68,6 +86,7 @@ void manager_event_handler(const platform::MediaSessionManagerPtr& sender,
 
 void media_listener_task(shell::AppHandlePtr app, MediaPorts ports, ListenerTiming timing,
                          std::function<bool()> keep_running) {
+    if (ports.audio) ports.audio = std::make_shared<HeardAudio>(std::move(ports.audio));
     auto wakeup = std::make_shared<runtime::Notifier>();
     auto subscription = std::make_shared<SessionSubscription>();
 

@@ -61,6 +61,9 @@ class AudioSessionSource {
   public:
     virtual ~AudioSessionSource() = default;
     virtual AudioSessionList sessions() = 0;
+    // The sessions as last heard from the service, without asking it first whether changes are
+    // still on their way. A source that keeps no copy lists them afresh.
+    virtual AudioSessionList heard_sessions() { return sessions(); }
 };
 
 }  // namespace corvexa::platform

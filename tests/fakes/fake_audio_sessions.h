@@ -63,7 +63,8 @@ class FakeAudioSessionSource : public platform::AudioSessionSource {
   public:
     std::vector<platform::AudioSessionPtr> list;
     std::optional<platform::AudioSessionsFailure> failure;
-    int calls = 0;
+    int calls = 0;        // lists that asked the service
+    int heard_calls = 0;  // lists of the copy as last heard
 
     std::shared_ptr<FakeAudioSession> add(std::shared_ptr<FakeAudioSession> s) {
         std::lock_guard lock(mu_);
@@ -73,6 +74,12 @@ class FakeAudioSessionSource : public platform::AudioSessionSource {
     platform::AudioSessionList sessions() override {
         std::lock_guard lock(mu_);
         ++calls;
+        if (failure) return *failure;
+        return list;
+    }
+    platform::AudioSessionList heard_sessions() override {
+        std::lock_guard lock(mu_);
+        ++heard_calls;
         if (failure) return *failure;
         return list;
     }

@@ -382,6 +382,12 @@ Result<void> Client::catch_up() {
     auto* op = pa_context_get_server_info(
         ctx_, [](pa_context*, const pa_server_info*, void*) {}, nullptr);
     if (auto r = run(op, nullptr); !r) return r;
+    return settle_pending();
+}
+
+// Waits for the descriptions that change events asked for; nothing to wait for most of the time.
+Result<void> Client::settle_pending() {
+    if (pending_ == 0) return {};
     if (!wait_until(Clock::now() + kCallTimeout,
                     [&] { return pending_ == 0 || link_ != Link::Ready; })) {
         fail_link(Stage::CreateEnumerator, PA_ERR_TIMEOUT);
@@ -432,11 +438,12 @@ Result<void> Client::run(pa_operation* op, const int* success) {
     return {};
 }
 
-InputList Client::default_sink_inputs() {
+InputList Client::default_sink_inputs(bool ask_server) {
     Lock lock(*this);
     Stage stage = Stage::CreateEnumerator;
     if (auto r = ready(stage); !r) return AudioSessionsFailure{stage, r.error()};
-    if (auto r = catch_up(); !r) return AudioSessionsFailure{Stage::SessionEnumerator, r.error()};
+    if (auto r = ask_server ? catch_up() : settle_pending(); !r)
+        return AudioSessionsFailure{Stage::SessionEnumerator, r.error()};
     if (default_sink_name_.empty())
         return AudioSessionsFailure{Stage::DefaultEndpoint, detail(PA_ERR_NOENTITY)};
     if (default_sink_ == PA_INVALID_INDEX)

@@ -43,7 +43,10 @@ class Client {
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    InputList default_sink_inputs();
+    // With `ask_server`, the server confirms first that every change it made before is in the
+    // copy (one round trip); without, the copy as the change events have left it, once the
+    // descriptions they asked for are in.
+    InputList default_sink_inputs(bool ask_server = true);
     // The input as the server describes it now; none when it is gone.
     Result<std::optional<InputRow>> read_input(std::uint32_t index);
     Result<void> set_volume(std::uint32_t index, const pa_cvolume& volume);
@@ -79,6 +82,7 @@ class Client {
     void answered();
     void track(pa_operation* op);
     Result<void> catch_up();
+    Result<void> settle_pending();
 
     static void on_state(pa_context* c, void* self);
     static void on_event(pa_context* c, pa_subscription_event_type_t t, std::uint32_t index,

@@ -102,8 +102,13 @@ class PulseSession final : public AudioSession {
 
 class PulseSource final : public AudioSessionSource {
   public:
-    AudioSessionList sessions() override {
-        auto listed = Client::get().default_sink_inputs();
+    AudioSessionList sessions() override { return grouped(Client::get().default_sink_inputs()); }
+    AudioSessionList heard_sessions() override {
+        return grouped(Client::get().default_sink_inputs(false));
+    }
+
+  private:
+    static AudioSessionList grouped(InputList listed) {
         if (auto* failed = std::get_if<AudioSessionsFailure>(&listed)) return *failed;
         // Windows groups a process's streams into one session; so do we.
         using Key = std::tuple<std::uint32_t, std::string, bool>;

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <thread>
 
@@ -177,6 +178,28 @@ TEST(PulseFaults, AServerStoppedMidCallAnswersEveryCallerAndWorksWhenContinued) 
     auto level = session->master_volume();
     ASSERT_TRUE(level);
     EXPECT_NEAR(*level, 0.25f, 0.01f);
+}
+
+TEST(PulseFaults, AStoppedServerHoldsUpNoReadOfTheStreamsAsHeard) {
+    Server server;
+    server.start();
+    auto player = stream();
+    // A change from outside reaches the copy through its event alone.
+    (void)output_of("pactl set-sink-input-volume "
+                    "$(pactl list short sink-inputs | awk '{print $1}' | head -n1) 30%");
+    auto heard_level = [] {
+        auto heard = ports().audio->heard_sessions();
+        auto* s = std::get_if<std::vector<platform::AudioSessionPtr>>(&heard);
+        if (!s || s->size() != 1) return -1.0f;
+        auto level = (*s)[0]->master_volume();
+        return level ? *level : -1.0f;
+    };
+    EXPECT_TRUE(eventually([&] { return std::abs(heard_level() - 0.30f) < 0.01f; }, 10s));
+
+    // Asking would wait for the stopped server and fail; the copy answers at once.
+    server.signal(SIGSTOP);
+    EXPECT_NEAR(heard_level(), 0.30f, 0.01f);
+    server.signal(SIGCONT);
 }
 
 TEST(PulseFaults, AServerKilledAndStartedAgainIsFoundAgain) {

@@ -169,6 +169,9 @@ TEST_F(Listener, VolumeChangesAreReported) {
     stream->fail_get_volume = true;
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(count("media://volume"), 2u);
+    // Every refresh took the streams as last heard; asking the service is left to the commands.
+    EXPECT_GT(audio->heard_calls, 0);
+    EXPECT_EQ(audio->calls, 0);
 }
 
 TEST_F(Listener, NoManagerAtStartEndsTheTask) {

@@ -71,20 +71,17 @@ class FakeAudioSessionSource : public platform::AudioSessionSource {
         list.push_back(s);
         return s;
     }
-    platform::AudioSessionList sessions() override {
+    platform::AudioSessionList sessions() override { return listed(calls); }
+    platform::AudioSessionList heard_sessions() override { return listed(heard_calls); }
+
+  private:
+    platform::AudioSessionList listed(int& counter) {
         std::lock_guard lock(mu_);
-        ++calls;
-        if (failure) return *failure;
-        return list;
-    }
-    platform::AudioSessionList heard_sessions() override {
-        std::lock_guard lock(mu_);
-        ++heard_calls;
+        ++counter;
         if (failure) return *failure;
         return list;
     }
 
-  private:
     std::mutex mu_;
 };
 

@@ -120,6 +120,13 @@ function stopTicks(): void {
   tickTimer = null;
 }
 
+/** Lets the position clock go: no status followed, no tick due. */
+function stopClock(): void {
+  stopFollowingStatus?.();
+  stopFollowingStatus = null;
+  stopTicks();
+}
+
 function tickWhile(playing: boolean): void {
   const running = tickStart !== null || tickTimer !== null;
   if (playing === running) return;
@@ -174,9 +181,7 @@ function release(): void {
   if (subscribers !== 0) return;
   stopListening?.();
   stopListening = null;
-  stopFollowingStatus?.();
-  stopFollowingStatus = null;
-  stopTicks();
+  stopClock();
 }
 
 async function refreshMedia(): Promise<void> {
@@ -228,9 +233,7 @@ export function useMedia() {
 export function resetMediaStoreForTests(): void {
   subscribers = 0;
   stopListening = null;
-  stopFollowingStatus?.();
-  stopFollowingStatus = null;
-  stopTicks();
+  stopClock();
   mediaStore.setState({ media: EMPTY_MEDIA, basePositionMs: 0, syncedAt: Date.now(), lastSeekAt: 0 });
 }
 

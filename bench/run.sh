@@ -39,6 +39,7 @@ load_now "before"
 echo "== whole program against the floor"
 step tests/harness/with-services -- node bench/whole/measure.mjs --program "$build/corvexa" \
   --floor "$build/bench/whole/corvexa_floor" --ticking "$build/bench/whole/corvexa_floor_ticking" \
+  --window "$build/tests/integration/tracker/corvexa_test_window" \
   --starts "$starts" --runs "$runs" --idle "$idle" --settle 10 --out "$out/whole.json" || failed=1
 # True when a benchmark's JSON output exists and none of its runs ended in an error.
 complete() {

@@ -1,7 +1,7 @@
 // Whole-program measurements against the floors: the same shell showing a nearly empty page
 // (the floor), and the same shell whose page changes one text once a second (the ticking floor).
 // Run under tests/harness/with-services by bench/run.sh; writes one JSON file of figures.
-//   node measure.mjs --program BIN --floor BIN --ticking BIN --out FILE
+//   node measure.mjs --program BIN --floor BIN --ticking BIN --window BIN --out FILE
 //                    [--starts N] [--runs N] [--idle SECONDS] [--settle SECONDS]
 //
 // Start: from the spawn of the process to the page's first contentful paint, read from the
@@ -10,9 +10,14 @@
 // process and all its descendants. CPU: utime+stime of the same tree (children reaped meanwhile
 // counted through cutime+cstime) over an idle window with the DevTools client detached. The
 // program is measured idle on its home tab, then hidden the way its tray hides it, in one run.
+// Throughout, a user works in a browser: a plain X window (--window, run from a copy named
+// "firefox", so that its process is named as the browser's is) titled as a browser's page, in
+// front for every idle window, with a small pointer move every 20 s. The program's tracker then
+// counts every second, as it does while someone uses the computer, instead of drifting into the
+// cheaper state of an idle user (no input for 120 s) partway through the runs.
 // Every figure is taken in several runs; the kinds alternate so a slow stretch falls on all.
-import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { chmodSync, copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { evaluateIn } from '../../tests/e2e/rig/page.mjs';
@@ -26,7 +31,7 @@ const CDP = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'))('ch
 function options(argv) {
   const o = { starts: 5, runs: 5, idle: 30, settle: 10 };
   for (let i = 0; i < argv.length; i += 2) o[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const k of ['program', 'floor', 'ticking', 'out'])
+  for (const k of ['program', 'floor', 'ticking', 'window', 'out'])
     if (!o[k]) throw new Error(`measure.mjs: --${k} is missing`);
   o.starts = Number(o.starts);
   o.runs = Number(o.runs);
@@ -156,6 +161,44 @@ async function startOnce(kind, bin, dataDir) {
   }
 }
 
+// The working user: their window, and the input that keeps them from counting as idle.
+const WORK_TITLE = 'Pull requests · GitHub — Mozilla Firefox';
+const INPUT_EVERY_MS = 20_000;
+let workWindow = null;
+
+async function startWorkingUser(bin) {
+  const browser = path.join(process.env.CORVEXA_TEST_TMP, 'firefox');
+  copyFileSync(bin, browser);
+  chmodSync(browser, 0o755);
+  const proc = spawn(browser, ['--title', WORK_TITLE], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const id = await new Promise((resolve, reject) => {
+    let out = '';
+    proc.stdout.on('data', (d) => {
+      out += d.toString();
+      if (out.includes('\n')) resolve(out.split('\n')[0].trim());
+    });
+    proc.on('exit', () => reject(new Error('measure.mjs: the working window ended at once')));
+  });
+  workWindow = id;
+  let step = 1;
+  const input = setInterval(() => {
+    step = -step;
+    try {
+      execFileSync('xdotool', ['mousemove_relative', '--', String(step), '0']);
+    } catch {}
+  }, INPUT_EVERY_MS);
+  return () => {
+    clearInterval(input);
+    proc.kill('SIGTERM');
+  };
+}
+
+/** The working window in front, as it is when the user works beside the widget. */
+function bringWorkToFront() {
+  execFileSync('xdotool', ['windowactivate', '--sync', workWindow]);
+  execFileSync('xdotool', ['mousemove_relative', '--', '1', '0']);
+}
+
 /** CPU per second of the tree over `seconds` of idling, with each role's share. */
 async function idleWindow(run, seconds) {
   const t0 = cpuSnapshot(run.proc.pid);
@@ -201,6 +244,7 @@ async function idleRun(kind, bin, dataDir, o) {
   await run.start();
   try {
     await run.firstPaint();
+    bringWorkToFront();
     await sleep(o.settle * 1000);
     // The page's own share of its renderer, read before the idle window.
     const heap = (await run.client.Runtime.getHeapUsage()).usedSize / 1024;
@@ -224,6 +268,7 @@ async function idleRun(kind, bin, dataDir, o) {
         what: 'the page to be hidden',
       });
       await run.detach();
+      bringWorkToFront();
       await sleep(Math.min(o.settle, 5) * 1000);
       const hidden = await idleWindow(run, o.idle);
       result.hidden = { cpu_ms_per_s: hidden.cpu_ms_per_s, seconds: hidden.seconds, by_role: hidden.by_role };
@@ -255,6 +300,7 @@ async function main() {
     }
   }
   for (const kind of kinds) result.idle[kind] = [];
+  const stopUser = await startWorkingUser(o.window);
   for (let i = 0; i < o.runs; i++) {
     // Each kind takes each place in the order in turn.
     const order = kinds.map((_, j) => kinds[(i + j) % kinds.length]);
@@ -268,6 +314,7 @@ async function main() {
       );
     }
   }
+  stopUser();
   result.runs = o.runs;
   result.idle_seconds = o.idle;
   result.settle_seconds = o.settle;

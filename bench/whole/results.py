@@ -282,6 +282,12 @@ def main():
                  "the tree alone) does not depend on them.")
     lines.append("- All three run under `tests/harness/with-services` with the same services (Xvfb + openbox, session "
                  "and system buses, PulseAudio with a null sink); the web view's requests go to a closed port.")
+    lines.append("- A user works beside the widget through every idle window: a plain X window run as a process "
+                 "named `firefox` and titled as a browser's page is brought to the front after each first paint "
+                 "and after the hiding, and the pointer moves by one pixel every 20 s. So the program's tracker "
+                 "counts every second of every idle window, as it does while someone uses the computer; without "
+                 "it, the runs after the display's first 120 s without input measure the cheaper state of an idle "
+                 "user, in which nothing is counted.")
     lines.append("- Tracker and media rows: Google Benchmark real time per iteration from their JSON output, one "
                  "figure per repetition (`--benchmark_repetitions`); the peers are those of "
                  "bench/tracker/bench_tracker.cpp and bench/media/bench_media.cpp.")

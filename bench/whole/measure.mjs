@@ -239,7 +239,15 @@ function memory(pids, byRole) {
  * the command the page and the tray's click use to hide it (the tray menu's "hide" item does the
  * same window operation).
  */
+/** The seconds the program's tracker has counted today, asked through the page. */
+function countedSeconds(run) {
+  return run.evaluate(
+    "window.__corvexa ? window.__corvexa.invoke('tracker_get_state').then((s) => s.accumulatedSeconds, () => null) : null",
+  );
+}
+
 async function idleRun(kind, bin, dataDir, o) {
+  let result;
   const run = new Run(kind, bin, dataDir);
   await run.start();
   try {
@@ -248,10 +256,11 @@ async function idleRun(kind, bin, dataDir, o) {
     await sleep(o.settle * 1000);
     // The page's own share of its renderer, read before the idle window.
     const heap = (await run.client.Runtime.getHeapUsage()).usedSize / 1024;
+    const counted = kind === 'program' ? { at: performance.now(), seconds: await countedSeconds(run) } : null;
     await run.detach();
     await sleep(1000);
     const home = await idleWindow(run, o.idle);
-    const result = { ...home, ...memory(home.pids, home.by_role), js_heap_kb: heap, processes: home.pids.length };
+    result = { ...home, ...memory(home.pids, home.by_role), js_heap_kb: heap, processes: home.pids.length };
     delete result.pids;
     if (kind === 'program') {
       await run.attach();
@@ -272,13 +281,21 @@ async function idleRun(kind, bin, dataDir, o) {
       await sleep(Math.min(o.settle, 5) * 1000);
       const hidden = await idleWindow(run, o.idle);
       result.hidden = { cpu_ms_per_s: hidden.cpu_ms_per_s, seconds: hidden.seconds, by_role: hidden.by_role };
+      // What the tracker counted from before the first idle window to after the second: the
+      // proof that the user was at work all along.
+      await run.attach();
+      const seconds = await countedSeconds(run);
+      result.tracker = {
+        run_seconds: (performance.now() - counted.at) / 1000,
+        counted_seconds: seconds !== null && counted.seconds !== null ? seconds - counted.seconds : null,
+      };
     }
-    return result;
   } catch (err) {
     throw new Error(`${err.message}\n--- ${kind} stderr ---\n${run.stderr.join('').slice(-3000)}`);
   } finally {
     await run.stop();
   }
+  return result;
 }
 
 async function main() {
@@ -310,6 +327,7 @@ async function main() {
       console.log(
         `idle ${i + 1}/${o.runs} ${kind}: ${r.cpu_ms_per_s.toFixed(2)} ms CPU/s` +
           (r.hidden ? ` (hidden ${r.hidden.cpu_ms_per_s.toFixed(2)})` : '') +
+          (r.tracker ? `, ${r.tracker.counted_seconds} s counted of ${r.tracker.run_seconds.toFixed(0)} s` : '') +
           `, ${(r.pss_kb / 1024).toFixed(1)} MiB PSS, ${r.processes} processes`,
       );
     }

@@ -240,6 +240,14 @@ def main():
         lines.append("Single starts in ms, as total (spawn to the page's navigation + navigation to the paint): "
                      f"program {one('program')}; floor {one('floor')}.")
         lines.append("")
+    tracked = [r["tracker"] for r in idle_runs.get("program", [])
+               if r.get("tracker") and r["tracker"].get("counted_seconds") is not None]
+    if tracked:
+        lines.append("The working user, as the program's tracker saw it: of the "
+                     f"{sum(t['run_seconds'] for t in tracked):.0f} s from before the first idle window to after "
+                     f"the second, in its {len(tracked)} runs, it counted "
+                     f"{sum(t['counted_seconds'] for t in tracked):.0f} s.")
+        lines.append("")
     for kind, key, what in (("program", None, "the program's idle figures (home tab)"),
                             ("program", "hidden", "the program's CPU when hidden"),
                             ("floor", None, "the floor's idle figures"),

@@ -16,13 +16,14 @@
 // counts every second, as it does while someone uses the computer, instead of drifting into the
 // cheaper state of an idle user (no input for 120 s) partway through the runs.
 // Every figure is taken in several runs; the kinds alternate so a slow stretch falls on all.
-import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { evaluateIn } from '../../tests/e2e/rig/page.mjs';
 import { freePort } from '../../tests/e2e/rig/program.mjs';
 import { sleep, waitFor } from '../../tests/e2e/rig/wait.mjs';
+import { startNamedWindow, x11 } from '../../tests/e2e/rig/x11.mjs';
 import { CLOCK_TICKS, commandLine, processStat, processTree } from '../../tests/harness/processes.mjs';
 
 const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');
@@ -164,39 +165,28 @@ async function startOnce(kind, bin, dataDir) {
 // The working user: their window, and the input that keeps them from counting as idle.
 const WORK_TITLE = 'Pull requests · GitHub — Mozilla Firefox';
 const INPUT_EVERY_MS = 20_000;
-let workWindow = null;
 
+/** Starts the user's browser window and their input; gives `front()` and `stop()`. */
 async function startWorkingUser(bin) {
-  const browser = path.join(process.env.CORVEXA_TEST_TMP, 'firefox');
-  copyFileSync(bin, browser);
-  chmodSync(browser, 0o755);
-  const proc = spawn(browser, ['--title', WORK_TITLE], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const id = await new Promise((resolve, reject) => {
-    let out = '';
-    proc.stdout.on('data', (d) => {
-      out += d.toString();
-      if (out.includes('\n')) resolve(out.split('\n')[0].trim());
-    });
-    proc.on('exit', () => reject(new Error('measure.mjs: the working window ended at once')));
-  });
-  workWindow = id;
+  const { proc, id } = await startNamedWindow(bin, process.env.CORVEXA_TEST_TMP, 'firefox', WORK_TITLE);
   let step = 1;
   const input = setInterval(() => {
     step = -step;
     try {
-      execFileSync('xdotool', ['mousemove_relative', '--', String(step), '0']);
+      x11('xdotool', ['mousemove_relative', '--', String(step), '0']);
     } catch {}
   }, INPUT_EVERY_MS);
-  return () => {
-    clearInterval(input);
-    proc.kill('SIGTERM');
+  return {
+    // The working window in front, as it is when the user works beside the widget.
+    front() {
+      x11('xdotool', ['windowactivate', '--sync', id]);
+      x11('xdotool', ['mousemove_relative', '--', '1', '0']);
+    },
+    stop() {
+      clearInterval(input);
+      proc.kill('SIGTERM');
+    },
   };
-}
-
-/** The working window in front, as it is when the user works beside the widget. */
-function bringWorkToFront() {
-  execFileSync('xdotool', ['windowactivate', '--sync', workWindow]);
-  execFileSync('xdotool', ['mousemove_relative', '--', '1', '0']);
 }
 
 /** CPU per second of the tree over `seconds` of idling, with each role's share. */
@@ -233,12 +223,6 @@ function memory(pids, byRole) {
   return { pss_kb: pss, uss_kb: uss };
 }
 
-/**
- * One run: the first paint, a settling pause, the page's JS heap, then the idle window with the
- * DevTools client detached. For the program, a second window follows with the widget hidden by
- * the command the page and the tray's click use to hide it (the tray menu's "hide" item does the
- * same window operation).
- */
 /** The seconds the program's tracker has counted today, asked through the page. */
 function countedSeconds(run) {
   return run.evaluate(
@@ -246,13 +230,19 @@ function countedSeconds(run) {
   );
 }
 
-async function idleRun(kind, bin, dataDir, o) {
+/**
+ * One run: the first paint, a settling pause, the page's JS heap, then the idle window with the
+ * DevTools client detached. For the program, a second window follows with the widget hidden by
+ * the command the page and the tray's click use to hide it (the tray menu's "hide" item does the
+ * same window operation).
+ */
+async function idleRun(kind, bin, dataDir, o, user) {
   let result;
   const run = new Run(kind, bin, dataDir);
   await run.start();
   try {
     await run.firstPaint();
-    bringWorkToFront();
+    user.front();
     await sleep(o.settle * 1000);
     // The page's own share of its renderer, read before the idle window.
     const heap = (await run.client.Runtime.getHeapUsage()).usedSize / 1024;
@@ -277,7 +267,7 @@ async function idleRun(kind, bin, dataDir, o) {
         what: 'the page to be hidden',
       });
       await run.detach();
-      bringWorkToFront();
+      user.front();
       await sleep(Math.min(o.settle, 5) * 1000);
       const hidden = await idleWindow(run, o.idle);
       result.hidden = { cpu_ms_per_s: hidden.cpu_ms_per_s, seconds: hidden.seconds, by_role: hidden.by_role };
@@ -317,12 +307,12 @@ async function main() {
     }
   }
   for (const kind of kinds) result.idle[kind] = [];
-  const stopUser = await startWorkingUser(o.window);
+  const user = await startWorkingUser(o.window);
   for (let i = 0; i < o.runs; i++) {
     // Each kind takes each place in the order in turn.
     const order = kinds.map((_, j) => kinds[(i + j) % kinds.length]);
     for (const kind of order) {
-      const r = await idleRun(kind, bins[kind], data[kind], o);
+      const r = await idleRun(kind, bins[kind], data[kind], o, user);
       result.idle[kind].push(r);
       console.log(
         `idle ${i + 1}/${o.runs} ${kind}: ${r.cpu_ms_per_s.toFixed(2)} ms CPU/s` +
@@ -332,7 +322,7 @@ async function main() {
       );
     }
   }
-  stopUser();
+  user.stop();
   result.runs = o.runs;
   result.idle_seconds = o.idle;
   result.settle_seconds = o.settle;

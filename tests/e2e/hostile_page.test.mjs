@@ -6,14 +6,13 @@
 // takes the main frame away from the application's origin.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startNotificationServer } from '../harness/notification_server.mjs';
 import { startWidget } from './rig/program.mjs';
 import { BUILD_DIR, shellFolder } from './rig/places.mjs';
 import { sleep, waitFor } from './rig/wait.mjs';
-import { x11 } from './rig/x11.mjs';
+import { startNamedWindow, x11 } from './rig/x11.mjs';
 import { startPlayer, toneFile } from './rig/player.mjs';
 import { startOutsideServer } from './rig/web.mjs';
 import { recordingOpeners } from './rig/openers.mjs';
@@ -80,16 +79,9 @@ function hostileNotificationStore() {
 
 /** Starts the test window under a hostile program name with a hostile title; resolves with its X id. */
 async function startTestWindow() {
-  const dir = path.join(TMP, 'apps');
-  mkdirSync(dir, { recursive: true });
-  const exe = path.join(dir, WINDOW_APP);
-  copyFileSync(TEST_WINDOW, exe);
-  chmodSync(exe, 0o755);
-  const proc = spawn(exe, ['--title', WINDOW_TITLE], { stdio: ['ignore', 'pipe', 'ignore'] });
-  let out = '';
-  proc.stdout.on('data', (d) => (out += d));
+  const { proc, id } = await startNamedWindow(TEST_WINDOW, path.join(TMP, 'apps'), WINDOW_APP, WINDOW_TITLE);
   testWindow = proc;
-  return waitFor(() => /^\d+\n/.test(out) && out.trim(), { what: 'the test window mapped' });
+  return id;
 }
 
 before(async () => {

@@ -1,5 +1,8 @@
 // The harness's X display as the tests see it: the X tools, the widget window and its geometry.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { chmodSync, copyFileSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { waitFor } from './wait.mjs';
 
 /** Runs an X tool (xprop, xwininfo, xdotool) on the harness display. */
 export function x11(cmd, args) {
@@ -27,4 +30,26 @@ export function windowGeometry(id) {
 export function screenSize() {
   const out = x11('xwininfo', ['-root']);
   return { width: Number(out.match(/Width:\s+(\d+)/)[1]), height: Number(out.match(/Height:\s+(\d+)/)[1]) };
+}
+
+/**
+ * A plain X window (the tests' `corvexa_test_window`, `bin`) titled `title`, run from a copy named
+ * `name` in `dir` so that its process carries that name, as the tracker reads it. Resolves with
+ * the process and the window's id once the window is mapped.
+ */
+export async function startNamedWindow(bin, dir, name, title) {
+  mkdirSync(dir, { recursive: true });
+  const exe = path.join(dir, name);
+  copyFileSync(bin, exe);
+  chmodSync(exe, 0o755);
+  const proc = spawn(exe, ['--title', title], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let out = '';
+  proc.stdout.on('data', (d) => (out += d));
+  try {
+    const id = await waitFor(() => /^\d+\n/.test(out) && out.trim(), { what: `the window of ${name} mapped` });
+    return { proc, id };
+  } catch (err) {
+    proc.kill('SIGTERM');
+    throw err;
+  }
 }

@@ -40,7 +40,14 @@ test('a note added through the form is shown as text, first, and kept in local s
   assert.ok(first.includes('19:30'), first);
   assert.equal(await program.evaluate(`document.querySelector('[data-testid="note-card"] img') === null && window.__markup === undefined`), true);
 
-  const stored = JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_notes_v2')`));
+  // The list is written by an effect after the render that shows it: wait for that write.
+  const stored = await waitFor(
+    async () => {
+      const list = JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_notes_v2')`));
+      return list?.length === 3 && list;
+    },
+    { what: 'the three notes in local storage' },
+  );
   assert.equal(stored[0].title, title);
   assert.equal(stored[0].time, '19:30');
   assert.equal(stored[0].done, false);

@@ -38,8 +38,7 @@ foreach(t corvexa_platform_linux corvexa_platform_linux_san)
 endforeach()
 
 include(GNUInstallDirs)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/gnome-shell/extensions/
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions OPTIONAL)
+include(GnomeShellExtension)
 
 # The KWin script travels inside the program: it is written out with the program's bus name
 # when loaded, so the text is part of the build.

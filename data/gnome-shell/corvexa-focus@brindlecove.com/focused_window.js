@@ -1,8 +1,7 @@
-// Answers the Corvexa widget's question "which window has the focus?" on the shell's own bus
-// connection (the name org.gnome.Shell), since the shell offers no such question itself.
-'use strict';
-
-const { Gio } = imports.gi;
+// What both forms of the extension share: the answer to the Corvexa widget's question "which
+// window has the focus?", exported on the shell's own bus connection (the name
+// org.gnome.Shell), since the shell offers no such question itself. The form around this
+// text binds `Gio` in the way its shell loads extensions.
 
 const IFACE = `
 <node>
@@ -27,7 +26,8 @@ class FocusedWindow {
     }
 }
 
-class Extension {
+// The object on the bus, there while the extension is enabled.
+class FocusExport {
     enable() {
         this._exported = Gio.DBusExportedObject.wrapJSObject(IFACE, new FocusedWindow());
         this._exported.export(Gio.DBus.session, PATH);
@@ -39,8 +39,4 @@ class Extension {
             this._exported = null;
         }
     }
-}
-
-function init() {
-    return new Extension();
 }

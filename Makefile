@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps configure build program run test bench install uninstall package format clean
+.PHONY: all deps test-deps configure build program run test test-in test-debian13 bench install uninstall package format clean
 
 all: build
 
@@ -37,6 +37,15 @@ run: program
 
 test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# `make test` on a copy of this checkout in a Debian root of RELEASE, made once with debootstrap
+# and kept in ~/.cache/corvexa/roots (scripts/test-in says more).
+RELEASE ?= trixie
+test-in:
+	@JOBS=$(JOBS) bash scripts/test-in $(RELEASE)
+
+test-debian13:
+	@JOBS=$(JOBS) bash scripts/test-in trixie
 
 bench: test-deps build
 	@bash bench/run.sh $(BUILD)

@@ -33,10 +33,40 @@ install(FILES ${CMAKE_SOURCE_DIR}/icons/corvexa.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${CORVEXA_APP_ID}.svg)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/packaging/share/ DESTINATION ${CMAKE_INSTALL_DATADIR})
 
-# The documents: the README (where the data lives, how to uninstall), the licence facts and
-# the licences of the web UI's packages that the program embeds.
+# Who the package names as its maintainer: whoever builds and hands it on sets this to their
+# own name and address. The default's address is under .invalid, a domain that never exists,
+# so that no one's mail is guessed at.
+set(CORVEXA_PACKAGE_MAINTAINER "Corvexworks <maintainer@example.invalid>" CACHE STRING
+  "The package's maintainer: a name and a mail address in angle brackets")
+
+# The manual page and the changelog, compressed the way Debian keeps them (gzip -9n: no name
+# or time inside, so the same text gives the same file).
+set(doc_out ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${doc_out}/changelog @ONLY)
+set(doc_files "")
+foreach(pair "${CMAKE_SOURCE_DIR}/packaging/man/corvexa.1|${doc_out}/man/corvexa.1"
+             "${doc_out}/changelog|${doc_out}/doc/changelog")
+  string(REPLACE "|" ";" parts "${pair}")
+  list(GET parts 0 in)
+  list(GET parts 1 out)
+  get_filename_component(out_dir ${out} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${out}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${in} ${out}
+    COMMAND gzip -9nf ${out}
+    DEPENDS ${in}
+    VERBATIM)
+  list(APPEND doc_files ${out}.gz)
+endforeach()
+add_custom_target(corvexa_docs DEPENDS ${doc_files})
+add_dependencies(corvexa corvexa_docs)
+install(FILES ${doc_out}/man/corvexa.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The documents: the README (where the data lives, how to uninstall), the changelog, the
+# licence facts and the licences of the web UI's packages that the program embeds.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
-  DESTINATION ${CORVEXA_DOC_DIR})
+  ${doc_out}/doc/changelog.gz DESTINATION ${CORVEXA_DOC_DIR})
 foreach(pkg preact zustand lucide-preact)
   install(FILES ${CMAKE_SOURCE_DIR}/frontend/node_modules/${pkg}/LICENSE
     DESTINATION ${CORVEXA_DOC_DIR}/licenses/${pkg})
@@ -57,7 +87,7 @@ shelf, notes, a focus timer, notifications and the weather.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER Corvexworks)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVEXA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, libglib2.0-bin")

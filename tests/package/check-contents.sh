@@ -24,7 +24,16 @@ fi
 
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 if [ -f "$metainfo" ]; then
-  appstreamcli validate --no-net "$metainfo" || bad "appstreamcli refused $metainfo"
+  # The project has no homepage, and no address is made up for one: the one warning AppStream
+  # 1.0 gives for that (and reports with its exit code 3) is the one allowed. 0.16 gives none.
+  out=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1)
+  code=$?
+  issues=$(grep -E '^[EW]: ' <<<"$out" | grep -v -E '^W: [^ ]+: url-homepage-missing$' || true)
+  if [ -n "$issues" ] || { [ $code -ne 0 ] && [ $code -ne 3 ]; } ||
+     { [ $code -eq 3 ] && ! grep -q -E '^W: [^ ]+: url-homepage-missing$' <<<"$out"; }; then
+    echo "$out" >&2
+    bad "appstreamcli refused $metainfo (exit code $code)"
+  fi
   grep -q "<id>$id</id>" "$metainfo" || bad "the metainfo's id is not $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     bad "the metainfo does not launch $id.desktop"

@@ -65,8 +65,11 @@ candidates() {
   real=$(readlink -f "$f")
   printf '%s\n' "$f" "$real" "${f#/usr}" "/usr$f" "${real#/usr}" "/usr$real"
 }
+# dpkg -S also tells of diversions ("diversion by libc6 from: PATH", as Debian 13's libc6 has for
+# the paths the merged /usr moved): those name no owner of the file.
 declare -A owner=()
 while IFS= read -r line; do
+  [[ $line == "diversion by "* ]] && continue
   owner[${line#*: }]=${line%%: *}
 done < <(for e in "${files[@]}"; do candidates "${e#*|}"; done | sort -u | xargs -d '\n' dpkg -S 2>/dev/null)
 

@@ -63,6 +63,20 @@ add_custom_target(corvexa_docs DEPENDS ${doc_files})
 add_dependencies(corvexa corvexa_docs)
 install(FILES ${doc_out}/man/corvexa.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# AppStream 1.0 fails a metainfo without a homepage, which the project does not have; lintian
+# reports that failure unless the package says why it is expected (packaging/lintian/corvexa).
+# Older AppStream passes it, and lintian of those releases knows no such check.
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} --version OUTPUT_VARIABLE out ERROR_QUIET TIMEOUT 30)
+  if(out MATCHES "version: ([0-9]+)\\.")
+    if(CMAKE_MATCH_1 GREATER_EQUAL 1)
+      install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian/corvexa
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+    endif()
+  endif()
+endif()
+
 # The documents: the README (where the data lives, how to uninstall), the changelog, the
 # licence facts and the licences of the web UI's packages that the program embeds.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright

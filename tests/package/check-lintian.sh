@@ -9,7 +9,7 @@ if ! command -v lintian >/dev/null 2>&1; then
 fi
 debs=("$dir"/packages/corvexa_*.deb)
 # lintian warns that it runs as root; only its findings are read.
-out=$(lintian --fail-on none "${debs[0]}" 2>/dev/null)
+out=$(lintian --fail-on none --show-overrides "${debs[0]}" 2>/dev/null)
 code=$?
 echo "$out"
 if [ $code -ne 0 ]; then

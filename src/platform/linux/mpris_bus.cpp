@@ -40,7 +40,7 @@ std::mutex& bus_mu() {
 
 }  // namespace
 
-std::string detail_of(const sdbus::Error& e) {
+std::string detail_of(const dbus::Error& e) {
     return system_error_detail(e.getName(), e.getMessage());
 }
 
@@ -58,25 +58,25 @@ Bus::~Bus() = default;
 
 Result<void> Bus::connect() {
     try {
-        calls_ = sdbus::createSessionBusConnection();
+        calls_ = dbus::session_bus();
         calls_->setMethodCallTimeout(kCallTimeout);
-        signals_ = sdbus::createSessionBusConnection();
-        signals_->addMatch(
-            std::string("type='signal',sender='") + kDbusName +
-                "',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
-                "arg0namespace='org.mpris.MediaPlayer2'",
-            [this](sdbus::Message& m) { on_name_owner_changed(m); }, sdbus::floating_slot);
-        signals_->addMatch(
-            std::string("type='signal',interface='") + kPropertiesInterface +
-                "',member='PropertiesChanged',path='" + kObjectPath + "',arg0='" +
-                kPlayerInterface + "'",
-            [this](sdbus::Message& m) { on_properties_changed(m); }, sdbus::floating_slot);
-        signals_->addMatch(
-            std::string("type='signal',interface='") + kPlayerInterface +
-                "',member='Seeked',path='" + kObjectPath + "'",
-            [this](sdbus::Message& m) { on_seeked(m); }, sdbus::floating_slot);
-        async_ = sdbus::createProxy(*calls_, kDbusName, kDbusPath);
-    } catch (const sdbus::Error& e) {
+        signals_ = dbus::session_bus();
+        dbus::add_match(*signals_,
+                        std::string("type='signal',sender='") + kDbusName +
+                            "',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                            "arg0namespace='org.mpris.MediaPlayer2'",
+                        [this](dbus::Message& m) { on_name_owner_changed(m); });
+        dbus::add_match(*signals_,
+                        std::string("type='signal',interface='") + kPropertiesInterface +
+                            "',member='PropertiesChanged',path='" + kObjectPath + "',arg0='" +
+                            kPlayerInterface + "'",
+                        [this](dbus::Message& m) { on_properties_changed(m); });
+        dbus::add_match(*signals_,
+                        std::string("type='signal',interface='") + kPlayerInterface +
+                            "',member='Seeked',path='" + kObjectPath + "'",
+                        [this](dbus::Message& m) { on_seeked(m); });
+        async_ = dbus::proxy(*calls_, kDbusName, kDbusPath);
+    } catch (const dbus::Error& e) {
         async_.reset();
         calls_.reset();
         signals_.reset();
@@ -86,7 +86,7 @@ Result<void> Bus::connect() {
     // run on threads of ours rather than the library's: when the bus goes away a loop throws,
     // which on the library's thread would end the whole program. Here the loop just ends;
     // calls then fail at once and the media layer reports no players.
-    for (sdbus::IConnection* c : {calls_.get(), signals_.get()}) {
+    for (dbus::Connection* c : {calls_.get(), signals_.get()}) {
         std::thread([this, c] {
             try {
                 c->enterEventLoop();
@@ -100,16 +100,16 @@ Result<void> Bus::connect() {
     return {};
 }
 
-Result<sdbus::MethodReply> Bus::call(const std::string& destination, const std::string& interface,
-                                     const std::string& method,
-                                     const std::function<void(sdbus::MethodCall&)>& arguments) {
+Result<dbus::MethodReply> Bus::call(const std::string& destination, const std::string& interface,
+                                    const std::string& method,
+                                    const std::function<void(dbus::MethodCall&)>& arguments) {
     try {
-        auto proxy = sdbus::createProxy(*calls_, destination,
-                                        destination == kDbusName ? kDbusPath : kObjectPath);
-        auto msg = proxy->createMethodCall(interface, method);
+        auto proxy =
+            dbus::proxy(*calls_, destination, destination == kDbusName ? kDbusPath : kObjectPath);
+        auto msg = dbus::method_call(*proxy, interface, method);
         if (arguments) arguments(msg);
         return proxy->callMethod(msg, static_cast<std::uint64_t>(kCallTimeout.count()));
-    } catch (const sdbus::Error& e) {
+    } catch (const dbus::Error& e) {
         return make_error(detail_of(e));
     }
 }
@@ -120,19 +120,19 @@ Result<std::vector<PlayerName>> Bus::read_players() {
     std::vector<std::string> names;
     try {
         *listed >> names;
-    } catch (const sdbus::Error& e) {
+    } catch (const dbus::Error& e) {
         return make_error(detail_of(e));
     }
     std::map<std::string, std::string> by_owner;  // owner -> smallest bus name
     for (const auto& name : names) {
         if (!is_player_name(name)) continue;
         auto owner = call(kDbusName, "org.freedesktop.DBus", "GetNameOwner",
-                          [&](sdbus::MethodCall& m) { m << name; });
+                          [&](dbus::MethodCall& m) { m << name; });
         if (!owner) continue;  // gone meanwhile
         std::string unique;
         try {
             *owner >> unique;
-        } catch (const sdbus::Error&) {
+        } catch (const dbus::Error&) {
             continue;
         }
         auto [it, inserted] = by_owner.emplace(unique, name);
@@ -201,18 +201,18 @@ Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& 
     }
     auto state = std::make_shared<PlayerState>();
     auto reply = call(owner, kPropertiesInterface, "GetAll",
-                      [](sdbus::MethodCall& m) { m << std::string(kPlayerInterface); });
+                      [](dbus::MethodCall& m) { m << std::string(kPlayerInterface); });
     if (!reply) return reply.take_error();
     Props all;
     try {
         *reply >> all;
-    } catch (const sdbus::Error& e) {
+    } catch (const dbus::Error& e) {
         return make_error(detail_of(e));
     }
     state->apply(all, std::chrono::steady_clock::now());
     // Some players leave the position out of GetAll; it is asked for on its own then.
     if (!state->position_us) {
-        auto pos = call(owner, kPropertiesInterface, "Get", [](sdbus::MethodCall& m) {
+        auto pos = call(owner, kPropertiesInterface, "Get", [](dbus::MethodCall& m) {
             m << std::string(kPlayerInterface) << std::string("Position");
         });
         if (pos) {
@@ -220,7 +220,7 @@ Result<std::shared_ptr<const PlayerState>> Bus::player_state(const std::string& 
                 Props one;
                 *pos >> one["Position"];
                 state->apply(one, std::chrono::steady_clock::now());
-            } catch (const sdbus::Error&) {
+            } catch (const dbus::Error&) {
             }
         }
     }
@@ -262,30 +262,30 @@ void Bus::read_position(const std::string& owner) {
         it->second.position_asked = true;
     }
     try {
-        auto msg = sdbus::createProxy(*calls_, owner, kObjectPath)
-                       ->createMethodCall(kPropertiesInterface, "Get");
+        auto msg = dbus::method_call(*dbus::proxy(*calls_, owner, kObjectPath),
+                                     kPropertiesInterface, "Get");
         msg << std::string(kPlayerInterface) << std::string("Position");
-        async_->callMethod(
-            msg,
-            [this, owner, asked](sdbus::MethodReply& reply, const sdbus::Error* error) {
+        dbus::call_async(
+            *async_, msg,
+            [this, owner, asked](dbus::MethodReply& reply, const dbus::Error* error) {
                 on_position_read(owner, asked, reply, error);
             },
-            static_cast<std::uint64_t>(kCallTimeout.count()));
-    } catch (const sdbus::Error&) {
+            kCallTimeout);
+    } catch (const dbus::Error&) {
         std::lock_guard lock(state_mu_);
         if (auto it = states_.find(owner); it != states_.end()) it->second.position_asked = false;
     }
 }
 
 void Bus::on_position_read(const std::string& owner, std::chrono::steady_clock::time_point asked,
-                           sdbus::MethodReply& reply, const sdbus::Error* error) {
+                           dbus::MethodReply& reply, const dbus::Error* error) {
     std::optional<std::int64_t> position;
     if (!error) {
         try {
-            sdbus::Variant v;
+            dbus::Variant v;
             reply >> v;
             position = micros_of(v);
-        } catch (const sdbus::Error&) {
+        } catch (const dbus::Error&) {
         }
     }
     const auto now = std::chrono::steady_clock::now();
@@ -318,17 +318,17 @@ void Bus::seed_current() {
     std::string last_playing;
     std::map<std::string, std::string> statuses;
     for (const auto& p : *players) {
-        auto reply = call(p.owner, kPropertiesInterface, "Get", [&](sdbus::MethodCall& m) {
+        auto reply = call(p.owner, kPropertiesInterface, "Get", [&](dbus::MethodCall& m) {
             m << std::string(kPlayerInterface) << std::string("PlaybackStatus");
         });
         if (!reply) continue;
         try {
-            sdbus::Variant v;
+            dbus::Variant v;
             *reply >> v;
             auto status = v.get<std::string>();
             statuses[p.owner] = status;
             if (status == "Playing") last_playing = p.owner;  // the newest connection wins
-        } catch (const sdbus::Error&) {
+        } catch (const dbus::Error&) {
         }
     }
     std::lock_guard lock(state_mu_);
@@ -365,11 +365,11 @@ bool Bus::remove_player_handler(EventToken token) {
     return player_handlers_.erase(token) > 0;
 }
 
-void Bus::on_name_owner_changed(sdbus::Message& msg) {
+void Bus::on_name_owner_changed(dbus::Message& msg) {
     std::string name, old_owner, new_owner;
     try {
         msg >> name >> old_owner >> new_owner;
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
         return;
     }
     if (!is_player_name(name)) return;
@@ -400,13 +400,13 @@ void Bus::on_name_owner_changed(sdbus::Message& msg) {
     post(std::move(calls));
 }
 
-void Bus::on_properties_changed(sdbus::Message& msg) {
+void Bus::on_properties_changed(dbus::Message& msg) {
     std::string interface;
-    std::map<std::string, sdbus::Variant> changed;
+    std::map<std::string, dbus::Variant> changed;
     std::vector<std::string> invalidated;
     try {
         msg >> interface >> changed >> invalidated;
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
         return;
     }
     if (interface != kPlayerInterface) return;
@@ -444,7 +444,7 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
             std::string status;
             try {
                 status = it->second.get<std::string>();
-            } catch (const sdbus::Error&) {
+            } catch (const dbus::Error&) {
             }
             std::string& previous = status_by_owner_[sender];
             if (status == "Playing" && previous != "Playing" && current_owner_ != sender) {
@@ -465,14 +465,14 @@ void Bus::on_properties_changed(sdbus::Message& msg) {
     post(std::move(calls));
 }
 
-void Bus::on_seeked(sdbus::Message& msg) {
+void Bus::on_seeked(dbus::Message& msg) {
     const std::string sender = msg.getSender();
     std::optional<std::int64_t> position;
     try {
         std::int64_t at = 0;
         msg >> at;
         position = at;
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
     }
     std::vector<std::function<void()>> calls;
     {

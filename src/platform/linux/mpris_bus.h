@@ -3,8 +3,6 @@
 // thread's, so a slow player never stalls the signal handling), one connection whose own
 // thread watches players come and go and what they report, and a dispatch thread that runs
 // the program's event handlers so they may make calls themselves.
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/linux/dbus.h"
 #include "platform/linux/mpris_state.h"
 #include "platform/media_sessions.h"
 
@@ -35,7 +34,7 @@ struct PlayerName {
     std::string owner;
 };
 
-std::string detail_of(const sdbus::Error& e);
+std::string detail_of(const dbus::Error& e);
 
 class Bus {
   public:
@@ -46,9 +45,9 @@ class Bus {
     ~Bus();
 
     // One method call on the call connection, within the call time-out.
-    Result<sdbus::MethodReply> call(const std::string& destination, const std::string& interface,
-                                    const std::string& method,
-                                    const std::function<void(sdbus::MethodCall&)>& arguments);
+    Result<dbus::MethodReply> call(const std::string& destination, const std::string& interface,
+                                   const std::string& method,
+                                   const std::function<void(dbus::MethodCall&)>& arguments);
 
     // Players on the bus, one per owning connection, ordered by the owner's serial. Kept
     // from the bus's announcements of names coming and going once read.
@@ -81,9 +80,9 @@ class Bus {
   private:
     Bus() = default;
     Result<void> connect();
-    void on_name_owner_changed(sdbus::Message& msg);
-    void on_properties_changed(sdbus::Message& msg);
-    void on_seeked(sdbus::Message& msg);
+    void on_name_owner_changed(dbus::Message& msg);
+    void on_properties_changed(dbus::Message& msg);
+    void on_seeked(dbus::Message& msg);
     void on_signals_ended();
     void seed_current();
     Result<std::vector<PlayerName>> read_players();
@@ -93,13 +92,13 @@ class Bus {
     void dispatch_loop();
     void read_position(const std::string& owner);
     void on_position_read(const std::string& owner, std::chrono::steady_clock::time_point asked,
-                          sdbus::MethodReply& reply, const sdbus::Error* error);
+                          dbus::MethodReply& reply, const dbus::Error* error);
 
-    std::unique_ptr<sdbus::IConnection> calls_;
-    std::unique_ptr<sdbus::IConnection> signals_;
+    std::unique_ptr<dbus::Connection> calls_;
+    std::unique_ptr<dbus::Connection> signals_;
     // Sends the asynchronous reads: pending calls live as long as the proxy that sent them,
     // and this one lives as long as the bus. The destination is in each message.
-    std::unique_ptr<sdbus::IProxy> async_;
+    std::unique_ptr<dbus::Proxy> async_;
 
     struct PlayerHandler {
         std::string owner;

@@ -241,7 +241,7 @@ async function setScale(scale) {
   await waitFor(
     () =>
       program.evaluate(
-        `document.querySelector('[data-testid="widget-shell"]').getBoundingClientRect().width === ${side(scale)} && innerWidth >= ${side(scale)} && innerHeight >= ${side(scale)}`,
+        `document.querySelector('[data-testid="widget-shell"]').getBoundingClientRect().width === ${side(scale)} && Math.abs(innerWidth - ${side(scale) + 12}) <= 1 && Math.abs(innerHeight - ${side(scale) + 12}) <= 1`,
       ),
     { what: `the square and the window at ${scale} %` },
   );

@@ -62,8 +62,9 @@ test('the design tokens on the root have the values of the visual rules', async 
     '--radius-12': '12px',
     '--radius-full': '999px',
     '--font-13': '13px',
-    '--ease-out': 'cubic-bezier(.16, 1, .3, 1)',
-    '--duration-fast': '.14s',
+    // As the web engine writes them back.
+    '--ease-out': 'cubic-bezier(0.16, 1, 0.3, 1)',
+    '--duration-fast': '0.14s',
   };
   assert.deepEqual(await computed(':root', Object.keys(tokens)), tokens);
   const family = await computed(':root', ['--font-family']);

@@ -80,7 +80,7 @@ function NoteCard({
           {note.title}
         </span>
         {time !== '' && (
-          <span className="note-time" title={time} style={{ color: '#FF9F0A' }}>
+          <span className="note-time" style={{ color: '#FF9F0A' }}>
             {time}
           </span>
         )}

@@ -113,7 +113,10 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     }
 
     // 6.-8. The hooks.
-    builder->setup([tracker](shell::AppHandlePtr app) { return setup_app(std::move(app), tracker); });
+    builder->setup([tracker, probe](shell::AppHandlePtr app) {
+        if (probe) app->on_exit([probe] { probe->on_quit(); });
+        return setup_app(std::move(app), tracker);
+    });
     builder->on_window_event(handle_window_event);
     builder->invoke_handler(invoke_dispatcher);
 

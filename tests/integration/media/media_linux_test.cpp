@@ -1,15 +1,16 @@
 // The media controller over the real Linux layer: mpv with its MPRIS script is the media
 // session and the audio session at once; playerctl and pactl say what really happened.
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <atomic>
-#include <future>
-#include <thread>
-#include <memory>
-#include <mutex>
 #include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "fakes/fake_app.h"
 #include "integration/media/media_services.h"
@@ -273,6 +274,63 @@ TEST_F(MediaLinux, VolumeAndMuteOfThePlayersStream) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].payload, R"({"volume":40,"muted":false})");
     EXPECT_EQ(events[1].payload, R"({"volume":40,"muted":true})");
+}
+
+// Only the default output's streams are the device's sessions: a player that plays on another
+// output is neither counted as making sound nor controlled, until its stream moves over.
+TEST_F(MediaLinux, StreamsOfAnotherOutputAreNotSessions) {
+    const std::string module =
+        output_of("pactl load-module module-null-sink sink_name=corvexa_other");
+    ASSERT_FALSE(module.empty());
+    struct Unload {
+        std::string module;
+        ~Unload() { (void)output_of("pactl unload-module " + module); }
+    } unload{module};
+    auto argv = mpv({"a.flac"});
+    argv.push_back("--audio-device=pulse/corvexa_other");
+    Child player(argv);
+    ready("mpv", "Playing");
+    ASSERT_TRUE(eventually([&] { return !sink_input_of(player.pid()).empty(); }));
+    const std::string other =
+        output_of("pactl list short sinks | awk '$2 == \"corvexa_other\" {print $1}'");
+    ASSERT_NE(sink_input_of(player.pid()).find("Sink: " + other + "\n"), std::string::npos)
+        << sink_input_of(player.pid());
+    const std::string index = [&] {
+        std::string block = sink_input_of(player.pid());
+        return block.substr(12, block.find('\n') - 12);  // "Sink Input #N"
+    }();
+    auto listed_pids = [] {
+        std::vector<std::uint32_t> pids;
+        auto listed = ports().audio->sessions();
+        if (auto* list = std::get_if<std::vector<platform::AudioSessionPtr>>(&listed))
+            for (auto& s : *list)
+                if (s) pids.push_back(s->process_id());
+        return pids;
+    };
+    const auto pid = static_cast<std::uint32_t>(player.pid());
+    auto listed = [&] {
+        auto pids = listed_pids();
+        return std::find(pids.begin(), pids.end(), pid) != pids.end();
+    };
+    // Let it play long enough that the meter would have heard it.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(listed());
+    auto lists = media::build_audio_name_lists(*ports().audio);
+    EXPECT_TRUE(lists.audible.empty());
+    EXPECT_TRUE(lists.active.empty());
+    // The volume command leaves the other output's stream alone.
+    fakes::FakeApp app;
+    (void)media::handle_set_volume(app, ports(), 40);
+    EXPECT_EQ(sink_input_of(player.pid()).find("/  40% /"), std::string::npos)
+        << sink_input_of(player.pid());
+
+    // Moved to the default output, the same stream is a session that makes sound.
+    (void)output_of("pactl move-sink-input " + index + " corvexa_null");
+    EXPECT_TRUE(eventually([&] { return listed(); }));
+    EXPECT_TRUE(eventually([&] {
+        return media::build_audio_name_lists(*ports().audio).audible ==
+               std::vector<std::string>{"mpv"};
+    }));
 }
 
 TEST_F(MediaLinux, PeakShowsSoundAndItsAbsence) {

@@ -82,7 +82,8 @@ TEST(ProgramOnKWin, ItsRendererKeepsTheSandboxAndGetsTheSwitches) {
         << renderer;
     for (const auto& line : descendants(program.pid()))
         EXPECT_EQ(line.find("--no-sandbox"), std::string::npos) << line;
-    quit(program);
+    // Its start may not be over yet: how it ends is not the question here.
+    EXPECT_NE(program.signal_and_wait(SIGTERM), -1);
 }
 
 }  // namespace

@@ -248,6 +248,49 @@ TEST_F(MediaLinux, PlayingBeatsPausedAndThePickFollows) {
     }));
 }
 
+// Two players that both play and both make sound score alike: the desktop's current one, the
+// last to start playing, is shown, whichever of them the bus lists first.
+TEST_F(MediaLinux, BetweenTwoPlayingAlikeTheLastToStartIsShown) {
+    Child first(mpv({"a.flac"}));
+    ready("mpv", "Playing");
+    std::string second;
+    Child other(mpv({"b.flac"}));
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string line = output_of("playerctl -l");
+            if (auto at = line.find("mpv.instance"); at != std::string::npos)
+                second = line.substr(at, line.find('\n', at) - at);
+            return !second.empty() && status_of(second) == "Playing";
+        },
+        10s));
+    auto both_audible = [] {
+        return media::build_audio_name_lists(*ports().audio).audible ==
+               std::vector<std::string>{"mpv"};
+    };
+    ASSERT_TRUE(eventually(both_audible));
+    auto shown_is = [&](const std::string& player, const std::string& title) {
+        return eventually([&] {
+            auto m = media::build_media_info(ports());
+            return m.sourceApp == player && m.title == title && m.status == "playing";
+        });
+    };
+    // A player paused and started again is the last to have started.
+    auto restart = [&](const std::string& player) {
+        (void)output_of("playerctl -p " + player + " pause");
+        ASSERT_TRUE(eventually([&] { return status_of(player) == "Paused"; }));
+        (void)output_of("playerctl -p " + player + " play");
+        ASSERT_TRUE(eventually([&] { return status_of(player) == "Playing"; }));
+        ASSERT_TRUE(eventually(both_audible));
+    };
+    restart(second);
+    EXPECT_TRUE(shown_is(second, "Song Two"));
+    restart("mpv");
+    EXPECT_TRUE(shown_is("mpv", "Song One"));
+    restart(second);
+    EXPECT_TRUE(shown_is(second, "Song Two"));
+    EXPECT_EQ(status_of("mpv"), "Playing");
+}
+
 TEST_F(MediaLinux, VolumeAndMuteOfThePlayersStream) {
     Child player(mpv({"a.flac"}));
     ready("mpv", "Playing");

@@ -2,14 +2,17 @@
 // texts, and the refusal of names that would replace files of the storage folder.
 #include "storage/csv_export.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_user_dirs.h"
@@ -31,9 +34,7 @@ class CsvExport : public ::testing::Test {
         ::setenv("USERPROFILE", profile.c_str(), 1);
         platform::install_user_directories(user_dirs);
     }
-    void TearDown() override {
-        platform::install_user_directories(nullptr);
-    }
+    void TearDown() override { platform::install_user_directories(nullptr); }
 
     fs::path storage() const { return root / "appdata" / "Corvexa"; }
 
@@ -225,6 +226,7 @@ TEST_F(CsvExport, ReplacesWhatLiesAtTheNameAndNeverWritesThroughIt) {
     const fs::path downloads = profile / "Downloads";
     fs::create_directory(downloads);
     const fs::path victim = root / "victim";
+    int reader = -1;
     struct Case {
         const char* what;
         std::function<void(const fs::path&)> plant;
@@ -232,7 +234,13 @@ TEST_F(CsvExport, ReplacesWhatLiesAtTheNameAndNeverWritesThroughIt) {
         {"a link to a file", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
         {"a dangling link", [&](const fs::path& at) { fs::create_symlink(root / "gone", at); }},
         {"a hard link", [&](const fs::path& at) { fs::create_hard_link(victim, at); }},
-        {"a FIFO", [&](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a FIFO",
+         [&](const fs::path& at) {
+             ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+             // A reader, so that a write through the FIFO would go through instead of hanging.
+             reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,9 +248,11 @@ TEST_F(CsvExport, ReplacesWhatLiesAtTheNameAndNeverWritesThroughIt) {
         const fs::path at = downloads / "week.csv";
         c.plant(at);
         auto r = storage_export_csv("a,b\n", std::string("week.csv"));
+        if (reader >= 0) ::close(std::exchange(reader, -1));
         ASSERT_TRUE(r) << r.error();
         EXPECT_EQ(*r, at.native());
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+        // (Reading anything else, a FIFO without a writer, would hang.)
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
         EXPECT_EQ(fs::hard_link_count(at), 1u);
         EXPECT_EQ(read_text(at), "a,b\n");
         EXPECT_EQ(read_text(victim), "keep me");

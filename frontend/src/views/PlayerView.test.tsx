@@ -117,9 +117,19 @@ describe('what the player shows', () => {
     expect(fake.callsOf('play_pause')).toHaveLength(1);
   });
 
-  it('a cover that fails to load falls back to the icon', async () => {
+  it('a cover that fails to load falls back to the icon until the next track brings another', async () => {
     const view = await renderPlayer({});
     fireEvent.error(view.getByAltText('Cover'));
+    expect(view.queryByAltText('Cover')).toBeNull();
+    const next = 'data:image/png;base64,BBBB';
+    await act(async () => fake.emit('media://update', { ...TRACK, title: 'Song Two', thumbnail: next }));
+    expect(view.getByAltText('Cover').getAttribute('src')).toBe(next);
+  });
+
+  it('a closed session shows neither its title nor its artist nor its cover', async () => {
+    const view = await renderPlayer({ status: 'closed' });
+    expect(view.getByTestId('player-title').textContent).toBe('Нет трека');
+    expect(view.queryByTestId('player-artist')).toBeNull();
     expect(view.queryByAltText('Cover')).toBeNull();
   });
 

@@ -23,7 +23,7 @@ export * from './classifierRules';
 // on its own, a unit kept as it is when that gives more than one unit or turns a non-ASCII
 // unit into ASCII. Latin letters, digits and Russian letters make up words (in that sense of
 // case, so a unit whose capital is a Russian letter counts too); everything else is a
-// boundary. Nothing here is a pattern: the first counted second after the start runs two
+// boundary. No word becomes a pattern: the first counted second after the start runs two
 // whole lists of ~1,100 words, and a pattern per word costs seconds to compile.
 const caseOfUnit = new Map<number, number>();
 
@@ -48,7 +48,11 @@ function isWordCapital(capital: number): boolean {
   );
 }
 
+const NON_ASCII = /[^\0-\x7f]/;
+
 function capitalized(text: string): string {
+  // Upper-casing ASCII text whole changes the same units the same way, at a fraction of the cost.
+  if (!NON_ASCII.test(text)) return text.toUpperCase();
   let out = '';
   for (let i = 0; i < text.length; i++) out += String.fromCharCode(capitalUnit(text.charCodeAt(i)));
   return out;

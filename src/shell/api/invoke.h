@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "runtime/lanes.h"
 #include "shell/api/app_handle.h"
 
 namespace corvexa::shell {
@@ -30,6 +31,12 @@ struct InvokeCall {
     AppHandlePtr app;
     std::shared_ptr<Responder> responder;
 };
+
+// What a call acts on: the shell carries out the calls on one thing one at a time, in the
+// order the page sent them, so that the last value the user set is the one that stays; calls
+// on other things go on meanwhile, so that one that hangs holds up only its own thing.
+using CallLane = runtime::Lane;
+using CallLanes = std::function<CallLane(const InvokeCall& call)>;
 
 // The deepest nesting of arrays and objects a call's argument text may have. The page's own
 // client writes a few thousand levels at most (its JSON writer gives up there); text nested

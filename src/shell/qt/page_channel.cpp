@@ -4,7 +4,7 @@
 #include <QWebEngineView>
 #include <atomic>
 
-#include "runtime/runtime.h"
+#include "runtime/lanes.h"
 #include "shell/features/shell_features.h"
 #include "shell/qt/bridge.h"
 #include "shell/qt/origin_guard.h"
@@ -39,13 +39,20 @@ private:
 }  // namespace
 
 PageChannel::PageChannel(CommandHandler handler, ShellFeatures& features,
-                         std::shared_ptr<AppHandle> handle)
-    : handler_(std::move(handler)), features_(features), handle_(std::move(handle)) {
-    // Commands block on files, processes and peers: never on the UI thread. One thread, so
-    // that the page's calls are carried out one at a time in the order it sent them: a later
-    // save or volume step never loses to an earlier one that happened to finish last. The
-    // commands that run as tasks hand themselves on to the run time's pool from there.
-    dispatch_ = std::make_unique<runtime::Runtime>(1);
+                         std::shared_ptr<AppHandle> handle, CallLanes lanes)
+    : handler_(std::move(handler)),
+      lanes_(std::move(lanes)),
+      features_(features),
+      handle_(std::move(handle)) {
+    // Commands block on files, processes and peers: never on the UI thread. The calls on one
+    // thing run one at a time in the order the page sent them: a later save or volume step
+    // never loses to an earlier one that happened to finish last. Calls on other things go on
+    // meanwhile, so a hung folder or sound server holds up only the calls that need it. The
+    // threads are bounded: past that, calls wait for one to come free. The commands that run
+    // as tasks hand themselves on to the run time's pool from there.
+    dispatch_ = std::make_unique<runtime::LaneExecutor>(
+        "corvexa-calls",
+        runtime::LaneExecutor::Limits{.max_threads = 16, .group_threads = 4});
     bridge_ = new Bridge([this](int id, QString cmd, QByteArray args, bool bytes) {
         on_call(id, cmd, args, bytes);
     });
@@ -90,10 +97,13 @@ void PageChannel::on_call(int id, const QString& command, const QByteArray& args
         features_.handle(call, "main");
         return;
     }
+    CallLane lane = lanes_ ? lanes_(call) : CallLane{"calls", ""};
     auto handler = handler_;
-    dispatch_->spawn([handler, call = std::move(call)]() mutable {
+    dispatch_->post(std::move(lane), [handler, call = std::move(call)]() mutable {
         if (!handler || !handler(call)) call.responder->reject(unknown_command_text(call.command));
     });
 }
+
+bool PageChannel::drain(std::chrono::milliseconds limit) { return dispatch_->drain(limit); }
 
 }  // namespace corvexa::shell::qt

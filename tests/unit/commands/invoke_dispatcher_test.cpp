@@ -58,15 +58,15 @@ struct DispatchTest : ::testing::Test {
     std::atomic<bool> task_may_finish{false};
     CommandTable table{[this] {
         std::vector<CommandDef> defs;
-        defs.push_back({"two_args", Runs::Call, [this](CommandContext& ctx) -> CommandOutput {
+        defs.push_back({"two_args", Runs::Call, ActsOn::Tracker, [this](CommandContext& ctx) -> CommandOutput {
                             CORVEXA_ARG(a, ctx.args.text("first"));
                             CORVEXA_ARG(b, ctx.args.u8("second"));
                             ++body_runs;
                             return json_string(a + std::to_string(b));
                         }});
-        defs.push_back({"fails", Runs::Call,
+        defs.push_back({"fails", Runs::Call, ActsOn::Tracker,
                         [](CommandContext&) -> CommandOutput { return make_error("Write error: x"); }});
-        defs.push_back({"seek_like", Runs::Task, [this](CommandContext& ctx) -> CommandOutput {
+        defs.push_back({"seek_like", Runs::Task, ActsOn::Tracker, [this](CommandContext& ctx) -> CommandOutput {
                             while (!task_may_finish) std::this_thread::yield();
                             CORVEXA_ARG(pos, ctx.args.u64("positionMs"));
                             ++body_runs;
@@ -121,6 +121,61 @@ TEST_F(DispatchTest, TasksDecodeAndAnswerAfterTheDispatchCallReturned) {
     EXPECT_EQ(r->wait(), "err invalid argument positionMs for command seek_like: -1 is out of range for an unsigned 64-bit integer");
     r = call("seek_like", R"({"positionMs":5000})", &handled);
     EXPECT_EQ(r->wait(), "ok 5000");
+}
+
+}  // namespace
+}  // namespace corvexa
+
+namespace corvexa {
+namespace {
+
+shell::InvokeCall call_of(std::string command, shell::InvokePayload payload) {
+    shell::InvokeCall c;
+    c.command = std::move(command);
+    c.payload = std::move(payload);
+    return c;
+}
+
+bool same_lane(const shell::CallLane& a, const shell::CallLane& b) {
+    return a.group == b.group && a.key == b.key && a.whole_group == b.whole_group;
+}
+
+TEST(CallLanes, CallsOnOneStorageEntryShareALaneWhateverTheKeyLooksLike) {
+    // Keys that reduce to one entry write one file: their saves must not overtake each other.
+    const auto notes = call_lane(call_of("storage_save", Json{{"key", "notes"}, {"value", 1}}));
+    for (const Json& key : {Json("notes"), Json("no.tes"), Json("../notes"), Json("notes!")}) {
+        EXPECT_TRUE(same_lane(call_lane(call_of("storage_load", Json{{"key", key}})), notes))
+            << key.dump();
+    }
+    EXPECT_FALSE(same_lane(call_lane(call_of("storage_save", Json{{"key", "scale"}})), notes));
+    // A wipe acts on every entry; so do calls it will refuse, which still wait behind it.
+    const auto wipe = call_lane(call_of("storage_wipe_all", Json::object()));
+    EXPECT_TRUE(wipe.whole_group);
+    EXPECT_EQ(wipe.group, notes.group);
+    for (const shell::InvokePayload& odd :
+         {shell::InvokePayload(Json{{"key", 5}}), shell::InvokePayload(Json::array()),
+          shell::InvokePayload(std::vector<std::uint8_t>{1, 2})})
+        EXPECT_EQ(call_lane(call_of("storage_save", odd)).group, notes.group);
+}
+
+TEST(CallLanes, TheSlowThingsOfThePageEachHaveALaneOfTheirOwn) {
+    // The calls that may hang on a peer or the disk, and those the page makes every second.
+    const char* things[] = {"storage_export_csv", "set_volume",        "tracker_get_state",
+                            "update_widget_scale", "get_current_active_window",
+                            "show_system_notification", "set_autostart", "launch_item",
+                            "media_control"};
+    for (const char* a : things) {
+        for (const char* b : things) {
+            if (a == b) continue;
+            EXPECT_FALSE(same_lane(call_lane(call_of(a, Json::object())),
+                                   call_lane(call_of(b, Json::object()))))
+                << a << " and " << b;
+        }
+    }
+    EXPECT_TRUE(same_lane(call_lane(call_of("set_volume", Json::object())),
+                          call_lane(call_of("toggle_mute", Json::object()))));
+    EXPECT_TRUE(same_lane(call_lane(call_of("tracker_stop", Json::object())),
+                          call_lane(call_of("tracker_get_state", Json::object()))));
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ after(async () => {
   await player?.stop();
 });
 
+const OTHERS_LIMIT_MS = 30000;
+
 /**
  * Sends `slow` (a list of calls, none awaited), then after a moment `others`; resolves once the
  * others are answered, with how long they took and whether the slow ones were all answered by
@@ -42,7 +44,11 @@ async function othersBehind(slow, others) {
     window.__slow = Promise.all(slow.map(call)).then(r => (window.__slowDone = true, r));
     await new Promise(r => setTimeout(r, 300));
     const t0 = performance.now();
-    const answers = await Promise.all(${JSON.stringify(others)}.map(call));
+    // Bounded, so that calls held up for good fail the test instead of hanging it.
+    const answers = await Promise.race([
+      Promise.all(${JSON.stringify(others)}.map(call)),
+      new Promise(r => setTimeout(() => r(null), ${OTHERS_LIMIT_MS})),
+    ]);
     return { waitedMs: Math.round(performance.now() - t0), slowDone: window.__slowDone, answers };
   })()`);
 }
@@ -63,6 +69,7 @@ const OTHERS = [
 
 function expectAnsweredMeanwhile(got, what) {
   console.log(`# ${what}: the other calls waited ${got.waitedMs} ms`);
+  assert.ok(got.answers, `${what}: the other calls were not answered within ${OTHERS_LIMIT_MS} ms`);
   assert.ok(got.answers.every((a) => a.ok), JSON.stringify(got.answers.filter((a) => !a.ok)));
   assert.equal(got.slowDone, false, `${what}: the other calls were answered only after it (${got.waitedMs} ms)`);
 }
@@ -73,11 +80,15 @@ test('an export into a folder that does not answer holds up no call on another t
   const fifo = path.join(profile, 'Downloads', 'hung.csv');
   rmSync(fifo, { force: true });
   execFileSync('mkfifo', [fifo]);
-  const got = await othersBehind(`[['storage_export_csv', { content: 'a;b\\n1;2\\n', filename: 'hung.csv' }]]`, OTHERS);
+  let got;
+  let fd;
+  try {
+    got = await othersBehind(`[['storage_export_csv', { content: 'a;b\\n1;2\\n', filename: 'hung.csv' }]]`, OTHERS);
+  } finally {
+    // The reader comes: the export goes through.
+    fd = openSync(fifo, constants.O_RDONLY | constants.O_NONBLOCK);
+  }
   expectAnsweredMeanwhile(got, 'an export into a FIFO');
-
-  // The reader comes: the export goes through.
-  const fd = openSync(fifo, constants.O_RDONLY | constants.O_NONBLOCK);
   const buf = Buffer.alloc(4096);
   let read = '';
   const done = waitFor(

@@ -46,8 +46,8 @@ namespace {
 
 // The storage entry a call names: its `key` as the entry's file is named. A call without a
 // text key is refused by its body; it still waits behind a wipe.
-std::string storage_entry_of(const shell::InvokeCall& call) {
-    const Json* args = std::get_if<Json>(&call.payload);
+std::string storage_entry_of(const shell::InvokePayload& payload) {
+    const Json* args = std::get_if<Json>(&payload);
     if (!args || !args->is_object()) return "";
     auto it = args->find("key");
     if (it == args->end() || !it->is_string()) return "";
@@ -75,16 +75,22 @@ const char* group_of(ActsOn acts) {
 
 }  // namespace
 
-shell::CallLane lane_with(const CommandTable& table, const shell::InvokeCall& call) {
-    const CommandDef* def = table.find(call.command);
+shell::CallLane lane_with(const CommandTable& table, const std::string& command,
+                          const shell::InvokePayload* arguments) {
+    const CommandDef* def = table.find(command);
     if (!def) return {"unknown", ""};
     switch (def->acts) {
-        case ActsOn::StorageEntry: return {"storage", storage_entry_of(call)};
-        case ActsOn::AllStorage: return {"storage", "", true};
+        // The wipe passes through the storage's reading of arguments too, so that it stays
+        // in its place among the saves and loads around it.
+        case ActsOn::StorageEntry:
+            return {"storage", arguments ? storage_entry_of(*arguments) : "", false, true};
+        case ActsOn::AllStorage: return {"storage", "", true, true};
         default: return {group_of(def->acts), ""};
     }
 }
 
-shell::CallLane call_lane(const shell::InvokeCall& call) { return lane_with(command_table(), call); }
+shell::CallLane call_lane(const std::string& command, const shell::InvokePayload* arguments) {
+    return lane_with(command_table(), command, arguments);
+}
 
 }  // namespace corvexa

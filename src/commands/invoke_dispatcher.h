@@ -16,7 +16,8 @@ bool dispatch_with(const CommandTable& table, shell::InvokeCall& call);
 // time in the order sent. Saves and loads of one storage entry share a lane (keys that reduce
 // to the same entry too), a wipe takes the whole storage; a name that is no command gets a
 // lane of its own, since the shell only answers that it is not found.
-shell::CallLane call_lane(const shell::InvokeCall& call);
-shell::CallLane lane_with(const CommandTable& table, const shell::InvokeCall& call);
+shell::CallLane call_lane(const std::string& command, const shell::InvokePayload* arguments);
+shell::CallLane lane_with(const CommandTable& table, const std::string& command,
+                          const shell::InvokePayload* arguments);
 
 }  // namespace corvexa

@@ -10,7 +10,7 @@ namespace {
 
 // The task the calling thread runs, for drain().
 thread_local const LaneExecutor* tl_executor = nullptr;
-thread_local std::uint64_t tl_seq = 0;
+thread_local std::uint64_t tl_origin = 0;
 
 // What the tasks ahead of a pending one hold: the keys, the groups taken whole, the groups
 // with anything in them, and how many tasks of each group run.
@@ -55,8 +55,9 @@ void LaneExecutor::post(Lane lane, std::function<void()> task) {
     std::lock_guard lock(mu_);
     if (stopping_) return;
     const std::uint64_t seq = next_seq_++;
-    unfinished_.insert(seq);
-    pending_.push_back(Entry{seq, std::move(lane), std::move(task)});
+    const std::uint64_t origin = tl_executor == this ? tl_origin : seq;
+    unfinished_.insert(origin);
+    pending_.push_back(Entry{seq, origin, std::move(lane), std::move(task)});
     work_.notify_one();
     start_thread_if_needed();
 }
@@ -65,7 +66,7 @@ bool LaneExecutor::drain(std::chrono::milliseconds limit) {
     std::unique_lock lock(mu_);
     const std::uint64_t target = next_seq_;
     const bool on_worker = tl_executor == this;
-    const std::uint64_t self = tl_seq;
+    const std::uint64_t self = tl_origin;
     return done_.wait_for(lock, limit, [&] {
         for (std::uint64_t s : unfinished_) {
             if (s >= target) break;
@@ -138,7 +139,7 @@ void LaneExecutor::worker() {
             start_thread_if_needed();  // for what else may start beside this one
             lock.unlock();
             tl_executor = this;
-            tl_seq = e.seq;
+            tl_origin = e.origin;
             try {
                 e.task();
             } catch (...) {
@@ -148,7 +149,7 @@ void LaneExecutor::worker() {
             tl_executor = nullptr;
             lock.lock();
             running_.erase(std::find(running_.begin(), running_.end(), &e));
-            unfinished_.erase(e.seq);
+            unfinished_.erase(unfinished_.find(e.origin));
             done_.notify_all();
             // The tasks waiting behind this one may start now.
             work_.notify_all();

@@ -43,10 +43,12 @@ class LaneExecutor {
     LaneExecutor(const LaneExecutor&) = delete;
     LaneExecutor& operator=(const LaneExecutor&) = delete;
 
+    // A task posted by a task of this executor is its continuation: drain() waits for it as
+    // for the task that posted it.
     void post(Lane lane, std::function<void()> task);
 
-    // Waits until every task posted before the call has run, except the one the calling
-    // thread is running; false when `limit` passed first.
+    // Waits until every task posted before the call has run (and what they posted), except
+    // the one the calling thread is running; false when `limit` passed first.
     bool drain(std::chrono::milliseconds limit);
 
     // The pool's threads now (tests).
@@ -55,6 +57,7 @@ class LaneExecutor {
   private:
     struct Entry {
         std::uint64_t seq;
+        std::uint64_t origin;  // the seq of the first task of its chain of continuations
         Lane lane;
         std::function<void()> task;
     };
@@ -76,7 +79,7 @@ class LaneExecutor {
     std::condition_variable done_;
     std::deque<Entry> pending_;
     std::vector<Entry*> running_;  // the lanes of the tasks being run (entries owned by workers)
-    std::set<std::uint64_t> unfinished_;
+    std::multiset<std::uint64_t> unfinished_;  // the origins of the tasks not yet run
     std::uint64_t next_seq_ = 0;
     unsigned idle_ = 0;
     bool stopping_ = false;

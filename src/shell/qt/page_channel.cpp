@@ -71,6 +71,27 @@ void PageChannel::emit_event(const std::string& event, std::string payload) {
     });
 }
 
+namespace {
+
+// Reads a call's arguments into it; false (and the call answered) when they cannot be read.
+bool read_arguments(InvokeCall& call, const QByteArray& args, bool bytes) {
+    if (bytes) {
+        call.payload = std::vector<std::uint8_t>(args.begin(), args.end());
+        return true;
+    }
+    auto read = read_call_arguments(call.command, std::string_view(args.constData(), args.size()));
+    if (!read) {
+        call.responder->reject(read.error());
+        return false;
+    }
+    call.payload = std::move(*read);
+    return true;
+}
+
+runtime::Lane runtime_lane(const CallLane& l) { return {l.group, l.key, l.whole_group}; }
+
+}  // namespace
+
 void PageChannel::on_call(int id, const QString& command, const QByteArray& args, bool bytes) {
     // Only the application's own page may use the bridge (see origin_guard.h).
     if (!view_ || !is_app_url(view_->page()->url())) {
@@ -80,28 +101,36 @@ void PageChannel::on_call(int id, const QString& command, const QByteArray& args
     }
     InvokeCall call;
     call.command = command.toStdString();
-    if (bytes) {
-        call.payload = std::vector<std::uint8_t>(args.begin(), args.end());
-    } else {
-        auto read =
-            read_call_arguments(call.command, std::string_view(args.constData(), args.size()));
-        if (!read) {
-            QtResponder(QPointer<Bridge>(bridge_), id).reject(read.error());
-            return;
-        }
-        call.payload = std::move(*read);
-    }
     call.app = handle_;
     call.responder = std::make_shared<QtResponder>(QPointer<Bridge>(bridge_), id);
     if (is_shell_command(call.command)) {
-        features_.handle(call, "main");
+        if (read_arguments(call, args, bytes)) features_.handle(call, "main");
         return;
     }
-    CallLane lane = lanes_ ? lanes_(call) : CallLane{"calls", ""};
+    // The program's commands read their arguments on a command thread: a large one (a save
+    // of megabytes) must not hold up the UI thread and every call behind it.
     auto handler = handler_;
-    dispatch_->post(std::move(lane), [handler, call = std::move(call)]() mutable {
+    auto run = [handler](InvokeCall& call) {
         if (!handler || !handler(call)) call.responder->reject(unknown_command_text(call.command));
-    });
+    };
+    const CallLane lane = lanes_ ? lanes_(call.command, nullptr) : CallLane{"calls", ""};
+    if (!lane.by_arguments) {
+        dispatch_->post(runtime_lane(lane), [run, args, bytes, call = std::move(call)]() mutable {
+            if (read_arguments(call, args, bytes)) run(call);
+        });
+        return;
+    }
+    // The thing comes from the arguments: the group's calls have them read one at a time, in
+    // the order sent, and each goes on into the lane they name, in that order.
+    auto lanes = lanes_;
+    auto* dispatch = dispatch_.get();
+    dispatch_->post({lane.group + " arguments", "", false},
+                    [run, lanes, dispatch, args, bytes, call = std::move(call)]() mutable {
+                        if (!read_arguments(call, args, bytes)) return;
+                        const CallLane named = lanes(call.command, &call.payload);
+                        dispatch->post(runtime_lane(named),
+                                       [run, call = std::move(call)]() mutable { run(call); });
+                    });
 }
 
 bool PageChannel::drain(std::chrono::milliseconds limit) { return dispatch_->drain(limit); }

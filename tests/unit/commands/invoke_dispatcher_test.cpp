@@ -129,33 +129,37 @@ TEST_F(DispatchTest, TasksDecodeAndAnswerAfterTheDispatchCallReturned) {
 namespace corvexa {
 namespace {
 
-shell::InvokeCall call_of(std::string command, shell::InvokePayload payload) {
-    shell::InvokeCall c;
-    c.command = std::move(command);
-    c.payload = std::move(payload);
-    return c;
+// The lane of a call once its arguments have been read.
+shell::CallLane lane_of(const std::string& command, const shell::InvokePayload& payload) {
+    return call_lane(command, &payload);
 }
 
 bool same_lane(const shell::CallLane& a, const shell::CallLane& b) {
-    return a.group == b.group && a.key == b.key && a.whole_group == b.whole_group;
+    return a.group == b.group && a.key == b.key && a.whole_group == b.whole_group &&
+           a.by_arguments == b.by_arguments;
 }
 
 TEST(CallLanes, CallsOnOneStorageEntryShareALaneWhateverTheKeyLooksLike) {
     // Keys that reduce to one entry write one file: their saves must not overtake each other.
-    const auto notes = call_lane(call_of("storage_save", Json{{"key", "notes"}, {"value", 1}}));
+    const auto notes = lane_of("storage_save", Json{{"key", "notes"}, {"value", 1}});
     for (const Json& key : {Json("notes"), Json("no.tes"), Json("../notes"), Json("notes!")}) {
-        EXPECT_TRUE(same_lane(call_lane(call_of("storage_load", Json{{"key", key}})), notes))
+        EXPECT_TRUE(same_lane(lane_of("storage_load", Json{{"key", key}}), notes))
             << key.dump();
     }
-    EXPECT_FALSE(same_lane(call_lane(call_of("storage_save", Json{{"key", "scale"}})), notes));
+    EXPECT_FALSE(same_lane(lane_of("storage_save", Json{{"key", "scale"}}), notes));
     // A wipe acts on every entry; so do calls it will refuse, which still wait behind it.
-    const auto wipe = call_lane(call_of("storage_wipe_all", Json::object()));
+    const auto wipe = lane_of("storage_wipe_all", Json::object());
     EXPECT_TRUE(wipe.whole_group);
     EXPECT_EQ(wipe.group, notes.group);
+    // Before their arguments are read, a save and a wipe both ask for them, so that the wipe
+    // keeps its place among the saves whose keys are still being read.
+    EXPECT_TRUE(call_lane("storage_save", nullptr).by_arguments);
+    EXPECT_TRUE(call_lane("storage_wipe_all", nullptr).by_arguments);
+    EXPECT_FALSE(call_lane("tracker_get_state", nullptr).by_arguments);
     for (const shell::InvokePayload& odd :
          {shell::InvokePayload(Json{{"key", 5}}), shell::InvokePayload(Json::array()),
           shell::InvokePayload(std::vector<std::uint8_t>{1, 2})})
-        EXPECT_EQ(call_lane(call_of("storage_save", odd)).group, notes.group);
+        EXPECT_EQ(lane_of("storage_save", odd).group, notes.group);
 }
 
 TEST(CallLanes, TheSlowThingsOfThePageEachHaveALaneOfTheirOwn) {
@@ -167,15 +171,15 @@ TEST(CallLanes, TheSlowThingsOfThePageEachHaveALaneOfTheirOwn) {
     for (const char* a : things) {
         for (const char* b : things) {
             if (a == b) continue;
-            EXPECT_FALSE(same_lane(call_lane(call_of(a, Json::object())),
-                                   call_lane(call_of(b, Json::object()))))
+            EXPECT_FALSE(same_lane(lane_of(a, Json::object()),
+                                   lane_of(b, Json::object())))
                 << a << " and " << b;
         }
     }
-    EXPECT_TRUE(same_lane(call_lane(call_of("set_volume", Json::object())),
-                          call_lane(call_of("toggle_mute", Json::object()))));
-    EXPECT_TRUE(same_lane(call_lane(call_of("tracker_stop", Json::object())),
-                          call_lane(call_of("tracker_get_state", Json::object()))));
+    EXPECT_TRUE(same_lane(lane_of("set_volume", Json::object()),
+                          lane_of("toggle_mute", Json::object())));
+    EXPECT_TRUE(same_lane(lane_of("tracker_stop", Json::object()),
+                          lane_of("tracker_get_state", Json::object())));
 }
 
 }  // namespace

@@ -56,19 +56,31 @@ std::string storage_entry_of(const shell::InvokePayload& payload) {
 
 const char* group_of(ActsOn acts) {
     switch (acts) {
-        case ActsOn::Tracker: return "tracker";
+        case ActsOn::Tracker:
+            return "tracker";
         case ActsOn::StorageEntry:
-        case ActsOn::AllStorage: return "storage";
-        case ActsOn::Export: return "export";
-        case ActsOn::Volume: return "volume";
-        case ActsOn::Widget: return "widget";
-        case ActsOn::Foreground: return "foreground";
-        case ActsOn::MediaSession: return "media";
-        case ActsOn::Notifications: return "notifications";
-        case ActsOn::Autostart: return "autostart";
-        case ActsOn::Launcher: return "launcher";
-        case ActsOn::MediaKeys: return "media-keys";
-        case ActsOn::Program: return "program";
+        case ActsOn::AllStorage:
+            return "storage";
+        case ActsOn::Export:
+            return "export";
+        case ActsOn::Volume:
+            return "volume";
+        case ActsOn::Widget:
+            return "widget";
+        case ActsOn::Foreground:
+            return "foreground";
+        case ActsOn::MediaSession:
+            return "media";
+        case ActsOn::Notifications:
+            return "notifications";
+        case ActsOn::Autostart:
+            return "autostart";
+        case ActsOn::Launcher:
+            return "launcher";
+        case ActsOn::MediaKeys:
+            return "media-keys";
+        case ActsOn::Program:
+            return "program";
     }
     return "program";
 }
@@ -84,8 +96,10 @@ shell::CallLane lane_with(const CommandTable& table, const std::string& command,
         // in its place among the saves and loads around it.
         case ActsOn::StorageEntry:
             return {"storage", arguments ? storage_entry_of(*arguments) : "", false, true};
-        case ActsOn::AllStorage: return {"storage", "", true, true};
-        default: return {group_of(def->acts), ""};
+        case ActsOn::AllStorage:
+            return {"storage", "", true, true};
+        default:
+            return {group_of(def->acts), ""};
     }
 }
 

@@ -43,7 +43,8 @@ struct CallLane {
     bool by_arguments = false;
 };
 // The lane of a call to `command`; `arguments` is null when they have not been read yet.
-using CallLanes = std::function<CallLane(const std::string& command, const InvokePayload* arguments)>;
+using CallLanes =
+    std::function<CallLane(const std::string& command, const InvokePayload* arguments)>;
 
 // The deepest nesting of arrays and objects a call's argument text may have. The page's own
 // client writes a few thousand levels at most (its JSON writer gives up there); text nested

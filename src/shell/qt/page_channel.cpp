@@ -51,8 +51,7 @@ PageChannel::PageChannel(CommandHandler handler, ShellFeatures& features,
     // threads are bounded: past that, calls wait for one to come free. The commands that run
     // as tasks hand themselves on to the run time's pool from there.
     dispatch_ = std::make_unique<runtime::LaneExecutor>(
-        "corvexa-calls",
-        runtime::LaneExecutor::Limits{.max_threads = 16, .group_threads = 4});
+        "corvexa-calls", runtime::LaneExecutor::Limits{.max_threads = 16, .group_threads = 4});
     bridge_ = new Bridge([this](int id, QString cmd, QByteArray args, bool bytes) {
         on_call(id, cmd, args, bytes);
     });
@@ -88,7 +87,9 @@ bool read_arguments(InvokeCall& call, const QByteArray& args, bool bytes) {
     return true;
 }
 
-runtime::Lane runtime_lane(const CallLane& l) { return {l.group, l.key, l.whole_group}; }
+runtime::Lane runtime_lane(const CallLane& l) {
+    return {l.group, l.key, l.whole_group};
+}
 
 }  // namespace
 
@@ -124,15 +125,16 @@ void PageChannel::on_call(int id, const QString& command, const QByteArray& args
     // the order sent, and each goes on into the lane they name, in that order.
     auto lanes = lanes_;
     auto* dispatch = dispatch_.get();
-    dispatch_->post({lane.group + " arguments", "", false},
-                    [run, lanes, dispatch, args, bytes, call = std::move(call)]() mutable {
-                        if (!read_arguments(call, args, bytes)) return;
-                        const CallLane named = lanes(call.command, &call.payload);
-                        dispatch->post(runtime_lane(named),
-                                       [run, call = std::move(call)]() mutable { run(call); });
-                    });
+    dispatch_->post({lane.group + " arguments", "", false}, [run, lanes, dispatch, args, bytes,
+                                                             call = std::move(call)]() mutable {
+        if (!read_arguments(call, args, bytes)) return;
+        const CallLane named = lanes(call.command, &call.payload);
+        dispatch->post(runtime_lane(named), [run, call = std::move(call)]() mutable { run(call); });
+    });
 }
 
-bool PageChannel::drain(std::chrono::milliseconds limit) { return dispatch_->drain(limit); }
+bool PageChannel::drain(std::chrono::milliseconds limit) {
+    return dispatch_->drain(limit);
+}
 
 }  // namespace corvexa::shell::qt

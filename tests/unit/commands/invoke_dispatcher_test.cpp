@@ -58,15 +58,18 @@ struct DispatchTest : ::testing::Test {
     std::atomic<bool> task_may_finish{false};
     CommandTable table{[this] {
         std::vector<CommandDef> defs;
-        defs.push_back({"two_args", Runs::Call, ActsOn::Tracker, [this](CommandContext& ctx) -> CommandOutput {
-                            CORVEXA_ARG(a, ctx.args.text("first"));
-                            CORVEXA_ARG(b, ctx.args.u8("second"));
-                            ++body_runs;
-                            return json_string(a + std::to_string(b));
+        defs.push_back(
+            {"two_args", Runs::Call, ActsOn::Tracker, [this](CommandContext& ctx) -> CommandOutput {
+                 CORVEXA_ARG(a, ctx.args.text("first"));
+                 CORVEXA_ARG(b, ctx.args.u8("second"));
+                 ++body_runs;
+                 return json_string(a + std::to_string(b));
+             }});
+        defs.push_back({"fails", Runs::Call, ActsOn::Tracker, [](CommandContext&) -> CommandOutput {
+                            return make_error("Write error: x");
                         }});
-        defs.push_back({"fails", Runs::Call, ActsOn::Tracker,
-                        [](CommandContext&) -> CommandOutput { return make_error("Write error: x"); }});
-        defs.push_back({"seek_like", Runs::Task, ActsOn::Tracker, [this](CommandContext& ctx) -> CommandOutput {
+        defs.push_back({"seek_like", Runs::Task, ActsOn::Tracker,
+                        [this](CommandContext& ctx) -> CommandOutput {
                             while (!task_may_finish) std::this_thread::yield();
                             CORVEXA_ARG(pos, ctx.args.u64("positionMs"));
                             ++body_runs;
@@ -143,8 +146,7 @@ TEST(CallLanes, CallsOnOneStorageEntryShareALaneWhateverTheKeyLooksLike) {
     // Keys that reduce to one entry write one file: their saves must not overtake each other.
     const auto notes = lane_of("storage_save", Json{{"key", "notes"}, {"value", 1}});
     for (const Json& key : {Json("notes"), Json("no.tes"), Json("../notes"), Json("notes!")}) {
-        EXPECT_TRUE(same_lane(lane_of("storage_load", Json{{"key", key}}), notes))
-            << key.dump();
+        EXPECT_TRUE(same_lane(lane_of("storage_load", Json{{"key", key}}), notes)) << key.dump();
     }
     EXPECT_FALSE(same_lane(lane_of("storage_save", Json{{"key", "scale"}}), notes));
     // A wipe acts on every entry; so do calls it will refuse, which still wait behind it.
@@ -164,20 +166,24 @@ TEST(CallLanes, CallsOnOneStorageEntryShareALaneWhateverTheKeyLooksLike) {
 
 TEST(CallLanes, TheSlowThingsOfThePageEachHaveALaneOfTheirOwn) {
     // The calls that may hang on a peer or the disk, and those the page makes every second.
-    const char* things[] = {"storage_export_csv", "set_volume",        "tracker_get_state",
-                            "update_widget_scale", "get_current_active_window",
-                            "show_system_notification", "set_autostart", "launch_item",
+    const char* things[] = {"storage_export_csv",
+                            "set_volume",
+                            "tracker_get_state",
+                            "update_widget_scale",
+                            "get_current_active_window",
+                            "show_system_notification",
+                            "set_autostart",
+                            "launch_item",
                             "media_control"};
     for (const char* a : things) {
         for (const char* b : things) {
             if (a == b) continue;
-            EXPECT_FALSE(same_lane(lane_of(a, Json::object()),
-                                   lane_of(b, Json::object())))
+            EXPECT_FALSE(same_lane(lane_of(a, Json::object()), lane_of(b, Json::object())))
                 << a << " and " << b;
         }
     }
-    EXPECT_TRUE(same_lane(lane_of("set_volume", Json::object()),
-                          lane_of("toggle_mute", Json::object())));
+    EXPECT_TRUE(
+        same_lane(lane_of("set_volume", Json::object()), lane_of("toggle_mute", Json::object())));
     EXPECT_TRUE(same_lane(lane_of("tracker_stop", Json::object()),
                           lane_of("tracker_get_state", Json::object())));
 }

@@ -145,7 +145,8 @@ TEST(Lanes, HangingTasksTakeABoundedNumberOfThreads) {
 TEST(Lanes, AGroupWithManyHungKeysLeavesThreadsForTheOthers) {
     LaneExecutor lanes("test-lanes", {.max_threads = 8, .group_threads = 3});
     Gate gate;
-    for (int i = 0; i < 20; ++i) lanes.post({"storage", "k" + std::to_string(i)}, [&] { gate.wait(); });
+    for (int i = 0; i < 20; ++i)
+        lanes.post({"storage", "k" + std::to_string(i)}, [&] { gate.wait(); });
     std::promise<void> answered;
     lanes.post({"tracker", ""}, [&] { answered.set_value(); });
     EXPECT_EQ(answered.get_future().wait_for(10s), std::future_status::ready);
@@ -169,9 +170,8 @@ TEST(Lanes, DrainWaitsForEarlierTasksButNotForItsOwn) {
 
 TEST(Lanes, ThreadsWithoutWorkEndAndComeBackWhenNeeded) {
     LaneExecutor lanes("test-lanes", {.idle_end = 30ms});
-    for (int i = 0; i < 4; ++i) lanes.post({"g" + std::to_string(i), ""}, [] {
-        std::this_thread::sleep_for(20ms);
-    });
+    for (int i = 0; i < 4; ++i)
+        lanes.post({"g" + std::to_string(i), ""}, [] { std::this_thread::sleep_for(20ms); });
     ASSERT_TRUE(lanes.drain(5s));
     EXPECT_TRUE(eventually([&] { return lanes.threads() == 0; }));
     std::promise<void> ran;

@@ -223,7 +223,8 @@ void expect_within_passed_seconds(double start, const std::vector<double>& at,
         ASSERT_LE(totals[j], since_start + 1) << what << ": tick " << j << " at " << at[j];
         ASSERT_GE(totals[j], since_start) << what << ": tick " << j << " lost seconds";
         for (std::size_t i = 0; i < j; ++i)
-            ASSERT_LE(totals[j] - totals[i], static_cast<std::uint64_t>(second(at[j]) - second(at[i])))
+            ASSERT_LE(totals[j] - totals[i],
+                      static_cast<std::uint64_t>(second(at[j]) - second(at[i])))
                 << what << ": from tick " << i << " at " << at[i] << " to tick " << j << " at "
                 << at[j];
     }
@@ -239,13 +240,17 @@ TEST(TrackerTick, TicksThatStraddleSecondBoundariesCreditOnlyTheSecondsThatPasse
         // The schedule sits just before the boundary; one tick comes late across it and the
         // next is on time in the same second.
         {"a late tick across a boundary, then one on time", 0.0, {0.99, 1.99, 3.02, 3.99, 4.99}, 5},
-        {"every other tick late across it", 0.2,
-         {0.97, 2.01, 2.97, 4.03, 4.98, 6.02, 6.97, 8.04, 8.97, 10.01}, 11},
+        {"every other tick late across it",
+         0.2,
+         {0.97, 2.01, 2.97, 4.03, 4.98, 6.02, 6.97, 8.04, 8.97, 10.01},
+         11},
         {"late ticks in a row, then on time", 0.5, {0.95, 2.10, 3.05, 4.02, 4.95, 5.95}, 6},
         {"a stall of three seconds across boundaries", 0.0, {0.98, 4.30, 4.98, 5.98}, 6},
         {"the session starts in a late tick's second", 3.4, {3.5, 4.01, 4.97, 6.03, 6.96}, 4},
-        {"jitter either side of the boundary", 0.0,
-         {0.999, 2.003, 2.998, 4.001, 4.999, 5.999, 7.002, 7.999, 9.001}, 10},
+        {"jitter either side of the boundary",
+         0.0,
+         {0.999, 2.003, 2.998, 4.001, 4.999, 5.999, 7.002, 7.999, 9.001},
+         10},
     };
     for (const auto& c : cases) {
         const auto totals = totals_after_ticks(c.start, c.at);

@@ -79,7 +79,7 @@ while True:
         break
     tries += 1
     ph = save_phase(program)
-    if ph is not None and ph >= a.phase:
+    if ph is not None and a.phase <= ph < 1:
         print(f"phase {ph:.3f} after {tries} starts", flush=True)
         break
     program.terminate()

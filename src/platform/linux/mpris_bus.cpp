@@ -296,7 +296,7 @@ void Bus::show(const std::string& owner) {
         if (shown_owner_ == owner) return;
         shown_owner_ = owner;
     }
-    read_position(owner);
+    read_properties(owner);
 }
 
 bool Bus::read_ahead() {
@@ -306,7 +306,7 @@ bool Bus::read_ahead() {
         owner = shown_owner_;
     }
     if (owner.empty()) return false;
-    read_position(owner);
+    read_properties(owner);
     return true;
 }
 
@@ -370,6 +370,81 @@ void Bus::on_position_read(const Link* link, const std::string& owner,
     next->position_at = now;
     next->position_stale = false;
     it->second.state = std::move(next);
+}
+
+// The same one-at-a-time rule as the position's, which it shares.
+void Bus::read_properties(const std::string& owner) {
+    const auto asked = std::chrono::steady_clock::now();
+    std::shared_ptr<Link> l;
+    std::uint64_t version;
+    {
+        std::lock_guard lock(state_mu_);
+        if (signals_ended_) return;
+        auto it = states_.find(owner);
+        if (it == states_.end() || !it->second.state || it->second.position_asked) return;
+        it->second.position_asked = true;
+        version = it->second.version;
+        l = link_;
+    }
+    try {
+        auto msg = dbus::method_call(*dbus::proxy(*l->calls, owner, kObjectPath),
+                                     kPropertiesInterface, "GetAll");
+        msg << std::string(kPlayerInterface);
+        dbus::call_async(
+            *l->async, msg,
+            [this, link = l.get(), owner, asked, version](dbus::MethodReply& reply,
+                                                          const dbus::Error* error) {
+                on_properties_read(link, owner, asked, version, reply, error);
+            },
+            kCallTimeout);
+    } catch (const dbus::Error&) {
+        std::lock_guard lock(state_mu_);
+        if (link_ != l) return;
+        if (auto it = states_.find(owner); it != states_.end()) it->second.position_asked = false;
+    }
+}
+
+void Bus::on_properties_read(const Link* link, const std::string& owner,
+                             std::chrono::steady_clock::time_point asked, std::uint64_t version,
+                             dbus::MethodReply& reply, const dbus::Error* error) {
+    Props all;
+    bool read = false;
+    if (!error) {
+        try {
+            reply >> all;
+            read = true;
+        } catch (const dbus::Error&) {
+        }
+    }
+    std::optional<dbus::Variant> position;
+    if (auto at = all.find("Position"); at != all.end()) {
+        position = std::move(at->second);
+        all.erase(at);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(state_mu_);
+        if (link != link_.get()) return;  // about a connection of a bus replaced meanwhile
+        auto it = states_.find(owner);
+        if (it == states_.end()) return;  // the player is gone
+        it->second.position_asked = false;
+        const auto& known = it->second.state;
+        if (!read || !known) return;  // failed, or read afresh since
+        auto next = std::make_shared<PlayerState>(*known);
+        // A change heard of since the question was sent (or an action of ours) is newer than
+        // this answer; so is a position signalled or moved since.
+        if (it->second.version == version) next->apply(all, now);
+        if (position && known->position_at <= asked) {
+            if (auto at = micros_of(*position)) {
+                next->position_us = at;
+                next->position_at = now;
+                next->position_stale = false;
+            }
+        }
+        it->second.state = std::move(next);
+    }
+    // A player that leaves the position out of its listing is asked for it on its own.
+    if (!position) read_position(owner);
 }
 
 void Bus::forget_state(const std::string& owner) {

@@ -61,11 +61,12 @@ class Bus {
     // Forgets the copy, after a call of ours that may have changed the player.
     void forget_state(const std::string& owner);
 
-    // The player whose position the snapshots show. Players need not signal a jump of the
-    // position (VLC sends nothing when it is moved from outside), so the shown one's
-    // position is asked for again ahead of every refresh; a newly shown one at once.
+    // The player whose properties the snapshots show. Players need not signal a change (VLC
+    // sends nothing when its position is moved from outside, some players nothing at all),
+    // so the shown one's properties are read again ahead of every refresh, in one call; a
+    // newly shown one's at once.
     void show(const std::string& owner);
-    // Asks the shown player for its position without waiting; the answer lands in the copy.
+    // Asks the shown player for its properties without waiting; the answer lands in the copy.
     bool read_ahead();
 
     // The owner of the player that most recently entered "Playing"; empty when none.
@@ -106,6 +107,10 @@ class Bus {
     void notify_player(const std::string& owner, std::initializer_list<MediaSession::Event> kinds);
     void dispatch_loop();
     void read_position(const std::string& owner);
+    void read_properties(const std::string& owner);
+    void on_properties_read(const Link* link, const std::string& owner,
+                            std::chrono::steady_clock::time_point asked, std::uint64_t version,
+                            dbus::MethodReply& reply, const dbus::Error* error);
     void on_position_read(const Link* link, const std::string& owner,
                           std::chrono::steady_clock::time_point asked, dbus::MethodReply& reply,
                           const dbus::Error* error);
@@ -133,7 +138,7 @@ class Bus {
     struct Cached {
         std::shared_ptr<const PlayerState> state;
         std::uint64_t version = 0;    // counts the changes heard of, so no older read lands
-        bool position_asked = false;  // a read of the position is under way
+        bool position_asked = false;  // a read of the position or of everything is under way
     };
     std::map<std::string, Cached> states_;
     std::string shown_owner_;

@@ -21,7 +21,7 @@ CommandOutput volume_answer(const Result<media::VolumeInfo>& r) {
 
 CommandDef action(const char* name,
                   Result<bool> (*body)(shell::AppHandle&, const media::MediaPorts&)) {
-    return {name, Runs::Task, [body](CommandContext& ctx) {
+    return {name, Runs::Task, ActsOn::MediaSession, [body](CommandContext& ctx) {
                 return boolean_answer(body(*ctx.app, media::system_ports()));
             }};
 }
@@ -30,35 +30,35 @@ CommandDef action(const char* name,
 
 std::vector<CommandDef> media_commands() {
     return {
-        {"get_media_info", Runs::Task,
+        {"get_media_info", Runs::Task, ActsOn::MediaSession,
          [](CommandContext&) -> CommandOutput {
              return media::to_json(media::handle_get_media_info(media::system_ports()));
          }},
         action("play_pause", media::handle_play_pause),
         action("next", media::handle_next),
         action("prev", media::handle_prev),
-        {"seek", Runs::Task,
+        {"seek", Runs::Task, ActsOn::MediaSession,
          [](CommandContext& ctx) -> CommandOutput {
              CORVEXA_ARG(position, ctx.args.u64("positionMs"));
              return boolean_answer(media::handle_seek(*ctx.app, media::system_ports(), position));
          }},
         action("toggle_shuffle", media::handle_toggle_shuffle),
-        {"set_repeat", Runs::Task,
+        {"set_repeat", Runs::Task, ActsOn::MediaSession,
          [](CommandContext& ctx) -> CommandOutput {
              CORVEXA_ARG(mode, ctx.args.text("mode"));
              return boolean_answer(media::handle_set_repeat(*ctx.app, media::system_ports(), mode));
          }},
-        {"get_volume", Runs::Call,
+        {"get_volume", Runs::Call, ActsOn::Volume,
          [](CommandContext&) {
              return volume_answer(media::read_current_volume(media::system_ports()));
          }},
-        {"set_volume", Runs::Call,
+        {"set_volume", Runs::Call, ActsOn::Volume,
          [](CommandContext& ctx) -> CommandOutput {
              CORVEXA_ARG(volume, ctx.args.u8("volume"));
              return volume_answer(
                  media::handle_set_volume(*ctx.app, media::system_ports(), volume));
          }},
-        {"toggle_mute", Runs::Call,
+        {"toggle_mute", Runs::Call, ActsOn::Volume,
          [](CommandContext& ctx) {
              return volume_answer(media::handle_toggle_mute(*ctx.app, media::system_ports()));
          }},

@@ -28,10 +28,6 @@ std::uint64_t unix_seconds_now() {
     return secs < 0 ? 0 : static_cast<std::uint64_t>(secs);
 }
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 Error export_error(int err) {
     return make_error("Failed to export CSV: " + os_error_text(err));
 }
@@ -81,7 +77,7 @@ Result<std::string> storage_export_csv(std::string_view content,
     }
     // The storage folder also holds the storage entries, their temporary files and the
     // tracker's store: an export must never replace one of them.
-    if (folder.is_storage_folder && (ends_with(name, ".json") || ends_with(name, ".tmp")))
+    if (folder.is_storage_folder && (name.ends_with(".json") || name.ends_with(".tmp")))
         return export_error(EEXIST);
     fs::path path = folder.path / name;
     if (auto written = platform::write_whole_file(path, content); !written)

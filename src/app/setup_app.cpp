@@ -1,7 +1,7 @@
 #include "app/app_hooks.h"
 #include "storage/storage.h"
 #include "app/tray_handlers.h"
-#include "app/widget_placement.h"
+#include "placement/widget_placement.h"
 #include "media/media_listener.h"
 #include "tracker/tracker_workers.h"
 

@@ -36,9 +36,10 @@ double stored_scale() {
 
 }  // namespace
 
-Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker) {
+Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker,
+                       media::MediaSourcesPtr media) {
     // The background work first: it runs from here on, whatever the rest of the hook does.
-    media::start_media_listener(app);
+    media::start_media_listener(app, std::move(media));
     tracker::start_tracker_workers(app, std::move(tracker));
     return setup_tray_and_window(app);
 }

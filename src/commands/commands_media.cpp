@@ -9,6 +9,9 @@ namespace corvexa {
 
 namespace {
 
+// The media controller's ports, which run() keeps as shared state.
+using Media = media::MediaSourcesPtr;
+
 CommandOutput boolean_answer(const Result<bool>& r) {
     if (!r) return make_error(r.error());
     return std::string(*r ? "true" : "false");
@@ -21,8 +24,9 @@ CommandOutput volume_answer(const Result<media::VolumeInfo>& r) {
 
 CommandDef action(const char* name,
                   Result<bool> (*body)(shell::AppHandle&, const media::MediaPorts&)) {
-    return {name, Runs::Task, [body](CommandContext& ctx) {
-                return boolean_answer(body(*ctx.app, media::system_ports()));
+    return {name, Runs::Task, [body](CommandContext& ctx) -> CommandOutput {
+                CORVEXA_ARG(m, ctx.state<Media>());
+                return boolean_answer(body(*ctx.app, m->ports()));
             }};
 }
 
@@ -31,8 +35,9 @@ CommandDef action(const char* name,
 std::vector<CommandDef> media_commands() {
     return {
         {"get_media_info", Runs::Task,
-         [](CommandContext&) -> CommandOutput {
-             return media::to_json(media::handle_get_media_info(media::system_ports()));
+         [](CommandContext& ctx) -> CommandOutput {
+             CORVEXA_ARG(m, ctx.state<Media>());
+             return media::to_json(media::handle_get_media_info(m->ports()));
          }},
         action("play_pause", media::handle_play_pause),
         action("next", media::handle_next),
@@ -40,27 +45,31 @@ std::vector<CommandDef> media_commands() {
         {"seek", Runs::Task,
          [](CommandContext& ctx) -> CommandOutput {
              CORVEXA_ARG(position, ctx.args.u64("positionMs"));
-             return boolean_answer(media::handle_seek(*ctx.app, media::system_ports(), position));
+             CORVEXA_ARG(m, ctx.state<Media>());
+             return boolean_answer(media::handle_seek(*ctx.app, m->ports(), position));
          }},
         action("toggle_shuffle", media::handle_toggle_shuffle),
         {"set_repeat", Runs::Task,
          [](CommandContext& ctx) -> CommandOutput {
              CORVEXA_ARG(mode, ctx.args.text("mode"));
-             return boolean_answer(media::handle_set_repeat(*ctx.app, media::system_ports(), mode));
+             CORVEXA_ARG(m, ctx.state<Media>());
+             return boolean_answer(media::handle_set_repeat(*ctx.app, m->ports(), mode));
          }},
         {"get_volume", Runs::Call,
-         [](CommandContext&) {
-             return volume_answer(media::read_current_volume(media::system_ports()));
+         [](CommandContext& ctx) -> CommandOutput {
+             CORVEXA_ARG(m, ctx.state<Media>());
+             return volume_answer(media::read_current_volume(m->ports()));
          }},
         {"set_volume", Runs::Call,
          [](CommandContext& ctx) -> CommandOutput {
              CORVEXA_ARG(volume, ctx.args.u8("volume"));
-             return volume_answer(
-                 media::handle_set_volume(*ctx.app, media::system_ports(), volume));
+             CORVEXA_ARG(m, ctx.state<Media>());
+             return volume_answer(media::handle_set_volume(*ctx.app, m->ports(), volume));
          }},
         {"toggle_mute", Runs::Call,
-         [](CommandContext& ctx) {
-             return volume_answer(media::handle_toggle_mute(*ctx.app, media::system_ports()));
+         [](CommandContext& ctx) -> CommandOutput {
+             CORVEXA_ARG(m, ctx.state<Media>());
+             return volume_answer(media::handle_toggle_mute(*ctx.app, m->ports()));
          }},
     };
 }

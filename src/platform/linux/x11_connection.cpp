@@ -64,8 +64,7 @@ void X11Connection::open(bool watch_root, bool want_sync) {
     xcb_void_cookie_t watch_root_cookie{};
     if (watch_root) {
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        watch_root_cookie =
-            xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask);
+        watch_root_cookie = xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask);
     }
     xcb_atom_t* atoms[] = {&net_active_window, &net_wm_name, &utf8_string, &net_wm_pid};
     for (int i = 0; i < 4; ++i) {

@@ -45,9 +45,7 @@ class X11Connection {
 
     // The connection, or null when there is no usable display (any more). A snapshot takes
     // it once and goes on with it: a connection that fails meanwhile makes its calls no-ops.
-    xcb_connection_t* usable() const {
-        return c_ && !xcb_connection_has_error(c_) ? c_ : nullptr;
-    }
+    xcb_connection_t* usable() const { return c_ && !xcb_connection_has_error(c_) ? c_ : nullptr; }
     // The connection as opened (null when it could not be); for the parts of a snapshot
     // that began with usable().
     xcb_connection_t* c() const { return c_; }

@@ -71,7 +71,8 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     // The desktop's services behind the commands, and the media controller's sources, which
     // it opens on first use.
     platform::install_desktop_services(desktop);
-    auto media = std::make_shared<media::MediaSources>(desktop.media_sessions, desktop.audio_sessions);
+    auto media =
+        std::make_shared<media::MediaSources>(desktop.media_sessions, desktop.audio_sessions);
 
     // The shell's builder prepares the toolkit's environment here, before other threads run.
     auto builder = shell::make_builder();

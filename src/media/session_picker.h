@@ -20,7 +20,7 @@ struct AudioNameLists {
 // the program's own; with the names the choices read, lower-cased.
 struct CountedAudioSession {
     platform::AudioSessionState state = platform::AudioSessionState::Inactive;
-    std::string image;               // the image name as the session gives it, may be empty
+    std::string image;  // the image name as the session gives it, may be empty
     std::string session_identifier;
     // The image name without ".exe", else the process named in the identifier; may be empty.
     std::string process_name;

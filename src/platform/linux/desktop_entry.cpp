@@ -69,10 +69,11 @@ std::string autostart_entry_text(std::string_view program) {
 
 bool desktop_entry_hidden(std::string_view text) {
     bool hidden = false;
-    for_each_key_line(text, [&](std::string_view group, std::string_view key,
-                                std::string_view value) {
-        if (group == "[Desktop Entry]" && key == "Hidden") hidden = value == "true";
-    });
+    for_each_key_line(text,
+                      [&](std::string_view group, std::string_view key, std::string_view value) {
+                          if (group == "[Desktop Entry]" && key == "Hidden")
+                              hidden = value == "true";
+                      });
     return hidden;
 }
 

@@ -15,8 +15,8 @@ std::string_view trim_blanks(std::string_view s);
 // Calls `line` with each key=value line of such a file: the group header above it
 // ("[Desktop Entry]"; empty before any), the key and the value, each without the blanks
 // around it. Empty lines, comments and lines without "=" are skipped.
-using KeyLine = std::function<void(std::string_view group, std::string_view key,
-                                   std::string_view value)>;
+using KeyLine =
+    std::function<void(std::string_view group, std::string_view key, std::string_view value)>;
 void for_each_key_line(std::string_view text, const KeyLine& line);
 
 // `program` as the whole value of an Exec key: one quoted argument (double quote, backquote,

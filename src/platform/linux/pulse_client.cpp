@@ -244,7 +244,8 @@ void Client::query_server() {
             if (!self->current(c)) return;
             self->answered();
             if (!i) {
-                if (self->link_ == Link::Syncing) self->fail_link(self->step_, self->context_error());
+                if (self->link_ == Link::Syncing)
+                    self->fail_link(self->step_, self->context_error());
                 return;
             }
             std::string name = i->default_sink_name ? i->default_sink_name : "";

@@ -97,7 +97,7 @@ class Client {
     pa_threaded_mainloop* ml_ = nullptr;
     pa_context* ctx_ = nullptr;  // the current connection, or the last one that went down
     Link link_ = Link::Down;
-    Step step_ = Step::Connect;  // where a connection attempt is
+    Step step_ = Step::Connect;              // where a connection attempt is
     std::uint64_t generation_ = 0;           // one per connection attempt
     pa_time_event* attempt_timer_ = nullptr;
     std::optional<AudioSessionsFailure> last_failure_;

@@ -122,13 +122,23 @@ void BM_XdotoolQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_XdotoolQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Whether a run ended without its figure: Benchmark 1.7 marks it in error_occurred, 1.8 and
+// later say how it was skipped instead.
+template <class Run>
+bool without_figure(const Run& r) {
+    if constexpr (requires { r.skipped; })
+        return r.skipped != decltype(r.skipped){};
+    else
+        return r.error_occurred;
+}
+
 // Prints the table as usual and remembers each figure for the comparison at the end.
 class Collecting : public benchmark::ConsoleReporter {
   public:
     Collecting() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
-            if (!r.error_occurred)
+            if (!without_figure(r))
                 real_ns[r.benchmark_name()] =
                     r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
         ConsoleReporter::ReportRuns(runs);

@@ -119,6 +119,7 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     });
     builder->on_window_event(handle_window_event);
     builder->invoke_handler(invoke_dispatcher);
+    builder->call_lanes(call_lane);
 
     // 9. The context, on its own thread.
     auto ctx = build_context_on_startup_thread(options.context_factory ? options.context_factory

@@ -33,7 +33,7 @@ CommandBody with_ports(
 
 CommandDef action(const char* name,
                   Result<bool> (*body)(shell::AppHandle&, const media::MediaPorts&)) {
-    return {name, Runs::Task,
+    return {name, Runs::Task, ActsOn::MediaSession,
             with_ports([body](CommandContext& ctx, const media::MediaPorts& ports) {
                 return boolean_answer(body(*ctx.app, ports));
             })};
@@ -44,32 +44,34 @@ CommandDef action(const char* name,
 std::vector<CommandDef> media_commands() {
     using Ports = const media::MediaPorts&;
     return {
-        {"get_media_info", Runs::Task,
+        {"get_media_info", Runs::Task, ActsOn::MediaSession,
          with_ports([](CommandContext&, Ports ports) -> CommandOutput {
              return media::to_json(media::handle_get_media_info(ports));
          })},
         action("play_pause", media::handle_play_pause),
         action("next", media::handle_next),
         action("prev", media::handle_prev),
-        {"seek", Runs::Task, with_ports([](CommandContext& ctx, Ports ports) -> CommandOutput {
+        {"seek", Runs::Task, ActsOn::MediaSession,
+         with_ports([](CommandContext& ctx, Ports ports) -> CommandOutput {
              CORVEXA_ARG(position, ctx.args.u64("positionMs"));
              return boolean_answer(media::handle_seek(*ctx.app, ports, position));
          })},
         action("toggle_shuffle", media::handle_toggle_shuffle),
-        {"set_repeat", Runs::Task,
+        {"set_repeat", Runs::Task, ActsOn::MediaSession,
          with_ports([](CommandContext& ctx, Ports ports) -> CommandOutput {
              CORVEXA_ARG(mode, ctx.args.text("mode"));
              return boolean_answer(media::handle_set_repeat(*ctx.app, ports, mode));
          })},
-        {"get_volume", Runs::Call, with_ports([](CommandContext&, Ports ports) {
+        {"get_volume", Runs::Call, ActsOn::Volume, with_ports([](CommandContext&, Ports ports) {
              return volume_answer(media::read_current_volume(ports));
          })},
-        {"set_volume", Runs::Call,
+        {"set_volume", Runs::Call, ActsOn::Volume,
          with_ports([](CommandContext& ctx, Ports ports) -> CommandOutput {
              CORVEXA_ARG(volume, ctx.args.u8("volume"));
              return volume_answer(media::handle_set_volume(*ctx.app, ports, volume));
          })},
-        {"toggle_mute", Runs::Call, with_ports([](CommandContext& ctx, Ports ports) {
+        {"toggle_mute", Runs::Call, ActsOn::Volume,
+         with_ports([](CommandContext& ctx, Ports ports) {
              return volume_answer(media::handle_toggle_mute(*ctx.app, ports));
          })},
     };

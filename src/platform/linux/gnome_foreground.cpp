@@ -12,7 +12,7 @@ namespace {
 constexpr auto kCallTimeout = std::chrono::milliseconds(500);
 
 // Errors that say the service or the extension is not there, from a bus that works.
-bool is_absent(const sdbus::Error& e) {
+bool is_absent(const dbus::Error& e) {
     const auto& n = e.getName();
     return n == "org.freedesktop.DBus.Error.ServiceUnknown" ||
            n == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
@@ -23,10 +23,10 @@ bool is_absent(const sdbus::Error& e) {
 
 }  // namespace
 
-sdbus::IConnection* GnomeForegroundProbe::bus() {
+dbus::Connection* GnomeForegroundProbe::bus() {
     if (!bus_) {
         try {
-            bus_ = sdbus::createSessionBusConnection();
+            bus_ = dbus::session_bus();
         } catch (const std::exception&) {
             return nullptr;
         }
@@ -40,7 +40,7 @@ std::optional<T> GnomeForegroundProbe::ask(Call&& call) {
     if (!b) return std::nullopt;
     try {
         return call(*b);
-    } catch (const sdbus::Error& e) {
+    } catch (const dbus::Error& e) {
         // Without the extension the shell has no such object: nothing to answer, the bus is
         // fine. Any other failure may mean a broken connection; the next question opens a
         // new one.
@@ -51,8 +51,8 @@ std::optional<T> GnomeForegroundProbe::ask(Call&& call) {
 
 std::optional<InputTicks> GnomeForegroundProbe::input_ticks() {
     std::lock_guard lock(mu_);
-    return ask<InputTicks>([](sdbus::IConnection& b) -> std::optional<InputTicks> {
-        auto proxy = sdbus::createProxy(b, kMutterIdleBusName, kMutterIdlePath);
+    return ask<InputTicks>([](dbus::Connection& b) -> std::optional<InputTicks> {
+        auto proxy = dbus::proxy(b, kMutterIdleBusName, kMutterIdlePath);
         std::uint64_t ms = 0;
         proxy->callMethod("GetIdletime")
             .onInterface(kMutterIdleInterface)
@@ -65,8 +65,8 @@ std::optional<InputTicks> GnomeForegroundProbe::input_ticks() {
 
 std::optional<WindowRef> GnomeForegroundProbe::foreground_window() {
     std::lock_guard lock(mu_);
-    return ask<WindowRef>([this](sdbus::IConnection& b) -> std::optional<WindowRef> {
-        auto proxy = sdbus::createProxy(b, kGnomeShellBusName, kGnomeFocusPath);
+    return ask<WindowRef>([this](dbus::Connection& b) -> std::optional<WindowRef> {
+        auto proxy = dbus::proxy(b, kGnomeShellBusName, kGnomeFocusPath);
         bool has = false;
         std::string title;
         std::uint32_t pid = 0;

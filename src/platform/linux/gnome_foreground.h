@@ -3,14 +3,13 @@
 // focused window, so our extension (installed with the program, enabled by the user) answers
 // on the shell's own bus connection; the idle time is Mutter's idle monitor. Without the
 // extension no window is reported, and the idle time still is.
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/linux/dbus.h"
 #include "platform/linux/linux_foreground_probe.h"
 
 namespace corvexa::platform::linux_desktop {
@@ -31,14 +30,14 @@ class GnomeForegroundProbe : public LinuxForegroundProbe {
 
   private:
     // The connection, opened when needed; null when there is no session bus.
-    sdbus::IConnection* bus();
+    dbus::Connection* bus();
     // One question on the bus, with mu_ held: `call` gives the answer; none without a bus or
     // when the call fails.
     template <class T, class Call>
     std::optional<T> ask(Call&& call);
 
     std::mutex mu_;
-    std::unique_ptr<sdbus::IConnection> bus_;
+    std::unique_ptr<dbus::Connection> bus_;
     struct Window {
         std::uint32_t serial = 0;
         std::string title;

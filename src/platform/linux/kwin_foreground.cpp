@@ -54,7 +54,7 @@ bool write_private_file(const std::string& path, const std::string& text) {
 }
 
 // Asks KWin to unload our script; KWin answers whether one of that name was loaded.
-void unload_script(sdbus::IProxy& scripting) {
+void unload_script(dbus::Proxy& scripting) {
     bool unloaded = false;
     scripting.callMethod("unloadScript")
         .onInterface(kScriptingInterface)
@@ -82,7 +82,7 @@ KWinForegroundProbe::~KWinForegroundProbe() {
     try {
         bus_->leaveEventLoop();
         if (loaded_) {
-            auto scripting = sdbus::createProxy(*bus_, kKWinBusName, kScriptingPath);
+            auto scripting = dbus::proxy(*bus_, kKWinBusName, kScriptingPath);
             unload_script(*scripting);
         }
     } catch (const std::exception&) {
@@ -94,15 +94,14 @@ KWinForegroundProbe::~KWinForegroundProbe() {
 void KWinForegroundProbe::start() {
     auto log = logger("brindlecove_lib::desktop");
     try {
-        bus_ = sdbus::createSessionBusConnection();
-        object_ = sdbus::createObject(*bus_, kKWinReportPath);
-        object_->registerMethod("Report")
-            .onInterface(kKWinReportInterface)
-            .implementedAs([this](const std::string& caption, const std::string& pid) {
-                on_report(caption, pid);
-            });
-        object_->finishRegistration();
-        auto driver = sdbus::createProxy(*bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        bus_ = dbus::session_bus();
+        object_ = dbus::export_object(
+            *bus_, kKWinReportPath, kKWinReportInterface,
+            dbus::Members().method("Report",
+                                   [this](const std::string& caption, const std::string& pid) {
+                                       on_report(caption, pid);
+                                   }));
+        auto driver = dbus::proxy(*bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         driver->callMethod("GetNameOwner")
             .onInterface("org.freedesktop.DBus")
             .withTimeout(kCallTimeout)
@@ -110,8 +109,8 @@ void KWinForegroundProbe::start() {
             .storeResultsTo(kwin_owner_);
         load_script();
         bus_->enterEventLoopAsync();
-    } catch (const sdbus::Error& e) {
-        log->warn("KWin script not loaded: {}: {}", e.getName(), e.getMessage());
+    } catch (const dbus::Error& e) {
+        log->warn("KWin script not loaded: {}: {}", std::string(e.getName()), e.getMessage());
     } catch (const std::exception& e) {
         log->warn("KWin script not loaded: {}", e.what());
     }
@@ -126,7 +125,7 @@ void KWinForegroundProbe::load_script() {
     if (!write_private_file(script_path_, text))
         throw std::runtime_error("cannot write " + script_path_);
 
-    auto scripting = sdbus::createProxy(*bus_, kKWinBusName, kScriptingPath);
+    auto scripting = dbus::proxy(*bus_, kKWinBusName, kScriptingPath);
     // A script of an earlier run that ended without unloading it would report to a name
     // that is gone; one of that name is unloaded first.
     unload_script(*scripting);
@@ -142,10 +141,10 @@ void KWinForegroundProbe::load_script() {
     const std::string paths[] = {"/Scripting/Script" + std::to_string(id), "/" + std::to_string(id)};
     for (std::size_t i = 0; i < 2; ++i) {
         try {
-            auto script = sdbus::createProxy(*bus_, kKWinBusName, paths[i]);
+            auto script = dbus::proxy(*bus_, kKWinBusName, paths[i]);
             script->callMethod("run").onInterface(kScriptInterface).withTimeout(kCallTimeout);
             return;
-        } catch (const sdbus::Error&) {
+        } catch (const dbus::Error&) {
             if (i == 1) throw;
         }
     }
@@ -153,9 +152,9 @@ void KWinForegroundProbe::load_script() {
 
 void KWinForegroundProbe::on_report(const std::string& caption, const std::string& pid) {
     // Anyone on the bus can call us; only KWin's reports count.
-    const auto* msg = object_->getCurrentlyProcessedMessage();
-    if (!msg || kwin_owner_.empty() || msg->getSender() != kwin_owner_)
-        throw sdbus::Error("org.freedesktop.DBus.Error.AccessDenied", "not KWin");
+    const std::string sender = dbus::current_sender(*object_);
+    if (sender.empty() || kwin_owner_.empty() || sender != kwin_owner_)
+        throw dbus::error("org.freedesktop.DBus.Error.AccessDenied", "not KWin");
     std::lock_guard lock(mu_);
     ++report_.serial;
     if (report_.serial == 0) report_.serial = 1;

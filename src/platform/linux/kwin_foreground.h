@@ -3,8 +3,6 @@
 // its scripting interface on the session bus) that reports the active window's caption and
 // pid to this program over the bus whenever either changes; the idle time comes from the
 // compositor's idle protocol.
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/dbus.h"
 #include "platform/linux/linux_foreground_probe.h"
 
 namespace corvexa::platform::linux_desktop {
@@ -41,8 +40,8 @@ class KWinForegroundProbe : public WaylandForegroundProbe {
     void on_report(const std::string& caption, const std::string& pid);
 
     std::once_flag once_;
-    std::unique_ptr<sdbus::IConnection> bus_;
-    std::unique_ptr<sdbus::IObject> object_;
+    std::unique_ptr<dbus::Connection> bus_;
+    std::unique_ptr<dbus::Object> object_;
     std::string kwin_owner_;
     std::string script_path_;
     bool loaded_ = false;

@@ -1,10 +1,10 @@
 #include "platform/linux/logind_resume.h"
 
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <exception>
 #include <memory>
 #include <string>
+
+#include "platform/linux/dbus.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -15,7 +15,7 @@ constexpr const char* kLogindPath = "/org/freedesktop/login1";
 constexpr const char* kLogindManager = "org.freedesktop.login1.Manager";
 
 // The unique name that owns logind's well-known name now, or "" when nobody does.
-std::string logind_owner(sdbus::IProxy& bus_driver) {
+std::string logind_owner(dbus::Proxy& bus_driver) {
     try {
         std::string owner;
         bus_driver.callMethod("GetNameOwner")
@@ -23,7 +23,7 @@ std::string logind_owner(sdbus::IProxy& bus_driver) {
             .withArguments(std::string(kLogindName))
             .storeResultsTo(owner);
         return owner;
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
         return {};
     }
 }
@@ -33,23 +33,17 @@ std::string logind_owner(sdbus::IProxy& bus_driver) {
 void LogindResumeSource::listen(const std::function<void()>& on_resume) {
     try {
         // A connection of this thread's own: its event loop runs here and nowhere else.
-        auto connection = sdbus::createSystemBusConnection();
-        auto bus_driver =
-            sdbus::createProxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
-        bus_driver->finishRegistration();
-        auto logind = sdbus::createProxy(*connection, kLogindName, kLogindPath);
-        sdbus::IProxy* logind_ptr = logind.get();
-        logind->uponSignal("PrepareForSleep")
-            .onInterface(kLogindManager)
-            .call([&, logind_ptr](bool going_to_sleep) {
-                if (going_to_sleep) return;
-                const sdbus::Message* msg = logind_ptr->getCurrentlyProcessedMessage();
-                if (!msg) return;
-                const std::string sender = msg->getSender();
-                if (sender.empty() || sender != logind_owner(*bus_driver)) return;
-                on_resume();
-            });
-        logind->finishRegistration();
+        auto connection = dbus::system_bus();
+        auto bus_driver = dbus::proxy(*connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        auto logind = dbus::proxy(*connection, kLogindName, kLogindPath);
+        dbus::Proxy* logind_ptr = logind.get();
+        dbus::on_signal(*logind, kLogindManager, "PrepareForSleep",
+                        [&, logind_ptr](bool going_to_sleep) {
+                            if (going_to_sleep) return;
+                            const std::string sender = dbus::current_sender(*logind_ptr);
+                            if (sender.empty() || sender != logind_owner(*bus_driver)) return;
+                            on_resume();
+                        });
         connection->enterEventLoop();
     } catch (const std::exception&) {
         // No system bus, or it went away: nothing more to listen to.

@@ -125,16 +125,16 @@ class MprisSession final : public MediaSession {
         const PlayerState& st = **p;
         if (!controllable(st) || !st.can_seek.value_or(false)) return false;
         if (!st.has_metadata || !st.track_id) return false;
-        sdbus::ObjectPath track(*st.track_id);
+        dbus::ObjectPath track(*st.track_id);
         std::int64_t micros = position_100ns / 10;
-        return call_player("SetPosition", [&](sdbus::MethodCall& m) { m << track << micros; });
+        return call_player("SetPosition", [&](dbus::MethodCall& m) { m << track << micros; });
     }
 
     Result<bool> change_shuffle(bool active) override {
         auto p = props();
         if (!p) return p.take_error();
         if (!controllable(**p) || !(*p)->shuffle) return false;
-        return set_property("Shuffle", sdbus::Variant(active));
+        return set_property("Shuffle", dbus::Variant(active));
     }
 
     Result<bool> change_repeat(RepeatMode mode) override {
@@ -144,7 +144,7 @@ class MprisSession final : public MediaSession {
         const char* word = mode == RepeatMode::Track  ? "Track"
                            : mode == RepeatMode::List ? "Playlist"
                                                       : "None";
-        return set_property("LoopStatus", sdbus::Variant(std::string(word)));
+        return set_property("LoopStatus", dbus::Variant(std::string(word)));
     }
 
     Result<EventToken> add_event_handler(Event event, std::function<void()> handler) override {
@@ -191,15 +191,15 @@ class MprisSession final : public MediaSession {
     // Calls of ours may change the player; its copy is read afresh next time, whether or not
     // the player says so.
     Result<bool> call_player(const char* method,
-                             const std::function<void(sdbus::MethodCall&)>& args) {
+                             const std::function<void(dbus::MethodCall&)>& args) {
         auto r = bus_->call(name_.owner, kPlayerInterface, method, args);
         bus_->forget_state(name_.owner);
         if (!r) return r.take_error();
         return true;
     }
 
-    Result<bool> set_property(const char* property, sdbus::Variant value) {
-        auto r = bus_->call(name_.owner, kPropertiesInterface, "Set", [&](sdbus::MethodCall& m) {
+    Result<bool> set_property(const char* property, dbus::Variant value) {
+        auto r = bus_->call(name_.owner, kPropertiesInterface, "Set", [&](dbus::MethodCall& m) {
             m << std::string(kPlayerInterface) << std::string(property) << value;
         });
         bus_->forget_state(name_.owner);
@@ -214,7 +214,7 @@ class MprisSession final : public MediaSession {
 };
 
 std::string MprisSession::system_error_detail_text(const std::string& message) {
-    return detail_of(sdbus::Error("org.freedesktop.DBus.Error.InvalidArgs", message));
+    return detail_of(dbus::error("org.freedesktop.DBus.Error.InvalidArgs", message));
 }
 
 class MprisManager final : public MediaSessionManager,

@@ -14,7 +14,7 @@ std::optional<T> value_of(const Props& props, const std::string& key) {
     if (it == props.end()) return std::nullopt;
     try {
         if (it->second.containsValueOfType<T>()) return it->second.get<T>();
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
     }
     return std::nullopt;
 }
@@ -40,7 +40,7 @@ std::optional<std::int64_t> micros_in(const Props& props, const std::string& key
 
 }  // namespace
 
-std::optional<std::int64_t> micros_of(const sdbus::Variant& v) {
+std::optional<std::int64_t> micros_of(const dbus::Variant& v) {
     try {
         if (v.containsValueOfType<std::int64_t>()) return v.get<std::int64_t>();
         if (v.containsValueOfType<std::uint64_t>()) {
@@ -56,7 +56,7 @@ std::optional<std::int64_t> micros_of(const sdbus::Variant& v) {
             if (!(d == d) || d >= 9.2e18 || d <= -9.2e18) return std::nullopt;
             return static_cast<std::int64_t>(d);
         }
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
     }
     return std::nullopt;
 }
@@ -83,7 +83,7 @@ bool PlayerState::apply(const Props& props, std::chrono::steady_clock::time_poin
     take("Shuffle", shuffle);
     if (take("Rate", rate)) moved = true;
     if (auto metadata = value_of<Props>(props, "Metadata")) {
-        auto track = value_of<sdbus::ObjectPath>(*metadata, "mpris:trackid");
+        auto track = value_of<dbus::ObjectPath>(*metadata, "mpris:trackid");
         std::optional<std::string> id;
         if (track)
             id = std::string(*track);

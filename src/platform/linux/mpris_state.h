@@ -1,17 +1,17 @@
 #pragma once
 // What a player reports on its Player interface, decoded from the bus's variants into plain
 // values: a copy is shared between threads as it is (the bus's own messages may not be).
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "platform/linux/dbus.h"
+
 namespace corvexa::platform::mpris {
 
-using Props = std::map<std::string, sdbus::Variant>;
+using Props = std::map<std::string, dbus::Variant>;
 
 struct PlayerState {
     std::optional<std::string> status;  // PlaybackStatus
@@ -39,6 +39,6 @@ struct PlayerState {
 };
 
 // A position in microseconds, as players send it (any integer type, or a double).
-std::optional<std::int64_t> micros_of(const sdbus::Variant& v);
+std::optional<std::int64_t> micros_of(const dbus::Variant& v);
 
 }  // namespace corvexa::platform::mpris

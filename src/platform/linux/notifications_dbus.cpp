@@ -1,7 +1,5 @@
 #include "platform/linux/notifications_dbus.h"
 
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "platform/linux/dbus.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -21,8 +20,8 @@ constexpr const char* kInterface = "org.freedesktop.Notifications";
 // A service that does not answer within this time is given up for that notification.
 constexpr auto kCallTimeout = std::chrono::milliseconds(1500);
 
-void deliver(sdbus::IConnection& bus, const std::string& title, const std::string& body) {
-    auto proxy = sdbus::createProxy(bus, kService, kPath);
+void deliver(dbus::Connection& bus, const std::string& title, const std::string& body) {
+    auto proxy = dbus::proxy(bus, kService, kPath);
     std::vector<std::string> caps;
     proxy->callMethod("GetCapabilities")
         .onInterface(kInterface)
@@ -36,7 +35,7 @@ void deliver(sdbus::IConnection& bus, const std::string& title, const std::strin
         .withTimeout(kCallTimeout)
         .withArguments(std::string("Corvexa"), std::uint32_t{0}, std::string(), title,
                        markup ? escape_body_markup(body) : body, std::vector<std::string>{},
-                       std::map<std::string, sdbus::Variant>{}, std::int32_t{-1})
+                       std::map<std::string, dbus::Variant>{}, std::int32_t{-1})
         .storeResultsTo(id);
 }
 
@@ -88,7 +87,7 @@ void DbusNotifications::show(std::string title, std::string body) {
 
 void DbusNotifications::run() {
     auto log = logger("brindlecove_lib::toast");
-    std::unique_ptr<sdbus::IConnection> bus;
+    std::unique_ptr<dbus::Connection> bus;
     for (;;) {
         std::pair<std::string, std::string> next;
         {
@@ -99,10 +98,11 @@ void DbusNotifications::run() {
             queue_.pop_front();
         }
         try {
-            if (!bus) bus = sdbus::createSessionBusConnection();
+            if (!bus) bus = dbus::session_bus();
             deliver(*bus, next.first, next.second);
-        } catch (const sdbus::Error& e) {
-            log->warn("desktop notification not shown: {}: {}", e.getName(), e.getMessage());
+        } catch (const dbus::Error& e) {
+            log->warn("desktop notification not shown: {}: {}", std::string(e.getName()),
+                      e.getMessage());
             // The connection may be the broken part; the next notification opens a new one.
             bus.reset();
         } catch (const std::exception& e) {

@@ -1,13 +1,12 @@
 #include "platform/linux/session_choice.h"
 
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
 
 #include "base/log.h"
+#include "platform/linux/dbus.h"
 #include "platform/linux/gnome_foreground.h"
 #include "platform/linux/kwin_foreground.h"
 #include "platform/linux/sway_foreground.h"
@@ -39,8 +38,8 @@ std::string env(const char* name) {
 
 std::vector<std::string> session_bus_names() {
     try {
-        auto bus = sdbus::createSessionBusConnection();
-        auto proxy = sdbus::createProxy(*bus, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+        auto bus = dbus::session_bus();
+        auto proxy = dbus::proxy(*bus, "org.freedesktop.DBus", "/org/freedesktop/DBus");
         std::vector<std::string> names;
         proxy->callMethod("ListNames")
             .onInterface("org.freedesktop.DBus")

@@ -2,7 +2,6 @@
 // which records every Notify call: the texts arrive as typed (line breaks as blanks), escaped
 // only for a server that reads body markup, and the answer is true whatever the server does.
 #include <gtest/gtest.h>
-#include <sdbus-c++/sdbus-c++.h>
 
 #include <map>
 #include <mutex>
@@ -10,9 +9,12 @@
 
 #include "base/json.h"
 #include "desktop_commands.h"
+#include "platform/linux/dbus.h"
 
 namespace corvexa::itest {
 namespace {
+
+namespace dbus = platform::dbus;
 
 constexpr const char* kName = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
@@ -28,28 +30,29 @@ class RecordingServer {
   public:
     RecordingServer(std::vector<std::string> caps, bool refuse)
         : caps_(std::move(caps)), refuse_(refuse) {
-        conn_ = sdbus::createSessionBusConnection(kName);
-        obj_ = sdbus::createObject(*conn_, kPath);
-        obj_->registerMethod("GetCapabilities").onInterface(kName).implementedAs([this] {
-            return caps_;
-        });
-        obj_->registerMethod("Notify").onInterface(kName).implementedAs(
-            [this](std::string app, std::uint32_t replaces, std::string icon, std::string summary,
-                   std::string body, std::vector<std::string>,
-                   std::map<std::string, sdbus::Variant>, std::int32_t timeout) -> std::uint32_t {
-                std::lock_guard lock(mu_);
-                got_.push_back({app, replaces, icon, summary, body, timeout});
-                if (refuse_)
-                    throw sdbus::Error("org.freedesktop.Notifications.Error.Refused", "no thanks");
-                return static_cast<std::uint32_t>(got_.size());
-            });
-        obj_->finishRegistration();
+        conn_ = dbus::session_bus(kName);
+        obj_ = dbus::export_object(
+            *conn_, kPath, kName,
+            dbus::Members()
+                .method("GetCapabilities", [this] { return caps_; })
+                .method("Notify",
+                        [this](std::string app, std::uint32_t replaces, std::string icon,
+                               std::string summary, std::string body, std::vector<std::string>,
+                               std::map<std::string, dbus::Variant>,
+                               std::int32_t timeout) -> std::uint32_t {
+                            std::lock_guard lock(mu_);
+                            got_.push_back({app, replaces, icon, summary, body, timeout});
+                            if (refuse_)
+                                throw dbus::error("org.freedesktop.Notifications.Error.Refused",
+                                                  "no thanks");
+                            return static_cast<std::uint32_t>(got_.size());
+                        }));
         conn_->enterEventLoopAsync();
     }
     ~RecordingServer() {
         conn_->leaveEventLoop();
         obj_.reset();
-        conn_->releaseName(kName);
+        dbus::release_name(*conn_, kName);
     }
 
     std::vector<Received> received() {
@@ -71,8 +74,8 @@ class RecordingServer {
     bool refuse_;
     std::mutex mu_;
     std::vector<Received> got_;
-    std::unique_ptr<sdbus::IConnection> conn_;
-    std::unique_ptr<sdbus::IObject> obj_;
+    std::unique_ptr<dbus::Connection> conn_;
+    std::unique_ptr<dbus::Object> obj_;
 };
 
 Result<std::string> toast(const std::string& title, const std::string& body) {

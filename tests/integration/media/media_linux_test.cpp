@@ -441,6 +441,63 @@ TEST_F(MediaLinux, AnUnansweredReadingIsAskedAgain) {
     player.set_on_position_read(nullptr);
 }
 
+// Our own player never says that anything changed: the shown player's properties are read
+// again ahead of every refresh, so another track and a pause show within about a second.
+TEST_F(MediaLinux, APlayerThatNeverSignalsIsFollowed) {
+    media_it::TestPlayer player({.name = "corvexasilent",
+                                 .status = "Playing",
+                                 .title = "First",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    RunningListener listener;
+    ASSERT_TRUE(eventually([&] {
+        const auto u = listener.last_update();
+        return has(u, "\"title\":\"First\"") && has(u, "\"status\":\"playing\"");
+    })) << listener.last_update();
+
+    player.change_track("Second");
+    player.change_status("Paused");
+    EXPECT_TRUE(eventually([&] {
+        const auto u = listener.last_update();
+        return has(u, "\"title\":\"Second\"") && has(u, "\"status\":\"paused\"");
+    })) << listener.last_update();
+    // Paused where the player says it is, not moved on from the last reading.
+    const auto m = media::build_media_info(ports());
+    EXPECT_EQ(m.title, "Second");
+    EXPECT_EQ(m.status, "paused");
+    EXPECT_EQ(m.positionMs, 10000u);
+}
+
+// An action of ours changes a player that does not say so: the snapshot that the action pushes
+// reads the player afresh instead of the copy from before.
+TEST_F(MediaLinux, AnActionsSnapshotReadsThePlayerAfresh) {
+    media_it::TestPlayer player({.name = "corvexaquiet",
+                                 .status = "Playing",
+                                 .title = "Track",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    ASSERT_TRUE(eventually([&] {
+        const auto m = media::build_media_info(ports());
+        return m.title == "Track" && m.status == "playing";
+    }));
+    fakes::FakeApp app;
+    auto paused = media::handle_play_pause(app, ports());
+    ASSERT_TRUE(paused) << paused.error();
+    ASSERT_EQ(player.status(), "Paused");
+    auto next = media::handle_next(app, ports());
+    ASSERT_TRUE(next) << next.error();
+    ASSERT_EQ(player.nexts, 1);
+
+    const auto events = app.emitted();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(has(events[0].payload, "\"status\":\"paused\"")) << events[0].payload;
+    EXPECT_TRUE(has(events[1].payload, "\"title\":\"Track 2\"")) << events[1].payload;
+}
+
 // A player that stops answering holds up neither the snapshot nor the listener, which goes on
 // to show another player.
 TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {

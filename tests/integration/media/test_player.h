@@ -1,7 +1,7 @@
 #pragma once
 // A small MPRIS player of our own, for what mpv cannot show: a player without shuffle or
-// repeat, one that declines to skip, one without a cover, one that answers too slowly.
-#include <sdbus-c++/sdbus-c++.h>
+// repeat, one that declines to skip, one without a cover, one that answers too slowly. It
+// never says that its properties changed: they are seen only by reading them.
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "platform/linux/dbus.h"
+
 namespace media_it {
+
+namespace dbus = corvexa::platform::dbus;
 
 class TestPlayer {
   public:
@@ -26,69 +30,85 @@ class TestPlayer {
         bool has_shuffle = false;            // Shuffle and LoopStatus, both settable
     };
 
-    explicit TestPlayer(Config c) : cfg_(std::move(c)) {
-        conn_ = sdbus::createSessionBusConnection("org.mpris.MediaPlayer2." + cfg_.name);
-        obj_ = sdbus::createObject(*conn_, "/org/mpris/MediaPlayer2");
-        const char* P = "org.mpris.MediaPlayer2.Player";
-        obj_->registerMethod("Next").onInterface(P).implementedAs([this] { ++nexts; });
-        obj_->registerMethod("Previous").onInterface(P).implementedAs([] {});
-        obj_->registerMethod("PlayPause").onInterface(P).implementedAs([] {});
-        obj_->registerMethod("SetPosition")
-            .onInterface(P)
-            .implementedAs([](sdbus::ObjectPath, std::int64_t) {});
-        obj_->registerProperty("PlaybackStatus").onInterface(P).withGetter([this] {
-            wait();
-            return cfg_.status;
-        });
-        obj_->registerProperty("Metadata").onInterface(P).withGetter([this] {
-            wait();
-            std::map<std::string, sdbus::Variant> m;
-            m["mpris:trackid"] = sdbus::Variant(sdbus::ObjectPath("/track/1"));
-            m["xesam:title"] = sdbus::Variant(cfg_.title);
-            m["xesam:artist"] = sdbus::Variant(std::vector<std::string>{"One", "Two"});
-            m["mpris:length"] = sdbus::Variant(std::uint64_t{90'000'000});
-            if (!cfg_.art_url.empty()) m["mpris:artUrl"] = sdbus::Variant(cfg_.art_url);
-            return m;
-        });
-        obj_->registerProperty("Position").onInterface(P).withGetter([this] {
-            wait();
-            std::int64_t answer = position.load();
-            ++position_reads;
-            std::function<void()> hook;
-            {
-                std::lock_guard lock(mu_);
-                hook = on_position_read;
-            }
-            if (hook) hook();
-            return answer;
-        });
-        obj_->registerSignal("Seeked").onInterface(P).withParameters<std::int64_t>();
+    explicit TestPlayer(Config c) : cfg_(std::move(c)), status_(cfg_.status), title_(cfg_.title) {
+        conn_ = dbus::session_bus("org.mpris.MediaPlayer2." + cfg_.name);
+        dbus::Members player;
+        player
+            .method("Next",
+                    [this] {
+                        ++nexts;
+                        std::lock_guard lock(mu_);
+                        ++track_;
+                        title_ = cfg_.title + " " + std::to_string(track_);
+                    })
+            .method("Previous", [] {})
+            .method("PlayPause",
+                    [this] {
+                        std::lock_guard lock(mu_);
+                        status_ = status_ == "Playing" ? "Paused" : "Playing";
+                    })
+            .method("SetPosition", [](dbus::ObjectPath, std::int64_t) {})
+            .property("PlaybackStatus",
+                      [this] {
+                          wait();
+                          std::lock_guard lock(mu_);
+                          return status_;
+                      })
+            .property("Metadata",
+                      [this] {
+                          wait();
+                          std::lock_guard lock(mu_);
+                          std::map<std::string, dbus::Variant> m;
+                          m["mpris:trackid"] =
+                              dbus::Variant(dbus::ObjectPath("/track/" + std::to_string(track_)));
+                          m["xesam:title"] = dbus::Variant(title_);
+                          m["xesam:artist"] = dbus::Variant(std::vector<std::string>{"One", "Two"});
+                          m["mpris:length"] = dbus::Variant(std::uint64_t{90'000'000});
+                          if (!cfg_.art_url.empty())
+                              m["mpris:artUrl"] = dbus::Variant(cfg_.art_url);
+                          return m;
+                      })
+            .property("Position",
+                      [this] {
+                          wait();
+                          std::int64_t answer = position.load();
+                          ++position_reads;
+                          std::function<void()> hook;
+                          {
+                              std::lock_guard lock(mu_);
+                              hook = on_position_read;
+                          }
+                          if (hook) hook();
+                          return answer;
+                      })
+            .signal<std::int64_t>("Seeked");
         for (const char* can : {"CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"})
-            obj_->registerProperty(can).onInterface(P).withGetter([this] {
+            player.property(can, [this] {
                 wait();
                 return true;
             });
-        obj_->registerProperty("CanGoNext").onInterface(P).withGetter([this] {
+        player.property("CanGoNext", [this] {
             wait();
             return cfg_.can_next;
         });
         if (cfg_.has_shuffle) {
-            obj_->registerProperty("Shuffle")
-                .onInterface(P)
-                .withGetter([this] { return shuffle.load(); })
-                .withSetter([this](const bool& v) { shuffle = v; });
-            obj_->registerProperty("LoopStatus")
-                .onInterface(P)
-                .withGetter([this] {
-                    std::lock_guard lock(mu_);
-                    return loop;
-                })
-                .withSetter([this](const std::string& v) {
-                    std::lock_guard lock(mu_);
-                    loop = v;
-                });
+            player
+                .property(
+                    "Shuffle", [this] { return shuffle.load(); },
+                    [this](const bool& v) { shuffle = v; })
+                .property(
+                    "LoopStatus",
+                    [this] {
+                        std::lock_guard lock(mu_);
+                        return loop;
+                    },
+                    [this](const std::string& v) {
+                        std::lock_guard lock(mu_);
+                        loop = v;
+                    });
         }
-        obj_->finishRegistration();
+        obj_ = dbus::export_object(*conn_, "/org/mpris/MediaPlayer2",
+                                   "org.mpris.MediaPlayer2.Player", std::move(player));
         conn_->enterEventLoopAsync();
     }
     ~TestPlayer() {
@@ -114,6 +134,21 @@ class TestPlayer {
             .withArguments(micros);
     }
 
+    // Another track, or another status, as the player's own buttons would.
+    void change_track(const std::string& title) {
+        std::lock_guard lock(mu_);
+        ++track_;
+        title_ = title;
+    }
+    void change_status(const std::string& status) {
+        std::lock_guard lock(mu_);
+        status_ = status;
+    }
+    std::string status() {
+        std::lock_guard lock(mu_);
+        return status_;
+    }
+
     std::atomic<int> nexts{0};
     std::atomic<bool> shuffle{false};
     std::string loop = "None";  // under mu_
@@ -132,8 +167,10 @@ class TestPlayer {
     std::mutex mu_;
     std::function<void()> on_position_read;  // under mu_
     Config cfg_;
-    std::unique_ptr<sdbus::IConnection> conn_;
-    std::unique_ptr<sdbus::IObject> obj_;
+    std::string status_, title_;  // under mu_
+    int track_ = 1;               // under mu_
+    std::unique_ptr<dbus::Connection> conn_;
+    std::unique_ptr<dbus::Object> obj_;
 };
 
 }  // namespace media_it

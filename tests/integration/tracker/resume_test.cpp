@@ -1,7 +1,6 @@
 // The resume listener on a bus standing in for the system bus: a logind stand-in announces
 // the wake-up, and only logind's announcement counts.
 #include <gtest/gtest.h>
-#include <sdbus-c++/sdbus-c++.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +10,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_foreground_probe.h"
 #include "it_support.h"
+#include "platform/linux/dbus.h"
 #include "platform/linux/logind_resume.h"
 #include "tracker/power_listener.h"
 #include "tracker/tracker_manager.h"
@@ -18,16 +18,14 @@
 namespace corvexa::tracker::it {
 namespace {
 
+namespace dbus = platform::dbus;
+
 constexpr const char* kPath = "/org/freedesktop/login1";
 constexpr const char* kInterface = "org.freedesktop.login1.Manager";
 
-void emit_prepare_for_sleep(sdbus::IConnection& c, bool start) {
-    auto object = sdbus::createObject(c, kPath);
-    object->registerSignal(kInterface, "PrepareForSleep", "b");
-    object->finishRegistration();
-    auto signal = object->createSignal(kInterface, "PrepareForSleep");
-    signal << start;
-    object->emitSignal(signal);
+void emit_prepare_for_sleep(dbus::Connection& c, bool start) {
+    auto object = dbus::object(c, kPath);
+    object->emitSignal("PrepareForSleep").onInterface(kInterface).withArguments(start);
 }
 
 // A listener thread of its own whose callback counts resumes.
@@ -45,8 +43,8 @@ struct CountingListener {
 
 TEST(LogindResume, OnlyLogindsWakeUpCounts) {
     CountingListener listener;
-    auto logind = sdbus::createSystemBusConnection("org.freedesktop.login1");
-    auto impostor = sdbus::createSystemBusConnection();
+    auto logind = dbus::system_bus("org.freedesktop.login1");
+    auto impostor = dbus::system_bus();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener subscribes
 
     emit_prepare_for_sleep(*logind, true);  // going to sleep: not a resume
@@ -69,7 +67,7 @@ TEST(LogindResume, TheResumeRunsTheTrackersDayCheck) {
          std::make_shared<platform::linux_desktop::LogindResumeSource>()},
         fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "resume" / "tracker_store.json");
     std::thread(power_listener_thread, app, tracker).detach();
-    auto logind = sdbus::createSystemBusConnection("org.freedesktop.login1");
+    auto logind = dbus::system_bus("org.freedesktop.login1");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     clock->set_seconds(evening + 12 * 3600);  // the machine slept through midnight

@@ -2,7 +2,6 @@
 // "KWin" that takes the script and reports windows as the script does, and a "GNOME Shell"
 // with our extension's object and Mutter's idle monitor.
 #include <gtest/gtest.h>
-#include <sdbus-c++/sdbus-c++.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "integration/tracker/it_support.h"
+#include "platform/linux/dbus.h"
 #include "platform/linux/gnome_foreground.h"
 #include "platform/linux/kwin_foreground.h"
 #include "platform/linux/proc_image_name.h"
@@ -28,36 +28,30 @@ std::string read_file(const std::string& path) {
 
 // Owns org.kde.KWin and answers the scripting calls; `report` then speaks as the script.
 struct FakeKWin {
-    std::unique_ptr<sdbus::IConnection> bus = sdbus::createSessionBusConnection(kKWinBusName);
-    std::unique_ptr<sdbus::IObject> scripting = sdbus::createObject(*bus, "/Scripting");
-    std::unique_ptr<sdbus::IObject> script = sdbus::createObject(*bus, "/Scripting/Script7");
+    std::unique_ptr<dbus::Connection> bus = dbus::session_bus(kKWinBusName);
     std::mutex mu;
     std::string script_path, plugin;
     std::atomic<bool> ran{false};
     std::atomic<int> unloads{0};
+    std::unique_ptr<dbus::Object> scripting =
+        dbus::export_object(*bus, "/Scripting", "org.kde.kwin.Scripting",
+                            dbus::Members()
+                                .method("loadScript",
+                                        [this](const std::string& path, const std::string& name) {
+                                            std::lock_guard lock(mu);
+                                            script_path = path;
+                                            plugin = name;
+                                            return std::int32_t{7};
+                                        })
+                                .method("unloadScript", [this](const std::string&) {
+                                    ++unloads;
+                                    return true;
+                                }));
+    std::unique_ptr<dbus::Object> script =
+        dbus::export_object(*bus, "/Scripting/Script7", "org.kde.kwin.Script",
+                            dbus::Members().method("run", [this] { ran = true; }));
 
-    FakeKWin() {
-        scripting->registerMethod("loadScript")
-            .onInterface("org.kde.kwin.Scripting")
-            .implementedAs([this](const std::string& path, const std::string& name) {
-                std::lock_guard lock(mu);
-                script_path = path;
-                plugin = name;
-                return std::int32_t{7};
-            });
-        scripting->registerMethod("unloadScript")
-            .onInterface("org.kde.kwin.Scripting")
-            .implementedAs([this](const std::string&) {
-                ++unloads;
-                return true;
-            });
-        scripting->finishRegistration();
-        script->registerMethod("run").onInterface("org.kde.kwin.Script").implementedAs([this] {
-            ran = true;
-        });
-        script->finishRegistration();
-        bus->enterEventLoopAsync();
-    }
+    FakeKWin() { bus->enterEventLoopAsync(); }
 
     // The receiver the script was written for.
     std::string destination() {
@@ -70,9 +64,9 @@ struct FakeKWin {
     }
 };
 
-void report_from(sdbus::IConnection& bus, const std::string& destination,
-                 const std::string& caption, const std::string& pid) {
-    auto proxy = sdbus::createProxy(bus, destination, kKWinReportPath);
+void report_from(dbus::Connection& bus, const std::string& destination, const std::string& caption,
+                 const std::string& pid) {
+    auto proxy = dbus::proxy(bus, destination, kKWinReportPath);
     proxy->callMethod("Report").onInterface(kKWinReportInterface).withArguments(caption, pid);
 }
 
@@ -97,8 +91,8 @@ TEST(KWinBackend, LoadsItsScriptAndTakesReportsFromKWinOnly) {
     EXPECT_EQ(info.appName, self_name);
 
     // Another client on the bus cannot pretend to be KWin.
-    auto other = sdbus::createSessionBusConnection();
-    EXPECT_THROW(report_from(*other, dest, "forged", "1"), sdbus::Error);
+    auto other = dbus::session_bus();
+    EXPECT_THROW(report_from(*other, dest, "forged", "1"), dbus::Error);
     EXPECT_EQ(query_active_window(probe, 120).title, "Konsole — ~");
 
     // A window without a pid, then no active window.
@@ -130,24 +124,21 @@ TEST(KWinBackend, UnloadsItsScriptWhenDone) {
 // monitor, answering with what the test sets.
 struct FakeGnome {
     explicit FakeGnome(bool with_extension) {
-        bus->requestName(kMutterIdleBusName);
-        if (with_extension) {
-            focus = sdbus::createObject(*bus, kGnomeFocusPath);
-            focus->registerMethod("Get").onInterface(kGnomeFocusInterface).implementedAs([this] {
-                std::lock_guard lock(mu);
-                return std::tuple<bool, std::string, std::uint32_t>{has, title, pid};
-            });
-            focus->finishRegistration();
-        }
-        idle->registerMethod("GetIdletime").onInterface(kMutterIdleInterface).implementedAs([this] {
-            return idle_ms.load();
-        });
-        idle->finishRegistration();
+        dbus::request_name(*bus, kMutterIdleBusName);
+        if (with_extension)
+            focus = dbus::export_object(
+                *bus, kGnomeFocusPath, kGnomeFocusInterface, dbus::Members().method("Get", [this] {
+                    std::lock_guard lock(mu);
+                    return std::tuple<bool, std::string, std::uint32_t>{has, title, pid};
+                }));
+        idle = dbus::export_object(
+            *bus, kMutterIdlePath, kMutterIdleInterface,
+            dbus::Members().method("GetIdletime", [this] { return idle_ms.load(); }));
         bus->enterEventLoopAsync();
     }
-    std::unique_ptr<sdbus::IConnection> bus = sdbus::createSessionBusConnection(kGnomeShellBusName);
-    std::unique_ptr<sdbus::IObject> focus;
-    std::unique_ptr<sdbus::IObject> idle = sdbus::createObject(*bus, kMutterIdlePath);
+    std::unique_ptr<dbus::Connection> bus = dbus::session_bus(kGnomeShellBusName);
+    std::unique_ptr<dbus::Object> focus;
+    std::unique_ptr<dbus::Object> idle;
     std::mutex mu;
     bool has = false;
     std::string title;

@@ -12,72 +12,61 @@ constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
 
 using Layout =
-    sdbus::Struct<std::int32_t, std::map<std::string, sdbus::Variant>, std::vector<sdbus::Variant>>;
+    dbus::Struct<std::int32_t, std::map<std::string, dbus::Variant>, std::vector<dbus::Variant>>;
 
 }  // namespace
 
 SniWatcher::SniWatcher() {
-    lookup_conn_ = sdbus::createSessionBusConnection();
-    bus_ = sdbus::createProxy(*lookup_conn_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+    lookup_conn_ = dbus::session_bus();
+    bus_ = dbus::proxy(*lookup_conn_, "org.freedesktop.DBus", "/org/freedesktop/DBus");
 
-    conn_ = sdbus::createSessionBusConnection(kWatcherName);
-    obj_ = sdbus::createObject(*conn_, kWatcherPath);
-    obj_->registerMethod("RegisterStatusNotifierItem")
-        .onInterface(kWatcherName)
-        .withInputParamNames("service")
-        .implementedAs([this](const std::string& arg) {
-            const std::string sender = obj_->getCurrentlyProcessedMessage()->getSender();
-            // An item names either its bus name (its object is then at the usual path) or
-            // only its object path on the sender's connection.
-            SniRegistration reg;
-            if (!arg.empty() && arg.front() == '/') {
-                reg.service = sender;
-                reg.path = arg;
-            } else {
-                reg.service = arg;
-                reg.path = "/StatusNotifierItem";
-            }
-            reg.pid = pid_of(sender);
-            {
-                std::lock_guard lock(mu_);
-                items_.push_back(reg);
-            }
-            obj_->emitSignal("StatusNotifierItemRegistered")
-                .onInterface(kWatcherName)
-                .withArguments(reg.service);
-        });
-    obj_->registerMethod("RegisterStatusNotifierHost")
-        .onInterface(kWatcherName)
-        .implementedAs([](const std::string&) {});
-    obj_->registerProperty("RegisteredStatusNotifierItems")
-        .onInterface(kWatcherName)
-        .withGetter([this] {
-            std::lock_guard lock(mu_);
-            std::vector<std::string> names;
-            for (auto& i : items_) names.push_back(i.service);
-            return names;
-        });
-    obj_->registerProperty("IsStatusNotifierHostRegistered")
-        .onInterface(kWatcherName)
-        .withGetter([] { return true; });
-    obj_->registerProperty("ProtocolVersion").onInterface(kWatcherName).withGetter([] {
-        return std::int32_t{0};
-    });
-    obj_->registerSignal("StatusNotifierItemRegistered")
-        .onInterface(kWatcherName)
-        .withParameters<std::string>();
-    obj_->registerSignal("StatusNotifierItemUnregistered")
-        .onInterface(kWatcherName)
-        .withParameters<std::string>();
-    obj_->registerSignal("StatusNotifierHostRegistered").onInterface(kWatcherName);
-    obj_->finishRegistration();
+    conn_ = dbus::session_bus(kWatcherName);
+    dbus::Members watcher;
+    watcher
+        .method("RegisterStatusNotifierItem",
+                [this](const std::string& arg) {
+                    const std::string sender = dbus::current_sender(*obj_);
+                    // An item names either its bus name (its object is then at the usual path) or
+                    // only its object path on the sender's connection.
+                    SniRegistration reg;
+                    if (!arg.empty() && arg.front() == '/') {
+                        reg.service = sender;
+                        reg.path = arg;
+                    } else {
+                        reg.service = arg;
+                        reg.path = "/StatusNotifierItem";
+                    }
+                    reg.pid = pid_of(sender);
+                    {
+                        std::lock_guard lock(mu_);
+                        items_.push_back(reg);
+                    }
+                    obj_->emitSignal("StatusNotifierItemRegistered")
+                        .onInterface(kWatcherName)
+                        .withArguments(reg.service);
+                },
+                {"service"})
+        .method("RegisterStatusNotifierHost", [](const std::string&) {})
+        .property("RegisteredStatusNotifierItems",
+                  [this] {
+                      std::lock_guard lock(mu_);
+                      std::vector<std::string> names;
+                      for (auto& i : items_) names.push_back(i.service);
+                      return names;
+                  })
+        .property("IsStatusNotifierHostRegistered", [] { return true; })
+        .property("ProtocolVersion", [] { return std::int32_t{0}; })
+        .signal<std::string>("StatusNotifierItemRegistered")
+        .signal<std::string>("StatusNotifierItemUnregistered")
+        .signal<>("StatusNotifierHostRegistered");
+    obj_ = dbus::export_object(*conn_, kWatcherPath, kWatcherName, std::move(watcher));
     conn_->enterEventLoopAsync();
 }
 
 SniWatcher::~SniWatcher() {
     conn_->leaveEventLoop();
     obj_.reset();
-    conn_->releaseName(kWatcherName);
+    dbus::release_name(*conn_, kWatcherName);
 }
 
 std::uint32_t SniWatcher::pid_of(const std::string& sender) {
@@ -87,7 +76,7 @@ std::uint32_t SniWatcher::pid_of(const std::string& sender) {
             .onInterface("org.freedesktop.DBus")
             .withArguments(sender)
             .storeResultsTo(pid);
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
     }
     return pid;
 }
@@ -109,10 +98,11 @@ std::optional<SniRegistration> SniWatcher::wait_for(std::uint32_t pid,
 }
 
 SniItem::SniItem(const SniRegistration& reg) {
-    conn_ = sdbus::createSessionBusConnection();
-    item_ = sdbus::createProxy(*conn_, reg.service, reg.path);
-    const sdbus::ObjectPath menu_path = item_->getProperty("Menu").onInterface(kItemInterface);
-    menu_ = sdbus::createProxy(*conn_, reg.service, menu_path);
+    conn_ = dbus::session_bus();
+    item_ = dbus::proxy(*conn_, reg.service, reg.path);
+    const auto menu_path =
+        item_->getProperty("Menu").onInterface(kItemInterface).get<dbus::ObjectPath>();
+    menu_ = dbus::proxy(*conn_, reg.service, menu_path);
 }
 
 void SniItem::activate(std::int32_t x, std::int32_t y) {
@@ -120,11 +110,11 @@ void SniItem::activate(std::int32_t x, std::int32_t y) {
 }
 
 std::string SniItem::tooltip_title() {
-    using ToolTip = sdbus::Struct<
+    using ToolTip = dbus::Struct<
         std::string,
-        std::vector<sdbus::Struct<std::int32_t, std::int32_t, std::vector<std::uint8_t>>>,
+        std::vector<dbus::Struct<std::int32_t, std::int32_t, std::vector<std::uint8_t>>>,
         std::string, std::string>;
-    const ToolTip tip = item_->getProperty("ToolTip").onInterface(kItemInterface);
+    const auto tip = item_->getProperty("ToolTip").onInterface(kItemInterface).get<ToolTip>();
     return std::get<2>(tip);
 }
 
@@ -162,9 +152,9 @@ void SniItem::click(std::int32_t id) {
     try {
         menu_->callMethod("Event")
             .onInterface(kMenuInterface)
-            .withArguments(id, std::string("clicked"), sdbus::Variant(std::int32_t{0}),
+            .withArguments(id, std::string("clicked"), dbus::Variant(std::int32_t{0}),
                            std::uint32_t{0});
-    } catch (const sdbus::Error&) {
+    } catch (const dbus::Error&) {
         // An entry that ends the program never answers.
     }
 }

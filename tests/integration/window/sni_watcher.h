@@ -2,8 +2,6 @@
 // A notification-area host of our own on the session bus: it owns the StatusNotifierWatcher
 // name, says a host is present, and records every item that registers. Calls to an item
 // (Activate, its properties, its exported menu) go through SniItem.
-#include <sdbus-c++/sdbus-c++.h>
-
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -12,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/dbus.h"
+
 namespace corvexa::itest {
+
+namespace dbus = platform::dbus;
 
 struct SniRegistration {
     std::string service;  // the bus name the item lives under
@@ -36,10 +38,10 @@ class SniWatcher {
 
     std::mutex mu_;
     std::vector<SniRegistration> items_;
-    std::unique_ptr<sdbus::IConnection> conn_;
-    std::unique_ptr<sdbus::IObject> obj_;
-    std::unique_ptr<sdbus::IConnection> lookup_conn_;
-    std::unique_ptr<sdbus::IProxy> bus_;
+    std::unique_ptr<dbus::Connection> conn_;
+    std::unique_ptr<dbus::Object> obj_;
+    std::unique_ptr<dbus::Connection> lookup_conn_;
+    std::unique_ptr<dbus::Proxy> bus_;
 };
 
 // One entry of an exported menu, as a host would draw it.
@@ -65,9 +67,9 @@ class SniItem {
     void click(std::int32_t id);
 
   private:
-    std::unique_ptr<sdbus::IConnection> conn_;
-    std::unique_ptr<sdbus::IProxy> item_;
-    std::unique_ptr<sdbus::IProxy> menu_;
+    std::unique_ptr<dbus::Connection> conn_;
+    std::unique_ptr<dbus::Proxy> item_;
+    std::unique_ptr<dbus::Proxy> menu_;
 };
 
 }  // namespace corvexa::itest

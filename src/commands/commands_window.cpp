@@ -1,5 +1,5 @@
 #include "commands/command_table.h"
-#include "app/widget_placement.h"
+#include "placement/widget_placement.h"
 
 namespace corvexa {
 

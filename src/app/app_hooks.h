@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/result.h"
+#include "media/media_ports.h"
 #include "shell/api/builder.h"
 #include "tracker/tracker_manager.h"
 
@@ -10,7 +11,8 @@ namespace corvexa {
 
 // The setup hook: starts the media listener and the tracker's workers, then
 // setup_tray_and_window. An error ends start-up.
-Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker);
+Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker,
+                       media::MediaSourcesPtr media);
 
 // The hook's part after the background work: the tray menu and icon (their failure is the
 // hook's error), then the window's first size and place from the stored scale, shown and

@@ -71,9 +71,8 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     // The desktop's services behind the commands, and the media controller's sources, which
     // it opens on first use.
     platform::install_desktop_services(desktop);
-    media::install_system_ports([sessions = desktop.media_sessions, audio = desktop.audio_sessions] {
-        return media::MediaPorts{sessions ? sessions() : nullptr, audio ? audio() : nullptr};
-    });
+    auto media =
+        std::make_shared<media::MediaSources>(desktop.media_sessions, desktop.audio_sessions);
 
     // The shell's builder prepares the toolkit's environment here, before other threads run.
     auto builder = shell::make_builder();
@@ -105,17 +104,23 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     builder->add_feature(shell::Feature::KeyValueStore);
     builder->add_feature(shell::Feature::Notification);
 
-    // 5. The tracker as shared state, reachable from every command by its type.
+    // 5. The tracker, the probe and the media controller's sources as shared state, reachable
+    // from every command by its type.
     if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
     if (auto r = builder->state().manage(probe); !r) fatal(CORVEXA_HERE, r.error());
+    if (auto r = builder->state().manage(media); !r) fatal(CORVEXA_HERE, r.error());
     if (options.register_state_twice) {
         if (auto r = builder->state().manage(tracker); !r) fatal(CORVEXA_HERE, r.error());
     }
 
     // 6.-8. The hooks.
-    builder->setup([tracker](shell::AppHandlePtr app) { return setup_app(std::move(app), tracker); });
+    builder->setup([tracker, probe, media](shell::AppHandlePtr app) {
+        if (probe) app->on_exit([probe] { probe->on_quit(); });
+        return setup_app(std::move(app), tracker, media);
+    });
     builder->on_window_event(handle_window_event);
     builder->invoke_handler(invoke_dispatcher);
+    builder->call_lanes(call_lane);
 
     // 9. The context, on its own thread.
     auto ctx = build_context_on_startup_thread(options.context_factory ? options.context_factory

@@ -1,7 +1,7 @@
 #include "app/app_hooks.h"
 #include "storage/storage.h"
 #include "app/tray_handlers.h"
-#include "app/widget_placement.h"
+#include "placement/widget_placement.h"
 #include "media/media_listener.h"
 #include "tracker/tracker_workers.h"
 
@@ -36,9 +36,10 @@ double stored_scale() {
 
 }  // namespace
 
-Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker) {
+Result<void> setup_app(shell::AppHandlePtr app, std::shared_ptr<tracker::TrackerManager> tracker,
+                       media::MediaSourcesPtr media) {
     // The background work first: it runs from here on, whatever the rest of the hook does.
-    media::start_media_listener(app);
+    media::start_media_listener(app, std::move(media));
     tracker::start_tracker_workers(app, std::move(tracker));
     return setup_tray_and_window(app);
 }

@@ -1,6 +1,6 @@
 #include "app/tray_handlers.h"
 
-#include "app/widget_placement.h"
+#include "placement/widget_placement.h"
 
 namespace corvexa {
 

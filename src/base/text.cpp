@@ -51,8 +51,7 @@ std::string trim_white_space(std::string_view text) {
 
 std::string_view without_exe(std::string_view name) {
     constexpr std::string_view kExe = ".exe";
-    if (name.size() >= kExe.size() && name.substr(name.size() - kExe.size()) == kExe)
-        name.remove_suffix(kExe.size());
+    if (name.ends_with(kExe)) name.remove_suffix(kExe.size());
     return name;
 }
 

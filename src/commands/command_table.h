@@ -18,6 +18,25 @@ enum class Runs {
     Task,  // carried out as a task of the run time; the dispatch call returns at once
 };
 
+// What a command acts on. The page's calls on one thing are carried out one at a time in the
+// order it sent them, so that the last value the user set is the one that stays; calls on
+// other things do not wait for them, so a call that hangs holds up only its own thing.
+enum class ActsOn {
+    Tracker,        // the tracker's day record
+    StorageEntry,   // the storage entry of the call's `key`
+    AllStorage,     // every storage entry at once
+    Export,         // the exported files
+    Volume,         // the volume and mute of the shown application
+    Widget,         // the widget window
+    Foreground,     // the window in front (read only)
+    MediaSession,   // the shown media session (the command hands itself on at once)
+    Notifications,  // the desktop notifications
+    Autostart,      // the autostart entry
+    Launcher,       // the items opened
+    MediaKeys,      // the media keys
+    Program,        // the program as a whole (quitting)
+};
+
 struct CommandContext {
     shell::AppHandlePtr app;
     CommandArgs args;
@@ -37,6 +56,7 @@ using CommandBody = std::function<CommandOutput(CommandContext&)>;
 struct CommandDef {
     std::string name;
     Runs runs = Runs::Call;
+    ActsOn acts = ActsOn::Program;
     CommandBody body;
 };
 

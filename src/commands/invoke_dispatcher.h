@@ -12,4 +12,12 @@ bool invoke_dispatcher(shell::InvokeCall& call);
 // The same over a given table (tests).
 bool dispatch_with(const CommandTable& table, shell::InvokeCall& call);
 
+// The thing a call acts on, by its command's row: the shell runs calls on one thing one at a
+// time in the order sent. Saves and loads of one storage entry share a lane (keys that reduce
+// to the same entry too), a wipe takes the whole storage; a name that is no command gets a
+// lane of its own, since the shell only answers that it is not found.
+shell::CallLane call_lane(const std::string& command, const shell::InvokePayload* arguments);
+shell::CallLane lane_with(const CommandTable& table, const std::string& command,
+                          const shell::InvokePayload* arguments);
+
 }  // namespace corvexa

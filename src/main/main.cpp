@@ -19,15 +19,9 @@ namespace {
     _exit(101);
 }
 
-void set_env(const char* name, const std::string& value) {
-    if (setenv(name, value.c_str(), 1) != 0) fatal_env(name, value);
-}
-
 void entry_point() {
-    set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", corvexa::kBrowserArgs);
-    // Our web view is Qt's Chromium: it reads its own variable.
-    set_env("QTWEBENGINE_CHROMIUM_FLAGS",
-            corvexa::chromium_flags(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
+    if (auto failed = corvexa::set_web_view_environment(geteuid() == 0))
+        fatal_env(failed->name, failed->value);
     corvexa::run(corvexa::platform::linux_desktop::linux_desktop());
 }
 

@@ -1,22 +1,10 @@
 #include "media/media_ports.h"
 
-#include <mutex>
-
 namespace corvexa::media {
 
 namespace {
-struct Registry {
-    std::mutex mu;
-    std::function<MediaPorts()> factory;
-    std::once_flag made;
-    MediaPorts ports;
-};
-Registry& registry() {
-    static Registry* r = new Registry();  // never destroyed: tasks may run at exit
-    return *r;
-}
 
-// Stands in when no platform was installed: no sessions, no sound server.
+// Stands in when the desktop has no media session service.
 class NoSessions final : public platform::MediaSessionService {
   public:
     platform::ManagerRequest request() override {
@@ -24,6 +12,8 @@ class NoSessions final : public platform::MediaSessionService {
                                                "no media session service"};
     }
 };
+
+// Stands in when the desktop has no sound server.
 class NoAudio final : public platform::AudioSessionSource {
   public:
     platform::AudioSessionList sessions() override {
@@ -31,27 +21,20 @@ class NoAudio final : public platform::AudioSessionSource {
             platform::AudioSessionsFailure::Stage::CreateEnumerator, "no audio session service"};
     }
 };
+
 }  // namespace
 
-void install_system_ports(std::function<MediaPorts()> factory) {
-    auto& r = registry();
-    std::lock_guard lock(r.mu);
-    r.factory = std::move(factory);
-}
+MediaSources::MediaSources(SessionsFactory sessions, AudioFactory audio)
+    : sessions_(std::move(sessions)), audio_(std::move(audio)) {}
 
-const MediaPorts& system_ports() {
-    auto& r = registry();
-    std::call_once(r.made, [&] {
-        std::function<MediaPorts()> f;
-        {
-            std::lock_guard lock(r.mu);
-            f = r.factory;
-        }
-        if (f) r.ports = f();
-        if (!r.ports.sessions) r.ports.sessions = std::make_shared<NoSessions>();
-        if (!r.ports.audio) r.ports.audio = std::make_shared<NoAudio>();
+const MediaPorts& MediaSources::ports() {
+    std::call_once(made_, [this] {
+        if (sessions_) ports_.sessions = sessions_();
+        if (audio_) ports_.audio = audio_();
+        if (!ports_.sessions) ports_.sessions = std::make_shared<NoSessions>();
+        if (!ports_.audio) ports_.audio = std::make_shared<NoAudio>();
     });
-    return r.ports;
+    return ports_;
 }
 
 }  // namespace corvexa::media

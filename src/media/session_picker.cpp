@@ -21,6 +21,23 @@ std::string lower_id(platform::MediaSession& s) {
 
 }  // namespace
 
+std::optional<CountedAudioSession> counted_audio_session(platform::AudioSession& s) {
+    auto state = s.state();
+    if (!state || *state == platform::AudioSessionState::Expired) return std::nullopt;
+    if (s.is_system_sounds()) return std::nullopt;
+    CountedAudioSession out;
+    out.state = *state;
+    out.image = lower_case(s.image_name().value_or(""));
+    out.session_identifier = lower_case(s.session_identifier());
+    // Executable names here carry no ".exe", so a plain image name is the process name;
+    // only when there is none does the identifier have to speak for it.
+    out.process_name = without_exe(out.image);
+    if (out.process_name.empty())
+        out.process_name = process_name_from_session_id(out.session_identifier);
+    if (is_own_process_name(out.process_name)) return std::nullopt;
+    return out;
+}
+
 AudioNameLists build_audio_name_lists(platform::AudioSessionSource& audio) {
     AudioNameLists lists;
     auto listed = audio.sessions();
@@ -28,15 +45,12 @@ AudioNameLists build_audio_name_lists(platform::AudioSessionSource& audio) {
     if (!sessions) return lists;
     for (const auto& s : *sessions) {
         if (!s) continue;
-        auto state = s->state();
-        if (!state || *state == platform::AudioSessionState::Expired) continue;
-        if (s->is_system_sounds()) continue;
-        std::string name(without_exe(lower_case(s->image_name().value_or(""))));
-        if (name.empty()) name = process_name_from_session_id(lower_case(s->session_identifier()));
-        if (name.empty() || is_own_process_name(name)) continue;
+        auto counted = counted_audio_session(*s);
+        if (!counted || counted->process_name.empty()) continue;
+        const std::string& name = counted->process_name;
         auto [ok, peak] = read_peak_value(*s);
         if (ok && peak > PEAK_AUDIBLE_THRESHOLD) add_once(lists.audible, name);
-        if (*state == platform::AudioSessionState::Active) add_once(lists.active, name);
+        if (counted->state == platform::AudioSessionState::Active) add_once(lists.active, name);
     }
     return lists;
 }

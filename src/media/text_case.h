@@ -6,7 +6,6 @@
 
 namespace corvexa::media {
 
-bool ends_with(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);
 
 }  // namespace corvexa::media

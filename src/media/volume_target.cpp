@@ -133,30 +133,22 @@ Result<VolumeTarget> find_volume_target(const MediaPorts& ports) {
     std::vector<AudioSessionCandidate> candidates;
     for (const auto& s : std::get<std::vector<platform::AudioSessionPtr>>(listed)) {
         if (!s) continue;
-        auto state = s->state();
-        if (!state || *state == platform::AudioSessionState::Expired) continue;
-        if (s->is_system_sounds()) continue;
-        std::uint32_t pid = s->process_id();
-        std::string image = lower_case(s->image_name().value_or(""));
-        std::string sid = lower_case(s->session_identifier());
+        auto counted = counted_audio_session(*s);
+        if (!counted) continue;
+        const std::string& image = counted->image;
+        const std::string& sid = counted->session_identifier;
         std::string iid = lower_case(s->instance_identifier());
 
         AudioSessionCandidate c;
-        c.session_key = !iid.empty() ? iid : std::to_string(pid) + ":" + sid;
-        // Executable names here carry no ".exe", so a plain image name is the process name;
-        // only when there is none does the identifier have to speak for it.
-        if (!image.empty() && image != ".exe")
-            c.process_name = without_exe(image);
-        else
-            c.process_name = process_name_from_session_id(sid);
-        if (is_own_process_name(c.process_name)) continue;
+        c.session_key = !iid.empty() ? iid : std::to_string(s->process_id()) + ":" + sid;
+        c.process_name = std::move(counted->process_name);
 
         auto [ok, peak] = read_peak_value(*s);
         c.audible = ok && peak > PEAK_AUDIBLE_THRESHOLD;
         auto muted = s->muted();
         c.muted = muted && *muted;
         c.match_level = match_level(app_id, app_id_no_exe, tokens, image, c.process_name, sid);
-        c.active = *state == platform::AudioSessionState::Active;
+        c.active = counted->state == platform::AudioSessionState::Active;
         c.simple_volume = s;
         candidates.push_back(std::move(c));
     }

@@ -67,6 +67,9 @@ class ForegroundProbe {
     virtual std::uint32_t window_pid(WindowRef window) = 0;
     // The executable's file name for a process id (see process_image_name.h).
     virtual std::optional<std::string> process_image_name(std::uint32_t pid) = 0;
+    // Called once as the program quits (it ends without running destructors): removes what
+    // the probe put in the user's session that would outlive the program.
+    virtual void on_quit() {}
 };
 
 // Whole seconds between the two readings, in the counter's own wrapping arithmetic, so a

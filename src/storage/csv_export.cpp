@@ -28,8 +28,17 @@ std::uint64_t unix_seconds_now() {
     return secs < 0 ? 0 : static_cast<std::uint64_t>(secs);
 }
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+// ".csv" in any case: the desktop takes "REPORT.CSV" for a CSV file too.
+bool ends_with_csv(std::string_view s) {
+    if (s.size() < 4) return false;
+    std::string_view tail = s.substr(s.size() - 4);
+    const char want[] = ".csv";
+    for (std::size_t i = 0; i < 4; ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != want[i]) return false;
+    }
+    return true;
 }
 
 Error export_error(int err) {
@@ -79,12 +88,16 @@ Result<std::string> storage_export_csv(std::string_view content,
     } else {
         name = default_export_name(unix_seconds_now());
     }
-    // The storage folder also holds the storage entries, their temporary files and the
-    // tracker's store: an export must never replace one of them.
-    if (folder.is_storage_folder && (ends_with(name, ".json") || ends_with(name, ".tmp")))
-        return export_error(EEXIST);
+    // "", "." and ".." name the folder itself, which is no file to write.
+    if (name.empty() || name == "." || name == "..") return export_error(EISDIR);
+    // Only a CSV file comes out: a page could otherwise place a desktop entry or a script in
+    // Downloads for the launcher to run. The ending also keeps every name clear of the storage
+    // entries, their temporary files and the tracker's store when the export lands beside them.
+    if (!ends_with_csv(name)) name += ".csv";
     fs::path path = folder.path / name;
-    if (auto written = platform::write_whole_file(path, content); !written)
+    // A file of its own moved into place: whatever lies at the name, a link someone planted
+    // included, is replaced and never written through.
+    if (auto written = platform::replace_with_new_file(path, content); !written)
         return make_error("Failed to export CSV: " + written.error());
     // A path as text; bytes that are not UTF-8 become U+FFFD.
     return utf8_lossy(path.native());

@@ -108,14 +108,17 @@ TrackerState TrackerManager::start(shell::AppHandle& app) {
         const TrackerNow now = read_now();
         TrackerState& s = store_.state;
         // The rollover is saved by the save below, or by the next save of any operation.
-        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone))
+        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone)) {
+            ticked_mark_.reset();
             emit_rollover(app, *r, s);
+        }
         const bool counting = s.isRunning && !s.isPaused;
         if (!counting) {
             if (!s.isRunning) s.sessionCount = saturating_add(s.sessionCount, std::uint64_t{1});
             s.isRunning = true;
             s.isPaused = false;
             s.currentSessionStartedAt = now.seconds;
+            ticked_mark_.reset();
             save_locked();
         }
         emit_tick(app, s);
@@ -128,8 +131,10 @@ TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
     auto result = locked([&] {
         const TrackerNow now = read_now();
         TrackerState& s = store_.state;
-        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone))
+        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone)) {
+            ticked_mark_.reset();
             emit_rollover(app, *r, s);
+        }
         if (s.isRunning && !s.isPaused) {
             const auto mark = s.currentSessionStartedAt;
             s.currentSessionStartedAt.reset();
@@ -167,6 +172,7 @@ TrackerRollover TrackerManager::end_day_locked(shell::AppHandle& app, bool recor
     TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
                       format_hours_minutes(s.accumulatedSeconds)};
     new_day_reset(s, now, 0);
+    ticked_mark_.reset();
     save_locked();
     emit_rollover(app, r, s);
     return r;

@@ -98,6 +98,10 @@ class TrackerManager {
     StoreWriter writer_;
     FailureLock lock_;
     TrackerStore store_;
+    // The mark as the last tick left it (with lock_ held). While the mark is still that, its
+    // own second has had its tick: another tick within it finds nothing more to count. Any
+    // other operation that sets the mark starts a new count and forgets it.
+    std::optional<std::int64_t> ticked_mark_;
 };
 
 template <class F>

@@ -3,7 +3,7 @@
 // value the user set is the one that stays.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { startProgram } from './rig/program.mjs';
 import { dataFolder } from './rig/places.mjs';
@@ -45,6 +45,21 @@ test('unawaited saves of one key leave the last value in the file, whatever thei
   const stored = JSON.parse(readFileSync(path.join(dataFolder(), 'order_probe.json'), 'utf8'));
   assert.deepEqual(stored, { round: 39 });
   assert.deepEqual(await program.invoke('storage_load', { key: 'order_probe' }), { ok: true, value: { round: 39 } });
+});
+
+test('a wipe sent between unawaited saves removes the entries saved before it and keeps those after it', async () => {
+  const entry = (key) => path.join(dataFolder(), `${key}.json`);
+  const answers = await sendAtOnce([
+    // A large save, so that the wipe would come first if it could overtake it.
+    ['storage_save', { key: 'wipe_before_large', value: { fill: 'x'.repeat(5_000_000) } }],
+    ['storage_save', { key: 'wipe_before_small', value: 1 }],
+    ['storage_wipe_all', {}],
+    ['storage_save', { key: 'wipe_after', value: 2 }],
+  ]);
+  assert.ok(answers.every((a) => a.ok), JSON.stringify(answers.filter((a) => !a.ok)));
+  assert.equal(existsSync(entry('wipe_before_large')), false, 'a save before the wipe survived it');
+  assert.equal(existsSync(entry('wipe_before_small')), false, 'a save before the wipe survived it');
+  assert.equal(readFileSync(entry('wipe_after'), 'utf8'), '2');
 });
 
 test('unawaited volume drags of 41 steps leave the stream at the last step', async () => {

@@ -271,9 +271,11 @@ test('every command answers hostile arguments within a bound, refuses what it mu
 async function checkEffect(command, seen, answer, n) {
   if (command === 'storage_export_csv' && answer.ok) {
     const given = seen.filename ?? null;
-    const name = given === null ? path.basename(answer.value) : exportFileName(given);
-    if (given === null && !/^corvexa_export_\d+\.csv$/.test(name)) fail(`#${n}: default export name ${name}`);
-    if (['', '.', '..'].includes(name)) fail(`#${n}: an export to a name that names no file answered ${answer.value}`);
+    const reduced = given === null ? path.basename(answer.value) : exportFileName(given);
+    if (given === null && !/^corvexa_export_\d+\.csv$/.test(reduced)) fail(`#${n}: default export name ${reduced}`);
+    if (['', '.', '..'].includes(reduced)) fail(`#${n}: an export to a name that names no file answered ${answer.value}`);
+    // Only CSV files come out: any other name gets the ending.
+    const name = /\.csv$/i.test(reduced) ? reduced : `${reduced}.csv`;
     if (answer.value !== path.join(exportDir, name)) fail(`#${n}: export answered ${answer.value}, expected ${path.join(exportDir, name)}`);
     exportNames.add(name);
     const written = readFileSync(answer.value);

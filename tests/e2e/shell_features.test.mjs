@@ -1,7 +1,9 @@
 // The shell's own features as the page meets them: the grant, the key-value store file, the
-// desktop notifications, the drag-region marker, and the origin guard around the bridge.
+// desktop notifications, the drag-region marker, the origin guard around the bridge, and what the
+// page may not do on its own: leave the origin, use the clipboard, or leave a permission pending.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startProgram } from './rig/program.mjs';
@@ -19,7 +21,10 @@ let notifications;
 before(async () => {
   outside = await startOutsideServer();
   notifications = await startNotificationServer({ capabilities: ['body'] });
-  program = await startProgram();
+  // Stand-in capture devices, so that the page's requests for a camera and a microphone reach
+  // the shell's answer (without any device the engine refuses them itself).
+  const flags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS, '--use-fake-device-for-media-stream'].filter(Boolean).join(' ');
+  program = await startProgram({ env: { QTWEBENGINE_CHROMIUM_FLAGS: flags } });
 });
 
 after(async () => {
@@ -175,4 +180,127 @@ test('an outside link does nothing and no new window opens', async () => {
   assert.equal(targetsAfter, targetsBefore);
   // The page still answers: it was never replaced.
   assert.deepEqual(await program.invoke('shell:notification.is_permission_granted'), { ok: true, value: true });
+});
+
+test('the main frame stays on the application origin whatever the scheme it is sent to', async () => {
+  const blob = `URL.createObjectURL(new Blob(['<p>x</p>'], { type: 'text/html' }))`;
+  const attempts = [
+    `location.href = 'about:blank'`,
+    `location.replace('about:blank#x')`,
+    `location.href = 'about:srcdoc'`,
+    `location.href = 'data:text/html,<p>data</p>'`,
+    `location.href = ${blob}`,
+    `location.href = 'view-source:corvexa://app/index.html'`,
+    `location.href = 'chrome://version'`,
+    `location.href = 'file:///etc/hostname'`,
+    `(() => { const a = document.createElement('a'); a.href = 'about:blank'; document.body.appendChild(a); a.click(); a.remove(); })()`,
+  ];
+  await program.evaluate(`window.__sameDocument = 'kept'`);
+  for (const attempt of attempts) {
+    await program.evaluate(`(${attempt}, true)`);
+    await sleep(700);
+    assert.equal(await program.evaluate('location.href'), 'corvexa://app/index.html', attempt);
+    // The same document, with its state and its script interface: nothing was loaded anew.
+    assert.equal(await program.evaluate('window.__sameDocument'), 'kept', attempt);
+    assert.deepEqual(await program.invoke('shell:notification.is_permission_granted'), { ok: true, value: true }, attempt);
+  }
+});
+
+/** The X clipboard's text as another program reads it; null when nothing owns it. */
+function clipboardText() {
+  try {
+    return execFileSync('xclip', ['-selection', 'clipboard', '-o'], { encoding: 'utf8', timeout: 5000, stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch {
+    return null;
+  }
+}
+
+/** Puts `text` on the X clipboard from another program, which holds it until stopped. */
+async function ownClipboard(text) {
+  const holder = spawn('xclip', ['-selection', 'clipboard', '-quiet'], { stdio: ['pipe', 'ignore', 'ignore'] });
+  holder.stdin.end(text);
+  await waitFor(() => clipboardText() === text, { what: 'the text on the clipboard' });
+  return holder;
+}
+
+test('a script can neither read nor write the clipboard on its own; a press still copies', async () => {
+  const holder = await ownClipboard('the user\'s secret');
+  try {
+    // Reading: the asynchronous interface and the paste command both give nothing.
+    const read = await program.evaluate(`navigator.clipboard.readText().then((t) => 'read: ' + t, (e) => 'refused: ' + e.name)`);
+    assert.match(read, /^refused: /, read);
+    const pasted = await program.evaluate(`(() => {
+      const f = document.createElement('textarea');
+      document.body.appendChild(f);
+      f.focus();
+      const done = document.execCommand('paste');
+      const text = f.value;
+      f.remove();
+      return { done, text };
+    })()`);
+    assert.deepEqual(pasted, { done: false, text: '' });
+
+    // Writing: neither way replaces what the user put there.
+    const written = await program.evaluate(`navigator.clipboard.writeText('planted').then(() => 'written', (e) => 'refused: ' + e.name)`);
+    assert.match(written, /^refused: /, written);
+    const copied = await program.evaluate(`(() => {
+      const f = document.createElement('textarea');
+      f.value = 'planted by copy';
+      document.body.appendChild(f);
+      f.select();
+      const done = document.execCommand('copy');
+      f.remove();
+      return done;
+    })()`);
+    assert.equal(copied, false);
+    await sleep(300);
+    assert.equal(clipboardText(), 'the user\'s secret');
+
+    // A button the user presses copies, as the gallery's copy button does.
+    await program.evaluate(`(() => {
+      const b = document.createElement('button');
+      b.id = 'e2e-copy';
+      b.textContent = 'copy';
+      b.style.cssText = 'position:fixed;left:10px;top:10px;width:80px;height:30px;z-index:2147483647';
+      b.onclick = () => {
+        const f = document.createElement('textarea');
+        f.value = 'copied on a press';
+        document.body.appendChild(f);
+        f.select();
+        window.__copied = document.execCommand('copy');
+        f.remove();
+      };
+      document.body.appendChild(b);
+    })()`);
+    await program.click('#e2e-copy');
+    await waitFor(() => clipboardText() === 'copied on a press', { what: `the pressed copy on the clipboard (${clipboardText()})` });
+    assert.equal(await program.evaluate('window.__copied'), true);
+    await program.evaluate(`document.getElementById('e2e-copy').remove()`);
+  } finally {
+    holder.kill();
+  }
+});
+
+test('requests for the camera, the microphone, the position and web notifications are refused at once', async () => {
+  // Each answer within a few seconds: a request left pending never answers.
+  const within = (expr) =>
+    program.evaluate(`Promise.race([
+      (${expr}),
+      new Promise((resolve) => setTimeout(() => resolve('still pending'), 4000)),
+    ])`);
+  const media = (constraints) =>
+    `navigator.mediaDevices.getUserMedia(${JSON.stringify(constraints)}).then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => 'refused: ' + e.name)`;
+  assert.equal(await within(media({ audio: true })), 'refused: NotAllowedError');
+  assert.equal(await within(media({ video: true })), 'refused: NotAllowedError');
+  assert.equal(await within(media({ audio: true, video: true })), 'refused: NotAllowedError');
+  assert.equal(
+    await within(`new Promise((resolve) => navigator.geolocation.getCurrentPosition(() => resolve('granted'), (e) => resolve('refused: ' + e.code)))`),
+    'refused: 1',
+  );
+  assert.equal(await within(`Notification.requestPermission()`), 'denied');
+  // The desktop notifications the page shows go through the shell, which still grants them.
+  assert.deepEqual(await program.invoke('shell:notification.is_permission_granted'), { ok: true, value: true });
+  const shown = await program.invoke('shell:notification.notify', { title: 'После отказа', body: 'всё ещё' });
+  assert.equal(shown.ok, true, JSON.stringify(shown));
+  await notifications.waitFor((x) => x.summary === 'После отказа');
 });

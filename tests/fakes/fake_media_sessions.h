@@ -4,6 +4,7 @@
 // records what it was asked.
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -224,11 +225,15 @@ class FakeMediaSessionService : public platform::MediaSessionService {
     std::optional<platform::ManagerRequestFailure> failure;
     std::atomic<int> requests{0};
 
+    // What read_ahead does (on the caller's thread), and what it answers; none: nothing, false.
+    std::function<bool()> on_read_ahead;
+
     platform::ManagerRequest request() override {
         ++requests;
         if (failure) return *failure;
         return platform::MediaSessionManagerPtr(manager);
     }
+    bool read_ahead() override { return on_read_ahead ? on_read_ahead() : false; }
 };
 
 }  // namespace corvexa::fakes

@@ -1,8 +1,8 @@
 // The weather view's requests and how their answers become rows.
 import type { SavedCity } from '../types';
 import { hasFields, readJson, readText } from '../lib/localStore';
+import { FORECAST_URL } from '../lib/weather';
 
-export const FORECAST_ENDPOINT = 'https://api.open-meteo.com/v1/forecast';
 export const GEOCODING_ENDPOINT = 'https://geocoding-api.open-meteo.com/v1/search';
 export const WEATHER_REFRESH_MS = 1_800_000;
 export const CITY_KEY = 'brindlecove_city';
@@ -90,7 +90,7 @@ export function forecastUrl(lat: number, lon: number): string {
     'daily=weather_code,temperature_2m_max,temperature_2m_min,precipitation_sum',
     'timezone=auto',
   ].join('&');
-  return `${FORECAST_ENDPOINT}?${query}`;
+  return `${FORECAST_URL}?${query}`;
 }
 
 export function searchUrl(text: string): string {

@@ -49,9 +49,7 @@ std::optional<std::vector<std::uint8_t>> unpack(const AssetEntry& entry) {
 }
 
 std::string_view content_type_for(std::string_view path) {
-    auto ends = [&](std::string_view ext) {
-        return path.size() >= ext.size() && path.substr(path.size() - ext.size()) == ext;
-    };
+    auto ends = [&](std::string_view ext) { return path.ends_with(ext); };
     if (ends(".html")) return "text/html; charset=utf-8";
     if (ends(".js") || ends(".mjs")) return "text/javascript; charset=utf-8";
     if (ends(".css")) return "text/css; charset=utf-8";

@@ -121,7 +121,7 @@ class DataPicture final : public PictureSource {
         if (comma == std::string::npos) return make_error("not a data address");
         std::string_view head(url_.data() + 5, comma - 5);
         std::string_view body(url_.data() + comma + 1, url_.size() - comma - 1);
-        bool base64 = head.size() >= 7 && head.substr(head.size() - 7) == ";base64";
+        bool base64 = head.ends_with(";base64");
         std::string_view type = head.substr(0, head.find(';'));
         std::vector<std::uint8_t> bytes;
         if (base64) {

@@ -9,6 +9,23 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
+void for_each_key_line(std::string_view text, const KeyLine& line) {
+    std::string_view group;
+    while (!text.empty()) {
+        auto eol = text.find('\n');
+        std::string_view l = trim_blanks(text.substr(0, eol));
+        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+        if (l.empty() || l.front() == '#') continue;
+        if (l.front() == '[') {
+            group = l;
+            continue;
+        }
+        auto eq = l.find('=');
+        if (eq == std::string_view::npos) continue;
+        line(group, trim_blanks(l.substr(0, eq)), trim_blanks(l.substr(eq + 1)));
+    }
+}
+
 std::string desktop_exec_value(std::string_view program) {
     // The reader undoes these layers in the opposite order: string escapes, field codes,
     // then the quoting of the argument.
@@ -51,23 +68,12 @@ std::string autostart_entry_text(std::string_view program) {
 }
 
 bool desktop_entry_hidden(std::string_view text) {
-    bool in_main_group = false;
     bool hidden = false;
-    while (!text.empty()) {
-        auto eol = text.find('\n');
-        std::string_view line = trim_blanks(text.substr(0, eol));
-        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
-            in_main_group = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!in_main_group) continue;
-        auto eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        if (trim_blanks(line.substr(0, eq)) == "Hidden")
-            hidden = trim_blanks(line.substr(eq + 1)) == "true";
-    }
+    for_each_key_line(text,
+                      [&](std::string_view group, std::string_view key, std::string_view value) {
+                          if (group == "[Desktop Entry]" && key == "Hidden")
+                              hidden = value == "true";
+                      });
     return hidden;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The desktop entry file that registers the program for the desktop's autostart.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,13 @@ inline constexpr const char* kAutostartFileName = "Corvexa.desktop";
 // A line of a key=value file (a desktop entry, the user's folder list) without the blanks
 // around it, a CR of a CRLF line ending included.
 std::string_view trim_blanks(std::string_view s);
+
+// Calls `line` with each key=value line of such a file: the group header above it
+// ("[Desktop Entry]"; empty before any), the key and the value, each without the blanks
+// around it. Empty lines, comments and lines without "=" are skipped.
+using KeyLine =
+    std::function<void(std::string_view group, std::string_view key, std::string_view value)>;
+void for_each_key_line(std::string_view text, const KeyLine& line);
 
 // `program` as the whole value of an Exec key: one quoted argument (double quote, backquote,
 // dollar sign and backslash escaped inside the quotes), "%" written "%%" so that no field code

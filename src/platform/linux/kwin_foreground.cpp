@@ -91,6 +91,12 @@ KWinForegroundProbe::~KWinForegroundProbe() {
     if (!script_path_.empty()) ::unlink(script_path_.c_str());
 }
 
+void KWinForegroundProbe::on_quit() {
+    // KWin has read the file once the script runs; the runtime folder keeps nothing of ours.
+    std::lock_guard lock(mu_);
+    if (!script_path_.empty()) ::unlink(script_path_.c_str());
+}
+
 void KWinForegroundProbe::start() {
     auto log = logger("brindlecove_lib::desktop");
     try {
@@ -121,9 +127,12 @@ void KWinForegroundProbe::load_script() {
     const std::string text = kwin_script_text(bus_->getUniqueName());
     if (!runtime || runtime[0] != '/' || text.empty())
         throw std::runtime_error("no private folder for the script");
-    script_path_ = std::string(runtime) + "/" + kKWinScriptName + ".js";
-    if (!write_private_file(script_path_, text))
-        throw std::runtime_error("cannot write " + script_path_);
+    const std::string path = std::string(runtime) + "/" + kKWinScriptName + ".js";
+    {
+        std::lock_guard lock(mu_);
+        script_path_ = path;
+    }
+    if (!write_private_file(path, text)) throw std::runtime_error("cannot write " + path);
 
     auto scripting = dbus::proxy(*bus_, kKWinBusName, kScriptingPath);
     // A script of an earlier run that ended without unloading it would report to a name

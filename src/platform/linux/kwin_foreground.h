@@ -33,6 +33,8 @@ class KWinForegroundProbe : public WaylandForegroundProbe {
     std::optional<WindowRef> foreground_window() override;
     void window_title(WindowRef window, std::string& out) override;
     std::uint32_t window_pid(WindowRef window) override;
+    // Removes the script file from the runtime folder.
+    void on_quit() override;
 
   private:
     void start();

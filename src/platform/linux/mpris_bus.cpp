@@ -47,7 +47,10 @@ std::string detail_of(const dbus::Error& e) {
 Result<std::shared_ptr<Bus>> Bus::get() {
     static std::shared_ptr<Bus>* bus = new std::shared_ptr<Bus>();  // lives to the end
     std::lock_guard lock(bus_mu());
-    if (*bus) return *bus;
+    if (*bus) {
+        (*bus)->reconnect_if_gone();
+        return *bus;
+    }
     std::shared_ptr<Bus> fresh(new Bus());
     if (auto r = fresh->connect(); !r) return r.take_error();
     *bus = fresh;
@@ -57,55 +60,111 @@ Result<std::shared_ptr<Bus>> Bus::get() {
 Bus::~Bus() = default;
 
 Result<void> Bus::connect() {
-    try {
-        calls_ = dbus::session_bus();
-        calls_->setMethodCallTimeout(kCallTimeout);
-        signals_ = dbus::session_bus();
-        dbus::add_match(*signals_,
-                        std::string("type='signal',sender='") + kDbusName +
-                            "',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
-                            "arg0namespace='org.mpris.MediaPlayer2'",
-                        [this](dbus::Message& m) { on_name_owner_changed(m); });
-        dbus::add_match(*signals_,
-                        std::string("type='signal',interface='") + kPropertiesInterface +
-                            "',member='PropertiesChanged',path='" + kObjectPath + "',arg0='" +
-                            kPlayerInterface + "'",
-                        [this](dbus::Message& m) { on_properties_changed(m); });
-        dbus::add_match(*signals_,
-                        std::string("type='signal',interface='") + kPlayerInterface +
-                            "',member='Seeked',path='" + kObjectPath + "'",
-                        [this](dbus::Message& m) { on_seeked(m); });
-        async_ = dbus::proxy(*calls_, kDbusName, kDbusPath);
-    } catch (const dbus::Error& e) {
-        async_.reset();
-        calls_.reset();
-        signals_.reset();
-        return make_error(detail_of(e));
+    auto link = open_link();
+    if (!link) return link.take_error();
+    {
+        std::lock_guard lock(state_mu_);
+        link_ = *link;
     }
-    // Calls from other threads are answered through the call connection's own loop. Both loops
-    // run on threads of ours rather than the library's: when the bus goes away a loop throws,
-    // which on the library's thread would end the whole program. Here the loop just ends;
-    // calls then fail at once and the media layer reports no players.
-    for (dbus::Connection* c : {calls_.get(), signals_.get()}) {
-        std::thread([this, c] {
-            try {
-                c->enterEventLoop();
-            } catch (...) {
-            }
-            if (c == signals_.get()) on_signals_ended();
-        }).detach();
-    }
+    run_loops(*link);
     std::thread([this] { dispatch_loop(); }).detach();
     seed_current();
     return {};
 }
 
+Result<std::shared_ptr<Bus::Link>> Bus::open_link() {
+    auto link = std::make_shared<Link>();
+    try {
+        link->calls = dbus::session_bus();
+        link->calls->setMethodCallTimeout(kCallTimeout);
+        link->signals = dbus::session_bus();
+        dbus::add_match(*link->signals,
+                        std::string("type='signal',sender='") + kDbusName +
+                            "',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                            "arg0namespace='org.mpris.MediaPlayer2'",
+                        [this](dbus::Message& m) { on_name_owner_changed(m); });
+        dbus::add_match(*link->signals,
+                        std::string("type='signal',interface='") + kPropertiesInterface +
+                            "',member='PropertiesChanged',path='" + kObjectPath + "',arg0='" +
+                            kPlayerInterface + "'",
+                        [this](dbus::Message& m) { on_properties_changed(m); });
+        dbus::add_match(*link->signals,
+                        std::string("type='signal',interface='") + kPlayerInterface +
+                            "',member='Seeked',path='" + kObjectPath + "'",
+                        [this](dbus::Message& m) { on_seeked(m); });
+        link->async = dbus::proxy(*link->calls, kDbusName, kDbusPath);
+    } catch (const dbus::Error& e) {
+        return make_error(detail_of(e));
+    }
+    return link;
+}
+
+// Calls from other threads are answered through the call connection's own loop. Both loops
+// run on threads of ours rather than the library's: when the bus goes away a loop throws,
+// which on the library's thread would end the whole program. Here the loop just ends; calls
+// then fail at once and the media layer reports no players until the bus is reached again.
+void Bus::run_loops(const std::shared_ptr<Link>& link) {
+    for (dbus::Connection* c : {link->calls.get(), link->signals.get()}) {
+        std::thread([this, link, c] {
+            try {
+                c->enterEventLoop();
+            } catch (...) {
+            }
+            if (c == link->signals.get()) on_signals_ended(link.get());
+        }).detach();
+    }
+}
+
+std::shared_ptr<Bus::Link> Bus::link() {
+    std::lock_guard lock(state_mu_);
+    return link_;
+}
+
+// A bus at the session's address that answers again is a new bus: none of the names, owners
+// or states known from the old one hold there (its unique names are handed out anew), so
+// everything is read afresh and the handlers hear that the players changed.
+void Bus::reconnect_if_gone() {
+    {
+        std::lock_guard lock(state_mu_);
+        if (!signals_ended_) return;
+    }
+    auto fresh = open_link();
+    if (!fresh) return;  // still gone: calls go on failing at once
+    std::shared_ptr<Link> old;
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(state_mu_);
+        old = std::exchange(link_, *fresh);
+        signals_ended_ = false;
+        players_known_ = false;
+        names_by_owner_.clear();
+        states_.clear();
+        status_by_owner_.clear();
+        current_owner_.clear();
+        shown_owner_.clear();
+        for (auto& [t, h] : current_handlers_) calls.push_back(h);
+        for (auto& [t, h] : players_handlers_) calls.push_back(h);
+    }
+    run_loops(*fresh);
+    // The old call loop may not have noticed yet; once both have ended the old link goes.
+    for (dbus::Connection* c : {old->calls.get(), old->signals.get()}) {
+        try {
+            c->leaveEventLoop();
+        } catch (...) {
+        }
+    }
+    old.reset();
+    seed_current();
+    post(std::move(calls));
+}
+
 Result<dbus::MethodReply> Bus::call(const std::string& destination, const std::string& interface,
                                     const std::string& method,
                                     const std::function<void(dbus::MethodCall&)>& arguments) {
+    auto l = link();
     try {
         auto proxy =
-            dbus::proxy(*calls_, destination, destination == kDbusName ? kDbusPath : kObjectPath);
+            dbus::proxy(*l->calls, destination, destination == kDbusName ? kDbusPath : kObjectPath);
         auto msg = dbus::method_call(*proxy, interface, method);
         if (arguments) arguments(msg);
         return proxy->callMethod(msg, static_cast<std::uint64_t>(kCallTimeout.count()));
@@ -148,8 +207,9 @@ Result<std::vector<PlayerName>> Bus::read_players() {
 
 // Without its signals the kept lists and states would stay as they were when the bus went:
 // from then on every reading asks the bus itself, which fails at once while it is gone.
-void Bus::on_signals_ended() {
+void Bus::on_signals_ended(const Link* link) {
     std::lock_guard lock(state_mu_);
+    if (link != link_.get()) return;  // one replaced already
     signals_ended_ = true;
     players_known_ = false;
     names_by_owner_.clear();
@@ -236,7 +296,7 @@ void Bus::show(const std::string& owner) {
         if (shown_owner_ == owner) return;
         shown_owner_ = owner;
     }
-    read_position(owner);
+    read_properties(owner);
 }
 
 bool Bus::read_ahead() {
@@ -246,7 +306,7 @@ bool Bus::read_ahead() {
         owner = shown_owner_;
     }
     if (owner.empty()) return false;
-    read_position(owner);
+    read_properties(owner);
     return true;
 }
 
@@ -254,31 +314,36 @@ bool Bus::read_ahead() {
 // time-out, and nobody waits for it.
 void Bus::read_position(const std::string& owner) {
     const auto asked = std::chrono::steady_clock::now();
+    std::shared_ptr<Link> l;
     {
         std::lock_guard lock(state_mu_);
         if (signals_ended_) return;
         auto it = states_.find(owner);
         if (it == states_.end() || !it->second.state || it->second.position_asked) return;
         it->second.position_asked = true;
+        l = link_;
     }
     try {
-        auto msg = dbus::method_call(*dbus::proxy(*calls_, owner, kObjectPath),
+        auto msg = dbus::method_call(*dbus::proxy(*l->calls, owner, kObjectPath),
                                      kPropertiesInterface, "Get");
         msg << std::string(kPlayerInterface) << std::string("Position");
         dbus::call_async(
-            *async_, msg,
-            [this, owner, asked](dbus::MethodReply& reply, const dbus::Error* error) {
-                on_position_read(owner, asked, reply, error);
+            *l->async, msg,
+            [this, link = l.get(), owner, asked](dbus::MethodReply& reply,
+                                                 const dbus::Error* error) {
+                on_position_read(link, owner, asked, reply, error);
             },
             kCallTimeout);
     } catch (const dbus::Error&) {
         std::lock_guard lock(state_mu_);
+        if (link_ != l) return;
         if (auto it = states_.find(owner); it != states_.end()) it->second.position_asked = false;
     }
 }
 
-void Bus::on_position_read(const std::string& owner, std::chrono::steady_clock::time_point asked,
-                           dbus::MethodReply& reply, const dbus::Error* error) {
+void Bus::on_position_read(const Link* link, const std::string& owner,
+                           std::chrono::steady_clock::time_point asked, dbus::MethodReply& reply,
+                           const dbus::Error* error) {
     std::optional<std::int64_t> position;
     if (!error) {
         try {
@@ -290,6 +355,9 @@ void Bus::on_position_read(const std::string& owner, std::chrono::steady_clock::
     }
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(state_mu_);
+    // An answer from a bus that was replaced meanwhile is about another connection, whatever
+    // its name.
+    if (link != link_.get()) return;
     auto it = states_.find(owner);
     if (it == states_.end()) return;  // the player is gone
     it->second.position_asked = false;
@@ -302,6 +370,81 @@ void Bus::on_position_read(const std::string& owner, std::chrono::steady_clock::
     next->position_at = now;
     next->position_stale = false;
     it->second.state = std::move(next);
+}
+
+// The same one-at-a-time rule as the position's, which it shares.
+void Bus::read_properties(const std::string& owner) {
+    const auto asked = std::chrono::steady_clock::now();
+    std::shared_ptr<Link> l;
+    std::uint64_t version;
+    {
+        std::lock_guard lock(state_mu_);
+        if (signals_ended_) return;
+        auto it = states_.find(owner);
+        if (it == states_.end() || !it->second.state || it->second.position_asked) return;
+        it->second.position_asked = true;
+        version = it->second.version;
+        l = link_;
+    }
+    try {
+        auto msg = dbus::method_call(*dbus::proxy(*l->calls, owner, kObjectPath),
+                                     kPropertiesInterface, "GetAll");
+        msg << std::string(kPlayerInterface);
+        dbus::call_async(
+            *l->async, msg,
+            [this, link = l.get(), owner, asked, version](dbus::MethodReply& reply,
+                                                          const dbus::Error* error) {
+                on_properties_read(link, owner, asked, version, reply, error);
+            },
+            kCallTimeout);
+    } catch (const dbus::Error&) {
+        std::lock_guard lock(state_mu_);
+        if (link_ != l) return;
+        if (auto it = states_.find(owner); it != states_.end()) it->second.position_asked = false;
+    }
+}
+
+void Bus::on_properties_read(const Link* link, const std::string& owner,
+                             std::chrono::steady_clock::time_point asked, std::uint64_t version,
+                             dbus::MethodReply& reply, const dbus::Error* error) {
+    Props all;
+    bool read = false;
+    if (!error) {
+        try {
+            reply >> all;
+            read = true;
+        } catch (const dbus::Error&) {
+        }
+    }
+    std::optional<dbus::Variant> position;
+    if (auto at = all.find("Position"); at != all.end()) {
+        position = std::move(at->second);
+        all.erase(at);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(state_mu_);
+        if (link != link_.get()) return;  // about a connection of a bus replaced meanwhile
+        auto it = states_.find(owner);
+        if (it == states_.end()) return;  // the player is gone
+        it->second.position_asked = false;
+        const auto& known = it->second.state;
+        if (!read || !known) return;  // failed, or read afresh since
+        auto next = std::make_shared<PlayerState>(*known);
+        // A change heard of since the question was sent (or an action of ours) is newer than
+        // this answer; so is a position signalled or moved since.
+        if (it->second.version == version) next->apply(all, now);
+        if (position && known->position_at <= asked) {
+            if (auto at = micros_of(*position)) {
+                next->position_us = at;
+                next->position_at = now;
+                next->position_stale = false;
+            }
+        }
+        it->second.state = std::move(next);
+    }
+    // A player that leaves the position out of its listing is asked for it on its own.
+    if (!position) read_position(owner);
 }
 
 void Bus::forget_state(const std::string& owner) {

@@ -39,7 +39,9 @@ std::string detail_of(const dbus::Error& e);
 class Bus {
   public:
     // The process's bus, connected on first success; an error when no session bus can be
-    // reached (tried again on the next call).
+    // reached (tried again on the next call). Once the bus has gone away, every call here
+    // tries to reach the one at the session's address again, so that a restarted bus is
+    // followed: its players are then read afresh.
     static Result<std::shared_ptr<Bus>> get();
 
     ~Bus();
@@ -59,11 +61,12 @@ class Bus {
     // Forgets the copy, after a call of ours that may have changed the player.
     void forget_state(const std::string& owner);
 
-    // The player whose position the snapshots show. Players need not signal a jump of the
-    // position (VLC sends nothing when it is moved from outside), so the shown one's
-    // position is asked for again ahead of every refresh; a newly shown one at once.
+    // The player whose properties the snapshots show. Players need not signal a change (VLC
+    // sends nothing when its position is moved from outside, some players nothing at all),
+    // so the shown one's properties are read again ahead of every refresh, in one call; a
+    // newly shown one's at once.
     void show(const std::string& owner);
-    // Asks the shown player for its position without waiting; the answer lands in the copy.
+    // Asks the shown player for its properties without waiting; the answer lands in the copy.
     bool read_ahead();
 
     // The owner of the player that most recently entered "Playing"; empty when none.
@@ -78,12 +81,25 @@ class Bus {
     bool remove_player_handler(EventToken token);
 
   private:
+    // The two connections and the proxy that sends the asynchronous reads: pending calls live
+    // as long as the proxy that sent them. They are replaced together when the bus is reached
+    // again; the old ones go once their loops have ended and no call uses them.
+    struct Link {
+        std::unique_ptr<dbus::Connection> calls;
+        std::unique_ptr<dbus::Connection> signals;
+        std::unique_ptr<dbus::Proxy> async;  // on `calls`; the destination is in each message
+    };
+
     Bus() = default;
     Result<void> connect();
+    Result<std::shared_ptr<Link>> open_link();
+    void run_loops(const std::shared_ptr<Link>& link);
+    std::shared_ptr<Link> link();
+    void reconnect_if_gone();
     void on_name_owner_changed(dbus::Message& msg);
     void on_properties_changed(dbus::Message& msg);
     void on_seeked(dbus::Message& msg);
-    void on_signals_ended();
+    void on_signals_ended(const Link* link);
     void seed_current();
     Result<std::vector<PlayerName>> read_players();
     std::vector<PlayerName> known_players();  // state_mu_ held
@@ -91,14 +107,13 @@ class Bus {
     void notify_player(const std::string& owner, std::initializer_list<MediaSession::Event> kinds);
     void dispatch_loop();
     void read_position(const std::string& owner);
-    void on_position_read(const std::string& owner, std::chrono::steady_clock::time_point asked,
-                          dbus::MethodReply& reply, const dbus::Error* error);
-
-    std::unique_ptr<dbus::Connection> calls_;
-    std::unique_ptr<dbus::Connection> signals_;
-    // Sends the asynchronous reads: pending calls live as long as the proxy that sent them,
-    // and this one lives as long as the bus. The destination is in each message.
-    std::unique_ptr<dbus::Proxy> async_;
+    void read_properties(const std::string& owner);
+    void on_properties_read(const Link* link, const std::string& owner,
+                            std::chrono::steady_clock::time_point asked, std::uint64_t version,
+                            dbus::MethodReply& reply, const dbus::Error* error);
+    void on_position_read(const Link* link, const std::string& owner,
+                          std::chrono::steady_clock::time_point asked, dbus::MethodReply& reply,
+                          const dbus::Error* error);
 
     struct PlayerHandler {
         std::string owner;
@@ -106,6 +121,7 @@ class Bus {
         std::function<void()> handler;
     };
     std::mutex state_mu_;
+    std::shared_ptr<Link> link_;
     std::string current_owner_;
     std::map<std::string, std::string> status_by_owner_;
     EventToken next_token_ = 0;
@@ -122,7 +138,7 @@ class Bus {
     struct Cached {
         std::shared_ptr<const PlayerState> state;
         std::uint64_t version = 0;    // counts the changes heard of, so no older read lands
-        bool position_asked = false;  // a read of the position is under way
+        bool position_asked = false;  // a read of the position or of everything is under way
     };
     std::map<std::string, Cached> states_;
     std::string shown_owner_;

@@ -81,6 +81,9 @@ void DbusNotifications::show(std::string title, std::string body) {
             return;  // no thread, no notification
         }
     }
+    // While the service hangs the queue only grows, and nothing is retried anyway: the oldest
+    // waiting notification makes room for the newest.
+    if (queue_.size() >= kMaxWaitingNotifications) queue_.pop_front();
     queue_.emplace_back(std::move(title), std::move(body));
     cv_.notify_one();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Desktop notifications through the session bus's notification service
 // (org.freedesktop.Notifications). `show` only queues: a worker thread of its own talks to
-// the bus, so a slow or missing service never holds up the caller.
+// the bus, so a slow or missing service never holds up the caller, and at most
+// kMaxWaitingNotifications wait for it.
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -17,6 +19,9 @@ namespace corvexa::platform::linux_desktop {
 // `&`, `<` and `>` as entities, for a service that reads the body as markup, so the text
 // shows as typed.
 std::string escape_body_markup(std::string_view text);
+
+// How many notifications wait for the service at most; a new one beyond that drops the oldest.
+inline constexpr std::size_t kMaxWaitingNotifications = 16;
 
 class DbusNotifications final : public DesktopNotifications {
   public:

@@ -46,7 +46,7 @@ std::optional<std::string> process_image_name(std::uint32_t pid) {
     std::string_view path(target, static_cast<std::size_t>(n));
     // A program replaced on disk while it runs (an update) keeps running under its old name.
     constexpr std::string_view kDeleted = " (deleted)";
-    if (path.size() > kDeleted.size() && path.substr(path.size() - kDeleted.size()) == kDeleted)
+    if (path.size() > kDeleted.size() && path.ends_with(kDeleted))
         path.remove_suffix(kDeleted.size());
     auto name = image_file_name(path);
     if (name && is_wine_loader(*name)) {

@@ -113,6 +113,21 @@ int Client::context_error() const {
     return err == PA_OK ? PA_ERR_UNKNOWN : err;
 }
 
+// Each step is reported as the port's stage at the same place of reaching the session list.
+Client::Stage Client::stage_of(Step step) {
+    switch (step) {
+        case Step::Connect:
+            return Stage::CreateEnumerator;
+        case Step::ServerInfo:
+            return Stage::DefaultEndpoint;
+        case Step::DefaultSink:
+            return Stage::ActivateManager;
+        case Step::ListInputs:
+            return Stage::SessionEnumerator;
+    }
+    return Stage::CreateEnumerator;
+}
+
 // A connection that is up, or the failure of the attempt this caller waited for. Callers that
 // arrive while an attempt is under way share it instead of starting their own.
 Result<void> Client::ready(Stage& failed_stage) {
@@ -124,9 +139,9 @@ Result<void> Client::ready(Stage& failed_stage) {
         return generation_ != mine || link_ == Link::Ready || link_ == Link::Down;
     });
     if (generation_ == mine && link_ == Link::Ready) return {};
-    if (generation_ == mine && link_ != Link::Down) fail_link(stage_, PA_ERR_TIMEOUT);
-    AudioSessionsFailure f =
-        last_failure_.value_or(AudioSessionsFailure{Stage::CreateEnumerator, detail(PA_ERR_UNKNOWN)});
+    if (generation_ == mine && link_ != Link::Down) fail_link(step_, PA_ERR_TIMEOUT);
+    AudioSessionsFailure f = last_failure_.value_or(
+        AudioSessionsFailure{stage_of(Step::Connect), detail(PA_ERR_UNKNOWN)});
     failed_stage = f.stage;
     return make_error(std::move(f.detail));
 }
@@ -140,20 +155,20 @@ void Client::start_attempt() {
         ctx_ = nullptr;
     }
     ++generation_;
-    stage_ = Stage::CreateEnumerator;
+    step_ = Step::Connect;
     link_ = Link::Connecting;
     pa_proplist* pl = pa_proplist_new();
     pa_proplist_sets(pl, PA_PROP_APPLICATION_NAME, "Corvexa");
     ctx_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(ml_), "Corvexa", pl);
     pa_proplist_free(pl);
     if (!ctx_) {
-        fail_link(Stage::CreateEnumerator, PA_ERR_INTERNAL);
+        fail_link(Step::Connect, PA_ERR_INTERNAL);
         return;
     }
     pa_context_set_state_callback(ctx_, &Client::on_state, this);
     pa_context_set_subscribe_callback(ctx_, &Client::on_event, this);
     if (pa_context_connect(ctx_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        fail_link(Stage::CreateEnumerator, context_error());
+        fail_link(Step::Connect, context_error());
         return;
     }
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(ml_);
@@ -162,10 +177,10 @@ void Client::start_attempt() {
 }
 
 // Brings the connection down: the streams and meters go with it and every waiter wakes.
-void Client::fail_link(Stage stage, int error) {
+void Client::fail_link(Step step, int error) {
     if (link_ == Link::Down) return;
     link_ = Link::Down;
-    last_failure_ = AudioSessionsFailure{stage, detail(error)};
+    last_failure_ = AudioSessionsFailure{stage_of(step), detail(error)};
     if (attempt_timer_) {
         pa_threaded_mainloop_get_api(ml_)->time_free(attempt_timer_);
         attempt_timer_ = nullptr;
@@ -190,7 +205,7 @@ void Client::on_attempt_timeout(pa_mainloop_api* api, pa_time_event* e, const st
     if (self->attempt_timer_ == e) self->attempt_timer_ = nullptr;
     api->time_free(e);
     if (self->link_ == Link::Connecting || self->link_ == Link::Syncing)
-        self->fail_link(self->stage_, PA_ERR_TIMEOUT);
+        self->fail_link(self->step_, PA_ERR_TIMEOUT);
 }
 
 void Client::on_state(pa_context* c, void* user) {
@@ -207,12 +222,12 @@ void Client::on_state(pa_context* c, void* user) {
                                                         PA_SUBSCRIPTION_MASK_SERVER),
                     nullptr, nullptr))
                 pa_operation_unref(op);
-            self->stage_ = Stage::DefaultEndpoint;
+            self->step_ = Step::ServerInfo;
             self->query_server();
             return;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
-            self->fail_link(self->link_ == Link::Ready ? Stage::CreateEnumerator : self->stage_,
+            self->fail_link(self->link_ == Link::Ready ? Step::Connect : self->step_,
                             self->context_error());
             return;
         default:
@@ -229,14 +244,15 @@ void Client::query_server() {
             if (!self->current(c)) return;
             self->answered();
             if (!i) {
-                if (self->link_ == Link::Syncing) self->fail_link(self->stage_, self->context_error());
+                if (self->link_ == Link::Syncing)
+                    self->fail_link(self->step_, self->context_error());
                 return;
             }
             std::string name = i->default_sink_name ? i->default_sink_name : "";
             bool changed = name != self->default_sink_name_;
             self->default_sink_name_ = name;
-            if (self->link_ == Link::Syncing && self->stage_ == Stage::DefaultEndpoint) {
-                self->stage_ = Stage::ActivateManager;
+            if (self->link_ == Link::Syncing && self->step_ == Step::ServerInfo) {
+                self->step_ = Step::DefaultSink;
                 self->query_sink();
             } else if (changed && self->link_ == Link::Ready) {
                 self->query_sink();
@@ -253,7 +269,7 @@ void Client::track(pa_operation* op) {
         ++pending_;
         pa_operation_unref(op);
     } else if (link_ == Link::Syncing) {
-        fail_link(stage_, context_error());
+        fail_link(step_, context_error());
     }
 }
 
@@ -261,7 +277,7 @@ void Client::query_sink() {
     if (default_sink_name_.empty()) {
         default_sink_ = monitor_source_ = PA_INVALID_INDEX;
         rewatch_all();
-        if (link_ == Link::Syncing && stage_ == Stage::ActivateManager) list_inputs();
+        if (link_ == Link::Syncing && step_ == Step::DefaultSink) list_inputs();
         return;
     }
     auto* op = pa_context_get_sink_info_by_name(
@@ -285,7 +301,7 @@ void Client::query_sink() {
                 self->sink_error_ = self->context_error();
             }
             self->rewatch_all();
-            if (self->link_ == Link::Syncing && self->stage_ == Stage::ActivateManager)
+            if (self->link_ == Link::Syncing && self->step_ == Step::DefaultSink)
                 self->list_inputs();
         },
         this);
@@ -293,14 +309,14 @@ void Client::query_sink() {
 }
 
 void Client::list_inputs() {
-    stage_ = Stage::SessionEnumerator;
+    step_ = Step::ListInputs;
     auto* op = pa_context_get_sink_input_info_list(
         ctx_,
         [](pa_context* c, const pa_sink_input_info* i, int eol, void* user) {
             auto* self = static_cast<Client*>(user);
             if (!self->current(c) || self->link_ != Link::Syncing) return;
             if (eol < 0) {
-                self->fail_link(Stage::SessionEnumerator, self->context_error());
+                self->fail_link(Step::ListInputs, self->context_error());
                 return;
             }
             if (eol == 0 && i) {
@@ -316,7 +332,7 @@ void Client::list_inputs() {
         },
         this);
     if (op) pa_operation_unref(op);
-    else fail_link(stage_, context_error());
+    else fail_link(step_, context_error());
 }
 
 void Client::apply_input(const pa_sink_input_info& info) {
@@ -390,7 +406,7 @@ Result<void> Client::settle_pending() {
     if (pending_ == 0) return {};
     if (!wait_until(Clock::now() + kCallTimeout,
                     [&] { return pending_ == 0 || link_ != Link::Ready; })) {
-        fail_link(Stage::CreateEnumerator, PA_ERR_TIMEOUT);
+        fail_link(Step::Connect, PA_ERR_TIMEOUT);
         return make_error(detail(PA_ERR_TIMEOUT));
     }
     if (link_ != Link::Ready) return make_error(detail(PA_ERR_CONNECTIONTERMINATED));
@@ -429,7 +445,7 @@ Result<void> Client::run(pa_operation* op, const int* success) {
     pa_operation_set_state_callback(op, nullptr, nullptr);
     pa_operation_unref(op);
     if (!answered) {
-        fail_link(Stage::CreateEnumerator, PA_ERR_TIMEOUT);
+        fail_link(Step::Connect, PA_ERR_TIMEOUT);
         return make_error(detail(PA_ERR_TIMEOUT));
     }
     if (!done) return make_error(detail(link_ == Link::Down ? PA_ERR_CONNECTIONTERMINATED
@@ -440,14 +456,14 @@ Result<void> Client::run(pa_operation* op, const int* success) {
 
 InputList Client::default_sink_inputs(bool ask_server) {
     Lock lock(*this);
-    Stage stage = Stage::CreateEnumerator;
+    Stage stage = stage_of(Step::Connect);
     if (auto r = ready(stage); !r) return AudioSessionsFailure{stage, r.error()};
     if (auto r = ask_server ? catch_up() : settle_pending(); !r)
-        return AudioSessionsFailure{Stage::SessionEnumerator, r.error()};
+        return AudioSessionsFailure{stage_of(Step::ListInputs), r.error()};
     if (default_sink_name_.empty())
-        return AudioSessionsFailure{Stage::DefaultEndpoint, detail(PA_ERR_NOENTITY)};
+        return AudioSessionsFailure{stage_of(Step::ServerInfo), detail(PA_ERR_NOENTITY)};
     if (default_sink_ == PA_INVALID_INDEX)
-        return AudioSessionsFailure{Stage::ActivateManager,
+        return AudioSessionsFailure{stage_of(Step::DefaultSink),
                                     detail(sink_error_ == PA_OK ? PA_ERR_NOENTITY : sink_error_)};
     std::vector<InputRow> out;
     for (const auto& [index, row] : inputs_)

@@ -58,6 +58,10 @@ class Client {
     // Where the connection stands; `Down` holds the failure that brought it down.
     enum class Link { Down, Connecting, Syncing, Ready };
     using Stage = AudioSessionsFailure::Stage;
+    // The steps of a connection attempt: connect, ask the server for its default sink's
+    // name, look that sink up, list the streams on it.
+    enum class Step { Connect, ServerInfo, DefaultSink, ListInputs };
+    static Stage stage_of(Step step);
     using Clock = std::chrono::steady_clock;
     class Lock;
 
@@ -66,7 +70,7 @@ class Client {
     // All below with the lock held.
     Result<void> ready(Stage& failed_stage);
     void start_attempt();
-    void fail_link(Stage stage, int error);
+    void fail_link(Step step, int error);
     template <class Done>
     bool wait_until(Clock::time_point deadline, Done done, pa_time_event** timer = nullptr);
     Result<void> run(pa_operation* op, const int* success);
@@ -93,7 +97,7 @@ class Client {
     pa_threaded_mainloop* ml_ = nullptr;
     pa_context* ctx_ = nullptr;  // the current connection, or the last one that went down
     Link link_ = Link::Down;
-    Stage stage_ = Stage::CreateEnumerator;  // the step a connection attempt is at
+    Step step_ = Step::Connect;              // where a connection attempt is
     std::uint64_t generation_ = 0;           // one per connection attempt
     pa_time_event* attempt_timer_ = nullptr;
     std::optional<AudioSessionsFailure> last_failure_;

@@ -45,19 +45,13 @@ std::string read_text(const fs::path& p) {
 
 UserFolders parse_user_dirs(std::string_view text, const fs::path& home) {
     UserFolders out;
-    while (!text.empty()) {
-        auto eol = text.find('\n');
-        std::string_view line = trim_blanks(text.substr(0, eol));
-        text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
-        if (line.empty() || line.front() == '#') continue;
-        auto eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string_view key = trim_blanks(line.substr(0, eq));
-        auto value = folder_value(trim_blanks(line.substr(eq + 1)), home);
-        if (!value) continue;
+    // The file has no groups; a line that looks like a header names no folder either way.
+    for_each_key_line(text, [&](std::string_view, std::string_view key, std::string_view raw) {
+        auto value = folder_value(raw, home);
+        if (!value) return;
         if (key == "XDG_DOWNLOAD_DIR") out.downloads = value;
         if (key == "XDG_DESKTOP_DIR") out.desktop = value;
-    }
+    });
     return out;
 }
 

@@ -43,6 +43,8 @@ public:
     virtual void setup(SetupHook hook) = 0;
     virtual void on_window_event(WindowEventListener listener) = 0;
     virtual void invoke_handler(CommandHandler handler) = 0;
+    // What each call acts on (see CallLane); without it every call waits for the one before.
+    virtual void call_lanes(CallLanes lanes) = 0;
     // Starts the toolkit now instead of in build(), so that its start overlaps the caller's
     // own start-up work on other threads. It shows nothing (no window exists before run())
     // and fails nothing: a display that cannot be reached is still reported by build().

@@ -31,6 +31,21 @@ struct InvokeCall {
     std::shared_ptr<Responder> responder;
 };
 
+// What a call acts on: the shell carries out the calls on one thing one at a time, in the
+// order the page sent them, so that the last value the user set is the one that stays; calls
+// on other things go on meanwhile, so that one that hangs holds up only its own thing.
+struct CallLane {
+    std::string group;
+    std::string key;
+    bool whole_group = false;  // acts on every key of the group
+    // The key comes from the call's arguments: the shell reads the arguments of the group's
+    // calls one at a time in the order sent, and asks again with them.
+    bool by_arguments = false;
+};
+// The lane of a call to `command`; `arguments` is null when they have not been read yet.
+using CallLanes =
+    std::function<CallLane(const std::string& command, const InvokePayload* arguments)>;
+
 // The deepest nesting of arrays and objects a call's argument text may have. The page's own
 // client writes a few thousand levels at most (its JSON writer gives up there); text nested
 // far deeper would exhaust a thread's stack once a command copies or writes the value.

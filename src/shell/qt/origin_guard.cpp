@@ -16,6 +16,15 @@ QString foreign_origin_text(const QUrl& url) {
                .toString();
 }
 
+GuardedPage::GuardedPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {
+    // Left unanswered, a request stays pending for as long as the page lives.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+}
+
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) {
     // Subframes have no bridge; what they show is the page's own business.
     return !main_frame || is_app_url(url);

@@ -3,6 +3,9 @@
 // start programs: the view's main frame never leaves the application's origin (an outside
 // link does nothing), the page opens no windows, and a call that arrives while the main frame
 // shows anything else is refused. Subframes get no transport from Qt's web channel at all.
+// The page needs no camera, microphone, screen, position, pointer lock or web notification
+// (desktop notifications go through the shell): such a request is refused at once. Nor may it
+// read the clipboard or write to it unless the user has just pressed something.
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -17,7 +20,7 @@ QString foreign_origin_text(const QUrl& url);
 class GuardedPage : public QWebEnginePage {
     Q_OBJECT
   public:
-    GuardedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    GuardedPage(QWebEngineProfile* profile, QObject* parent);
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override;

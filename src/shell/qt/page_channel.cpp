@@ -4,7 +4,7 @@
 #include <QWebEngineView>
 #include <atomic>
 
-#include "runtime/runtime.h"
+#include "runtime/lanes.h"
 #include "shell/features/shell_features.h"
 #include "shell/qt/bridge.h"
 #include "shell/qt/origin_guard.h"
@@ -39,13 +39,19 @@ private:
 }  // namespace
 
 PageChannel::PageChannel(CommandHandler handler, ShellFeatures& features,
-                         std::shared_ptr<AppHandle> handle)
-    : handler_(std::move(handler)), features_(features), handle_(std::move(handle)) {
-    // Commands block on files, processes and peers: never on the UI thread. One thread, so
-    // that the page's calls are carried out one at a time in the order it sent them: a later
-    // save or volume step never loses to an earlier one that happened to finish last. The
-    // commands that run as tasks hand themselves on to the run time's pool from there.
-    dispatch_ = std::make_unique<runtime::Runtime>(1);
+                         std::shared_ptr<AppHandle> handle, CallLanes lanes)
+    : handler_(std::move(handler)),
+      lanes_(std::move(lanes)),
+      features_(features),
+      handle_(std::move(handle)) {
+    // Commands block on files, processes and peers: never on the UI thread. The calls on one
+    // thing run one at a time in the order the page sent them: a later save or volume step
+    // never loses to an earlier one that happened to finish last. Calls on other things go on
+    // meanwhile, so a hung folder or sound server holds up only the calls that need it. The
+    // threads are bounded: past that, calls wait for one to come free. The commands that run
+    // as tasks hand themselves on to the run time's pool from there.
+    dispatch_ = std::make_unique<runtime::LaneExecutor>(
+        "corvexa-calls", runtime::LaneExecutor::Limits{.max_threads = 16, .group_threads = 4});
     bridge_ = new Bridge([this](int id, QString cmd, QByteArray args, bool bytes) {
         on_call(id, cmd, args, bytes);
     });
@@ -64,6 +70,29 @@ void PageChannel::emit_event(const std::string& event, std::string payload) {
     });
 }
 
+namespace {
+
+// Reads a call's arguments into it; false (and the call answered) when they cannot be read.
+bool read_arguments(InvokeCall& call, const QByteArray& args, bool bytes) {
+    if (bytes) {
+        call.payload = std::vector<std::uint8_t>(args.begin(), args.end());
+        return true;
+    }
+    auto read = read_call_arguments(call.command, std::string_view(args.constData(), args.size()));
+    if (!read) {
+        call.responder->reject(read.error());
+        return false;
+    }
+    call.payload = std::move(*read);
+    return true;
+}
+
+runtime::Lane runtime_lane(const CallLane& l) {
+    return {l.group, l.key, l.whole_group};
+}
+
+}  // namespace
+
 void PageChannel::on_call(int id, const QString& command, const QByteArray& args, bool bytes) {
     // Only the application's own page may use the bridge (see origin_guard.h).
     if (!view_ || !is_app_url(view_->page()->url())) {
@@ -73,27 +102,39 @@ void PageChannel::on_call(int id, const QString& command, const QByteArray& args
     }
     InvokeCall call;
     call.command = command.toStdString();
-    if (bytes) {
-        call.payload = std::vector<std::uint8_t>(args.begin(), args.end());
-    } else {
-        auto read =
-            read_call_arguments(call.command, std::string_view(args.constData(), args.size()));
-        if (!read) {
-            QtResponder(QPointer<Bridge>(bridge_), id).reject(read.error());
-            return;
-        }
-        call.payload = std::move(*read);
-    }
     call.app = handle_;
     call.responder = std::make_shared<QtResponder>(QPointer<Bridge>(bridge_), id);
     if (is_shell_command(call.command)) {
-        features_.handle(call, "main");
+        if (read_arguments(call, args, bytes)) features_.handle(call, "main");
         return;
     }
+    // The program's commands read their arguments on a command thread: a large one (a save
+    // of megabytes) must not hold up the UI thread and every call behind it.
     auto handler = handler_;
-    dispatch_->spawn([handler, call = std::move(call)]() mutable {
+    auto run = [handler](InvokeCall& call) {
         if (!handler || !handler(call)) call.responder->reject(unknown_command_text(call.command));
+    };
+    const CallLane lane = lanes_ ? lanes_(call.command, nullptr) : CallLane{"calls", ""};
+    if (!lane.by_arguments) {
+        dispatch_->post(runtime_lane(lane), [run, args, bytes, call = std::move(call)]() mutable {
+            if (read_arguments(call, args, bytes)) run(call);
+        });
+        return;
+    }
+    // The thing comes from the arguments: the group's calls have them read one at a time, in
+    // the order sent, and each goes on into the lane they name, in that order.
+    auto lanes = lanes_;
+    auto* dispatch = dispatch_.get();
+    dispatch_->post({lane.group + " arguments", "", false}, [run, lanes, dispatch, args, bytes,
+                                                             call = std::move(call)]() mutable {
+        if (!read_arguments(call, args, bytes)) return;
+        const CallLane named = lanes(call.command, &call.payload);
+        dispatch->post(runtime_lane(named), [run, call = std::move(call)]() mutable { run(call); });
     });
+}
+
+bool PageChannel::drain(std::chrono::milliseconds limit) {
+    return dispatch_->drain(limit);
 }
 
 }  // namespace corvexa::shell::qt

@@ -83,8 +83,10 @@ void apply_page_settings(QWebEngineView* view, QWebEnginePage* page,
     auto* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, !config.javascript_disabled);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
-    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    // No clipboard without the user: a script can neither read it nor write it on its own; a
+    // copy the user's press starts still goes through.
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
     s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     page->setZoomFactor(1.0);

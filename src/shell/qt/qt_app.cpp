@@ -1,5 +1,6 @@
 #include "shell/qt/qt_app.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -78,7 +79,7 @@ QtApp::QtApp(BuilderParts parts, context::AppContext ctx)
     qapp_->setQuitOnLastWindowClosed(false);
     handle_ = std::make_shared<QtAppHandle>(*this);
     features_ = std::make_unique<ShellFeatures>(ctx_.grant, feature_parts());
-    channel_ = std::make_unique<PageChannel>(parts_.handler, *features_, handle_);
+    channel_ = std::make_unique<PageChannel>(parts_.handler, *features_, handle_, parts_.lanes);
 }
 
 std::shared_ptr<Window> QtApp::window_for(const std::string& label) {
@@ -95,17 +96,26 @@ void QtApp::add_exit_hook(std::function<void()> hook) {
     exit_hooks_.push_back(std::move(hook));
 }
 
-void QtApp::quit(int code) {
+void QtApp::run_quit_saves() {
+    // A second quit (a signal during the tray's) waits for the first one's saves.
+    std::lock_guard saving(quit_saves_mu_);
+    // The page's calls sent before the quit are carried out first (a save of the page's among
+    // them), within a bound: one that hangs must not keep the program alive.
+    (void)channel_->drain(std::chrono::seconds(2));
     std::vector<std::function<void()>> hooks;
     {
         std::lock_guard lock(exit_mu_);
         hooks.swap(exit_hooks_);
     }
     for (auto& h : hooks) h();
-    // The page's last store calls and local-storage writes reach the disk before we go: the
-    // web view commits local storage only when its page, profile and engine are shut down.
+    // The page's last store calls reach the disk before we go.
     features_->flush(std::chrono::seconds(2));
     std::fflush(nullptr);
+}
+
+void QtApp::quit(int code) {
+    run_quit_saves();
+    // The web view commits local storage only when its page, profile and engine are shut down.
     auto finish = [this, code] {
         close_page_storage(window_ ? window_->view() : nullptr, profile_);
         std::fflush(nullptr);
@@ -179,17 +189,43 @@ Result<void> QtApp::create_tray(TrayIconSpec tray) {
     return {};
 }
 
+void QtApp::end_on_exit() {
+    // The toolkit ends the process with exit() when the X server goes away ("The X11
+    // connection broke"), without the quit hooks: a session that ended before its signal
+    // reached us, or a crashed X server, would lose what the tracker counted since its last
+    // save. Every exit() here is such an end (our own quit ends with _exit): the quit's saves
+    // run, and the process ends with the same code, at once, so that no destructor of a
+    // static races a worker.
+    static QtApp* app = nullptr;
+    app = this;
+    ::on_exit(
+        [](int code, void*) {
+            // Saves that do not finish in time must not keep the process alive.
+            std::thread([code] {
+                std::this_thread::sleep_for(std::chrono::seconds(10));
+                _exit(code);
+            }).detach();
+            if (app) app->run_quit_saves();
+            _exit(code);
+        },
+        nullptr);
+}
+
 void QtApp::run(std::function<void(int)> on_run_event) {
     create_main_window();
     QTimer::singleShot(0, qapp_, [this] {
-        if (!parts_.setup) return;
-        auto r = parts_.setup(handle_);
-        if (!r) {
-            std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
-                         r.error().c_str());
-            std::fflush(stderr);
-            _exit(101);
+        if (parts_.setup) {
+            auto r = parts_.setup(handle_);
+            if (!r) {
+                std::fprintf(stderr,
+                             "Failed to setup app: error encountered during setup hook: %s\n",
+                             r.error().c_str());
+                std::fflush(stderr);
+                _exit(101);
+            }
         }
+        // After the start-up, so that the statics it made are still there when it runs.
+        end_on_exit();
     });
     int code = qapp_->exec();
     if (on_run_event) on_run_event(code);
@@ -213,6 +249,7 @@ public:
         parts_.window_listeners.push_back(std::move(l));
     }
     void invoke_handler(CommandHandler h) override { parts_.handler = std::move(h); }
+    void call_lanes(CallLanes lanes) override { parts_.lanes = std::move(lanes); }
     void start_toolkit() override {
         if (display_ok_) return;
         // Without a display the toolkit would end the process itself: build() reports it.

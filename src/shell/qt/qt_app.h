@@ -42,6 +42,7 @@ struct BuilderParts {
     SetupHook setup;
     std::vector<WindowEventListener> window_listeners;
     CommandHandler handler;
+    CallLanes lanes;
 };
 
 class QtApp : public App {
@@ -60,6 +61,11 @@ public:
     [[noreturn]] void quit(int code);
 
 private:
+    // The page's calls sent so far, the quit hooks and the shell's stores, on disk.
+    void run_quit_saves();
+    // From here on an exit() of the process (the toolkit's, when the X server goes away)
+    // runs the quit's saves first.
+    void end_on_exit();
     void create_main_window();
     ShellFeatureParts feature_parts();
     void deliver_window_event(const WindowEvent& ev);
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<ShellFeatures> features_;
     std::unique_ptr<PageChannel> channel_;
     std::mutex exit_mu_;
+    std::mutex quit_saves_mu_;
     std::vector<std::function<void()>> exit_hooks_;
 };
 

@@ -25,14 +25,34 @@ QString read_resource(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-void add_script(QWebEnginePage* page, const QString& name, const QString& source) {
+void add_script(QWebEnginePage* page, const QString& name, const QString& source,
+                QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld) {
     QWebEngineScript script;
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(false);
     page->scripts().insert(script);
+}
+
+// A navigation that needs no request (about:blank, about:srcdoc) commits without the engine
+// asking the page's navigation guard, and leaves a blank widget behind. The main frame's own
+// document refuses every navigation that would leave the application's origin; it runs apart
+// from the page's scripts, which can neither see nor undo it.
+QString stay_on_origin_script() {
+    return QStringLiteral(R"((() => {
+  if (window !== window.top || !window.navigation) return;
+  window.navigation.addEventListener('navigate', (event) => {
+    let ours = false;
+    try {
+      const to = new URL(event.destination.url);
+      ours = to.protocol === '%1:' && to.host === '%2' && to.username === '' && to.password === '';
+    } catch (_) {}
+    if (!ours && event.cancelable) event.preventDefault();
+  });
+})();)")
+        .arg(kScheme, kHost);
 }
 
 }  // namespace
@@ -57,6 +77,7 @@ void load_main_page(MainWindow& window, QWebEngineProfile* profile, QObject* cha
     // The page holds its scripts rather than the profile: a renderer started after the old one
     // died is handed the page's scripts, not the profile's.
     add_script(page, "qwebchannel", read_resource(":/qtwebchannel/qwebchannel.js"));
+    add_script(page, "stay-on-origin", stay_on_origin_script(), QWebEngineScript::ApplicationWorld);
     if (std::getenv("QTWEBENGINE_REMOTE_DEBUGGING"))
         add_script(page, "devtools-flag", "window.__CORVEXA_DEVTOOLS__ = true;");
     auto* channel = new QWebChannel(page);

@@ -110,6 +110,7 @@ TEST(MediaKeys, EachActionIsSeenAsItsKeyPressedAndReleased) {
         {"toggle", XF86XK_AudioPlay},
         {"play_pause", XF86XK_AudioPlay},
         {"mute", XF86XK_AudioMute},
+        {"volume_mute", XF86XK_AudioMute},
         {"volume_up", XF86XK_AudioRaiseVolume},
         {"volume_down", XF86XK_AudioLowerVolume},
     };

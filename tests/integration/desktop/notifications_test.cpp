@@ -3,13 +3,17 @@
 // only for a server that reads body markup, and the answer is true whatever the server does.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "base/json.h"
 #include "desktop_commands.h"
 #include "platform/linux/dbus.h"
+#include "platform/linux/notifications_dbus.h"
 
 namespace corvexa::itest {
 namespace {
@@ -34,7 +38,14 @@ class RecordingServer {
         obj_ = dbus::export_object(
             *conn_, kPath, kName,
             dbus::Members()
-                .method("GetCapabilities", [this] { return caps_; })
+                .method("GetCapabilities",
+                        [this] {
+                            // A held server answers nothing, and so handles no other call,
+                            // until released.
+                            std::unique_lock lock(mu_);
+                            held_cv_.wait(lock, [&] { return !held_; });
+                            return caps_;
+                        })
                 .method("Notify",
                         [this](std::string app, std::uint32_t replaces, std::string icon,
                                std::string summary, std::string body, std::vector<std::string>,
@@ -50,9 +61,23 @@ class RecordingServer {
         conn_->enterEventLoopAsync();
     }
     ~RecordingServer() {
+        release();
         conn_->leaveEventLoop();
         obj_.reset();
         dbus::release_name(*conn_, kName);
+    }
+
+    // Hangs the server, as a notification service that stopped answering does.
+    void hold() {
+        std::lock_guard lock(mu_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mu_);
+            held_ = false;
+        }
+        held_cv_.notify_all();
     }
 
     std::vector<Received> received() {
@@ -73,6 +98,8 @@ class RecordingServer {
     std::vector<std::string> caps_;
     bool refuse_;
     std::mutex mu_;
+    std::condition_variable held_cv_;
+    bool held_ = false;
     std::vector<Received> got_;
     std::unique_ptr<dbus::Connection> conn_;
     std::unique_ptr<dbus::Object> obj_;
@@ -121,6 +148,40 @@ TEST(Notifications, ARefusingServerChangesNothingForTheCaller) {
     ASSERT_TRUE(eventually([&] {
         return server.with_summary("one").size() == 1 && server.with_summary("two").size() == 1;
     }));
+}
+
+// While the service hangs, the notifications shown meanwhile wait in a bounded queue: once it
+// answers again, only the newest arrive (and the one that was on its way when it stopped),
+// not a flood of every stale one.
+TEST(Notifications, WhileTheServerHangsOnlyTheNewestWait) {
+    RecordingServer server({"body"}, false);
+    // The worker reaches this server (an earlier test's service may have just gone).
+    ASSERT_TRUE(toast("before the hang", "b"));
+    ASSERT_TRUE(eventually([&] { return !server.with_summary("before the hang").empty(); }));
+    server.hold();
+    constexpr int kShown = 100;
+    for (int i = 0; i < kShown; ++i) ASSERT_TRUE(toast("queued " + std::to_string(i), "b"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.release();
+
+    const int first_kept =
+        kShown - static_cast<int>(platform::linux_desktop::kMaxWaitingNotifications);
+    auto queued = [&] {
+        std::set<int> got;
+        for (auto& r : server.received())
+            if (r.summary.starts_with("queued ")) got.insert(std::stoi(r.summary.substr(7)));
+        return got;
+    };
+    ASSERT_TRUE(
+        eventually([&] { return queued().contains(kShown - 1); }, std::chrono::seconds(30)));
+    // Anything still on its way would have come by now.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::set<int> got = queued();
+    for (int i = first_kept; i < kShown; ++i) EXPECT_TRUE(got.contains(i)) << i;
+    // Besides the newest, at most the one the worker had taken when the server stopped.
+    int older = 0;
+    for (int i : got) older += i < first_kept;
+    EXPECT_LE(older, 1) << got.size() << " notifications arrived";
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // without a crash, taking its web view processes with it. Neither case may spin.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { startProgram } from '../../e2e/rig/program.mjs';
 import { waitFor } from '../../e2e/rig/wait.mjs';
+import { dataFolder } from '../../e2e/rig/places.mjs';
 import { startPlayer, toneFile } from '../../e2e/rig/player.mjs';
 import { processTree } from '../../harness/processes.mjs';
 import {
@@ -119,6 +121,38 @@ test('the X server goes away: the program ends at once, without a crash, and lea
       what: `the program's processes gone (left: ${left()})`,
       timeoutMs: 15000,
     });
+  } finally {
+    await program?.stop();
+    await x.stop();
+  }
+});
+
+test('the X server goes away while the tracker counts: the store holds what it counted', async () => {
+  const x = await startPrivateX();
+  let program;
+  try {
+    program = await startProgram({ env: { DISPLAY: x.display } });
+    assert.equal((await invokeWithin(program, 'tracker_start')).ok, true);
+    // Between two of the saves made every ten counted seconds, so that only a save at the end
+    // holds the last seconds.
+    let counted = 0;
+    await waitFor(
+      async () => {
+        counted = (await invokeWithin(program, 'tracker_get_state')).value.accumulatedSeconds;
+        return counted >= 3 && counted % 10 >= 3 && counted % 10 <= 6;
+      },
+      { what: 'a total between two periodic saves', timeoutMs: 60000, intervalMs: 200 },
+    );
+    await killAndWait(x.proc.pid);
+    const exit = await bounded(program.exited, 20000, 'the program without its display');
+    assert.equal(exit.signal, null, `the program crashed (${exit.signal}):\n${stderrTail(program)}`);
+    assert.notEqual(exit.code, 0, 'a lost display is no normal end');
+
+    const stored = JSON.parse(readFileSync(path.join(dataFolder(), 'tracker_store.json'), 'utf8')).state;
+    assert.ok(
+      stored.accumulatedSeconds >= counted,
+      `the store holds ${stored.accumulatedSeconds} s of the ${counted} s counted before the display went away`,
+    );
   } finally {
     await program?.stop();
     await x.stop();

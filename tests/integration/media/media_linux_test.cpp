@@ -1,15 +1,16 @@
 // The media controller over the real Linux layer: mpv with its MPRIS script is the media
 // session and the audio session at once; playerctl and pactl say what really happened.
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <atomic>
-#include <future>
-#include <thread>
-#include <memory>
-#include <mutex>
 #include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "fakes/fake_app.h"
 #include "integration/media/media_services.h"
@@ -247,6 +248,49 @@ TEST_F(MediaLinux, PlayingBeatsPausedAndThePickFollows) {
     }));
 }
 
+// Two players that both play and both make sound score alike: the desktop's current one, the
+// last to start playing, is shown, whichever of them the bus lists first.
+TEST_F(MediaLinux, BetweenTwoPlayingAlikeTheLastToStartIsShown) {
+    Child first(mpv({"a.flac"}));
+    ready("mpv", "Playing");
+    std::string second;
+    Child other(mpv({"b.flac"}));
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::string line = output_of("playerctl -l");
+            if (auto at = line.find("mpv.instance"); at != std::string::npos)
+                second = line.substr(at, line.find('\n', at) - at);
+            return !second.empty() && status_of(second) == "Playing";
+        },
+        10s));
+    auto both_audible = [] {
+        return media::build_audio_name_lists(*ports().audio).audible ==
+               std::vector<std::string>{"mpv"};
+    };
+    ASSERT_TRUE(eventually(both_audible));
+    auto shown_is = [&](const std::string& player, const std::string& title) {
+        return eventually([&] {
+            auto m = media::build_media_info(ports());
+            return m.sourceApp == player && m.title == title && m.status == "playing";
+        });
+    };
+    // A player paused and started again is the last to have started.
+    auto restart = [&](const std::string& player) {
+        (void)output_of("playerctl -p " + player + " pause");
+        ASSERT_TRUE(eventually([&] { return status_of(player) == "Paused"; }));
+        (void)output_of("playerctl -p " + player + " play");
+        ASSERT_TRUE(eventually([&] { return status_of(player) == "Playing"; }));
+        ASSERT_TRUE(eventually(both_audible));
+    };
+    restart(second);
+    EXPECT_TRUE(shown_is(second, "Song Two"));
+    restart("mpv");
+    EXPECT_TRUE(shown_is("mpv", "Song One"));
+    restart(second);
+    EXPECT_TRUE(shown_is(second, "Song Two"));
+    EXPECT_EQ(status_of("mpv"), "Playing");
+}
+
 TEST_F(MediaLinux, VolumeAndMuteOfThePlayersStream) {
     Child player(mpv({"a.flac"}));
     ready("mpv", "Playing");
@@ -273,6 +317,63 @@ TEST_F(MediaLinux, VolumeAndMuteOfThePlayersStream) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].payload, R"({"volume":40,"muted":false})");
     EXPECT_EQ(events[1].payload, R"({"volume":40,"muted":true})");
+}
+
+// Only the default output's streams are the device's sessions: a player that plays on another
+// output is neither counted as making sound nor controlled, until its stream moves over.
+TEST_F(MediaLinux, StreamsOfAnotherOutputAreNotSessions) {
+    const std::string module =
+        output_of("pactl load-module module-null-sink sink_name=corvexa_other");
+    ASSERT_FALSE(module.empty());
+    struct Unload {
+        std::string module;
+        ~Unload() { (void)output_of("pactl unload-module " + module); }
+    } unload{module};
+    auto argv = mpv({"a.flac"});
+    argv.push_back("--audio-device=pulse/corvexa_other");
+    Child player(argv);
+    ready("mpv", "Playing");
+    ASSERT_TRUE(eventually([&] { return !sink_input_of(player.pid()).empty(); }));
+    const std::string other =
+        output_of("pactl list short sinks | awk '$2 == \"corvexa_other\" {print $1}'");
+    ASSERT_NE(sink_input_of(player.pid()).find("Sink: " + other + "\n"), std::string::npos)
+        << sink_input_of(player.pid());
+    const std::string index = [&] {
+        std::string block = sink_input_of(player.pid());
+        return block.substr(12, block.find('\n') - 12);  // "Sink Input #N"
+    }();
+    auto listed_pids = [] {
+        std::vector<std::uint32_t> pids;
+        auto listed = ports().audio->sessions();
+        if (auto* list = std::get_if<std::vector<platform::AudioSessionPtr>>(&listed))
+            for (auto& s : *list)
+                if (s) pids.push_back(s->process_id());
+        return pids;
+    };
+    const auto pid = static_cast<std::uint32_t>(player.pid());
+    auto listed = [&] {
+        auto pids = listed_pids();
+        return std::find(pids.begin(), pids.end(), pid) != pids.end();
+    };
+    // Let it play long enough that the meter would have heard it.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(listed());
+    auto lists = media::build_audio_name_lists(*ports().audio);
+    EXPECT_TRUE(lists.audible.empty());
+    EXPECT_TRUE(lists.active.empty());
+    // The volume command leaves the other output's stream alone.
+    fakes::FakeApp app;
+    (void)media::handle_set_volume(app, ports(), 40);
+    EXPECT_EQ(sink_input_of(player.pid()).find("/  40% /"), std::string::npos)
+        << sink_input_of(player.pid());
+
+    // Moved to the default output, the same stream is a session that makes sound.
+    (void)output_of("pactl move-sink-input " + index + " corvexa_null");
+    EXPECT_TRUE(eventually([&] { return listed(); }));
+    EXPECT_TRUE(eventually([&] {
+        return media::build_audio_name_lists(*ports().audio).audible ==
+               std::vector<std::string>{"mpv"};
+    }));
 }
 
 TEST_F(MediaLinux, PeakShowsSoundAndItsAbsence) {
@@ -439,6 +540,63 @@ TEST_F(MediaLinux, AnUnansweredReadingIsAskedAgain) {
         return media::build_media_info(ports()).positionMs == 40000;
     }));
     player.set_on_position_read(nullptr);
+}
+
+// Our own player never says that anything changed: the shown player's properties are read
+// again ahead of every refresh, so another track and a pause show within about a second.
+TEST_F(MediaLinux, APlayerThatNeverSignalsIsFollowed) {
+    media_it::TestPlayer player({.name = "corvexasilent",
+                                 .status = "Playing",
+                                 .title = "First",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    RunningListener listener;
+    ASSERT_TRUE(eventually([&] {
+        const auto u = listener.last_update();
+        return has(u, "\"title\":\"First\"") && has(u, "\"status\":\"playing\"");
+    })) << listener.last_update();
+
+    player.change_track("Second");
+    player.change_status("Paused");
+    EXPECT_TRUE(eventually([&] {
+        const auto u = listener.last_update();
+        return has(u, "\"title\":\"Second\"") && has(u, "\"status\":\"paused\"");
+    })) << listener.last_update();
+    // Paused where the player says it is, not moved on from the last reading.
+    const auto m = media::build_media_info(ports());
+    EXPECT_EQ(m.title, "Second");
+    EXPECT_EQ(m.status, "paused");
+    EXPECT_EQ(m.positionMs, 10000u);
+}
+
+// An action of ours changes a player that does not say so: the snapshot that the action pushes
+// reads the player afresh instead of the copy from before.
+TEST_F(MediaLinux, AnActionsSnapshotReadsThePlayerAfresh) {
+    media_it::TestPlayer player({.name = "corvexaquiet",
+                                 .status = "Playing",
+                                 .title = "Track",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    ASSERT_TRUE(eventually([&] {
+        const auto m = media::build_media_info(ports());
+        return m.title == "Track" && m.status == "playing";
+    }));
+    fakes::FakeApp app;
+    auto paused = media::handle_play_pause(app, ports());
+    ASSERT_TRUE(paused) << paused.error();
+    ASSERT_EQ(player.status(), "Paused");
+    auto next = media::handle_next(app, ports());
+    ASSERT_TRUE(next) << next.error();
+    ASSERT_EQ(player.nexts, 1);
+
+    const auto events = app.emitted();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(has(events[0].payload, "\"status\":\"paused\"")) << events[0].payload;
+    EXPECT_TRUE(has(events[1].payload, "\"title\":\"Track 2\"")) << events[1].payload;
 }
 
 // A player that stops answering holds up neither the snapshot nor the listener, which goes on

@@ -1,6 +1,7 @@
 #pragma once
 // A small MPRIS player of our own, for what mpv cannot show: a player without shuffle or
-// repeat, one that declines to skip, one without a cover, one that answers too slowly.
+// repeat, one that declines to skip, one without a cover, one that answers too slowly. It
+// never says that its properties changed: they are seen only by reading them.
 
 #include <atomic>
 #include <chrono>
@@ -29,24 +30,38 @@ class TestPlayer {
         bool has_shuffle = false;            // Shuffle and LoopStatus, both settable
     };
 
-    explicit TestPlayer(Config c) : cfg_(std::move(c)) {
+    explicit TestPlayer(Config c) : cfg_(std::move(c)), status_(cfg_.status), title_(cfg_.title) {
         conn_ = dbus::session_bus("org.mpris.MediaPlayer2." + cfg_.name);
         dbus::Members player;
-        player.method("Next", [this] { ++nexts; })
+        player
+            .method("Next",
+                    [this] {
+                        ++nexts;
+                        std::lock_guard lock(mu_);
+                        ++track_;
+                        title_ = cfg_.title + " " + std::to_string(track_);
+                    })
             .method("Previous", [] {})
-            .method("PlayPause", [] {})
+            .method("PlayPause",
+                    [this] {
+                        std::lock_guard lock(mu_);
+                        status_ = status_ == "Playing" ? "Paused" : "Playing";
+                    })
             .method("SetPosition", [](dbus::ObjectPath, std::int64_t) {})
             .property("PlaybackStatus",
                       [this] {
                           wait();
-                          return cfg_.status;
+                          std::lock_guard lock(mu_);
+                          return status_;
                       })
             .property("Metadata",
                       [this] {
                           wait();
+                          std::lock_guard lock(mu_);
                           std::map<std::string, dbus::Variant> m;
-                          m["mpris:trackid"] = dbus::Variant(dbus::ObjectPath("/track/1"));
-                          m["xesam:title"] = dbus::Variant(cfg_.title);
+                          m["mpris:trackid"] =
+                              dbus::Variant(dbus::ObjectPath("/track/" + std::to_string(track_)));
+                          m["xesam:title"] = dbus::Variant(title_);
                           m["xesam:artist"] = dbus::Variant(std::vector<std::string>{"One", "Two"});
                           m["mpris:length"] = dbus::Variant(std::uint64_t{90'000'000});
                           if (!cfg_.art_url.empty())
@@ -119,6 +134,21 @@ class TestPlayer {
             .withArguments(micros);
     }
 
+    // Another track, or another status, as the player's own buttons would.
+    void change_track(const std::string& title) {
+        std::lock_guard lock(mu_);
+        ++track_;
+        title_ = title;
+    }
+    void change_status(const std::string& status) {
+        std::lock_guard lock(mu_);
+        status_ = status;
+    }
+    std::string status() {
+        std::lock_guard lock(mu_);
+        return status_;
+    }
+
     std::atomic<int> nexts{0};
     std::atomic<bool> shuffle{false};
     std::string loop = "None";  // under mu_
@@ -137,6 +167,8 @@ class TestPlayer {
     std::mutex mu_;
     std::function<void()> on_position_read;  // under mu_
     Config cfg_;
+    std::string status_, title_;  // under mu_
+    int track_ = 1;               // under mu_
     std::unique_ptr<dbus::Connection> conn_;
     std::unique_ptr<dbus::Object> obj_;
 };

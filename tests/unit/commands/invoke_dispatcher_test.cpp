@@ -58,15 +58,18 @@ struct DispatchTest : ::testing::Test {
     std::atomic<bool> task_may_finish{false};
     CommandTable table{[this] {
         std::vector<CommandDef> defs;
-        defs.push_back({"two_args", Runs::Call, [this](CommandContext& ctx) -> CommandOutput {
-                            CORVEXA_ARG(a, ctx.args.text("first"));
-                            CORVEXA_ARG(b, ctx.args.u8("second"));
-                            ++body_runs;
-                            return json_string(a + std::to_string(b));
+        defs.push_back(
+            {"two_args", Runs::Call, ActsOn::Tracker, [this](CommandContext& ctx) -> CommandOutput {
+                 CORVEXA_ARG(a, ctx.args.text("first"));
+                 CORVEXA_ARG(b, ctx.args.u8("second"));
+                 ++body_runs;
+                 return json_string(a + std::to_string(b));
+             }});
+        defs.push_back({"fails", Runs::Call, ActsOn::Tracker, [](CommandContext&) -> CommandOutput {
+                            return make_error("Write error: x");
                         }});
-        defs.push_back({"fails", Runs::Call,
-                        [](CommandContext&) -> CommandOutput { return make_error("Write error: x"); }});
-        defs.push_back({"seek_like", Runs::Task, [this](CommandContext& ctx) -> CommandOutput {
+        defs.push_back({"seek_like", Runs::Task, ActsOn::Tracker,
+                        [this](CommandContext& ctx) -> CommandOutput {
                             while (!task_may_finish) std::this_thread::yield();
                             CORVEXA_ARG(pos, ctx.args.u64("positionMs"));
                             ++body_runs;
@@ -121,6 +124,68 @@ TEST_F(DispatchTest, TasksDecodeAndAnswerAfterTheDispatchCallReturned) {
     EXPECT_EQ(r->wait(), "err invalid argument positionMs for command seek_like: -1 is out of range for an unsigned 64-bit integer");
     r = call("seek_like", R"({"positionMs":5000})", &handled);
     EXPECT_EQ(r->wait(), "ok 5000");
+}
+
+}  // namespace
+}  // namespace corvexa
+
+namespace corvexa {
+namespace {
+
+// The lane of a call once its arguments have been read.
+shell::CallLane lane_of(const std::string& command, const shell::InvokePayload& payload) {
+    return call_lane(command, &payload);
+}
+
+bool same_lane(const shell::CallLane& a, const shell::CallLane& b) {
+    return a.group == b.group && a.key == b.key && a.whole_group == b.whole_group &&
+           a.by_arguments == b.by_arguments;
+}
+
+TEST(CallLanes, CallsOnOneStorageEntryShareALaneWhateverTheKeyLooksLike) {
+    // Keys that reduce to one entry write one file: their saves must not overtake each other.
+    const auto notes = lane_of("storage_save", Json{{"key", "notes"}, {"value", 1}});
+    for (const Json& key : {Json("notes"), Json("no.tes"), Json("../notes"), Json("notes!")}) {
+        EXPECT_TRUE(same_lane(lane_of("storage_load", Json{{"key", key}}), notes)) << key.dump();
+    }
+    EXPECT_FALSE(same_lane(lane_of("storage_save", Json{{"key", "scale"}}), notes));
+    // A wipe acts on every entry; so do calls it will refuse, which still wait behind it.
+    const auto wipe = lane_of("storage_wipe_all", Json::object());
+    EXPECT_TRUE(wipe.whole_group);
+    EXPECT_EQ(wipe.group, notes.group);
+    // Before their arguments are read, a save and a wipe both ask for them, so that the wipe
+    // keeps its place among the saves whose keys are still being read.
+    EXPECT_TRUE(call_lane("storage_save", nullptr).by_arguments);
+    EXPECT_TRUE(call_lane("storage_wipe_all", nullptr).by_arguments);
+    EXPECT_FALSE(call_lane("tracker_get_state", nullptr).by_arguments);
+    for (const shell::InvokePayload& odd :
+         {shell::InvokePayload(Json{{"key", 5}}), shell::InvokePayload(Json::array()),
+          shell::InvokePayload(std::vector<std::uint8_t>{1, 2})})
+        EXPECT_EQ(lane_of("storage_save", odd).group, notes.group);
+}
+
+TEST(CallLanes, TheSlowThingsOfThePageEachHaveALaneOfTheirOwn) {
+    // The calls that may hang on a peer or the disk, and those the page makes every second.
+    const char* things[] = {"storage_export_csv",
+                            "set_volume",
+                            "tracker_get_state",
+                            "update_widget_scale",
+                            "get_current_active_window",
+                            "show_system_notification",
+                            "set_autostart",
+                            "launch_item",
+                            "media_control"};
+    for (const char* a : things) {
+        for (const char* b : things) {
+            if (a == b) continue;
+            EXPECT_FALSE(same_lane(lane_of(a, Json::object()), lane_of(b, Json::object())))
+                << a << " and " << b;
+        }
+    }
+    EXPECT_TRUE(
+        same_lane(lane_of("set_volume", Json::object()), lane_of("toggle_mute", Json::object())));
+    EXPECT_TRUE(same_lane(lane_of("tracker_stop", Json::object()),
+                          lane_of("tracker_get_state", Json::object())));
 }
 
 }  // namespace

@@ -18,14 +18,27 @@ class MediaKeysTest : public ::testing::Test {
     std::shared_ptr<fakes::FakeMediaKeys> keys = std::make_shared<fakes::FakeMediaKeys>();
 };
 
-TEST_F(MediaKeysTest, ActionsThatShareAKeyPressTheSameOne) {
-    for (const char* action : {"toggle", "play_pause", "prev", "volume_down"}) {
+// Every name with its key; two pairs of names share one.
+TEST_F(MediaKeysTest, EachActionPressesItsKey) {
+    const std::pair<const char*, MediaKey> cases[] = {
+        {"next", MediaKey::NextTrack},
+        {"prev", MediaKey::PrevTrack},
+        {"stop", MediaKey::Stop},
+        {"toggle", MediaKey::PlayPause},
+        {"play_pause", MediaKey::PlayPause},
+        {"mute", MediaKey::VolumeMute},
+        {"volume_mute", MediaKey::VolumeMute},
+        {"volume_up", MediaKey::VolumeUp},
+        {"volume_down", MediaKey::VolumeDown},
+    };
+    std::vector<MediaKey> expected;
+    for (const auto& [action, key] : cases) {
         auto r = send_media_key(action);
         ASSERT_TRUE(r) << action;
         EXPECT_TRUE(*r) << action;
+        expected.push_back(key);
+        EXPECT_EQ(keys->pressed(), expected) << action;
     }
-    EXPECT_EQ(keys->pressed(), (std::vector<MediaKey>{MediaKey::PlayPause, MediaKey::PlayPause,
-                                                      MediaKey::PrevTrack, MediaKey::VolumeDown}));
 }
 
 TEST_F(MediaKeysTest, AKeyThatCouldNotBeSentAnswersFalse) {

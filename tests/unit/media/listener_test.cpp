@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "fakes/fake_app.h"
@@ -113,6 +114,48 @@ TEST_F(Listener, SessionEventWakesItSoonAndBurstsMerge) {
     ASSERT_TRUE(wait_for("media://update", 4, 1000ms));
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(count("media://update"), 4u);
+}
+
+// A session that signals a change need not signal what else changed with it (a new track's
+// position): the wake-up reads the session ahead, so the refresh it brings shows the new
+// position, not the copy from before, long before the next tick would.
+TEST_F(Listener, AWakeUpReadsAheadBeforeItsRefresh) {
+    auto s = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    static constexpr std::int64_t kTicksPerSecond = 10000000;
+    auto at = [](std::int64_t seconds) {
+        return platform::Timeline{0, 300 * kTicksPerSecond, seconds * kTicksPerSecond,
+                                  std::nullopt};
+    };
+    s->timeline_ = at(40);
+    service->manager->set_sessions({s});
+    // What the session would answer if asked now; only a read-ahead brings it into the copy
+    // that the snapshots read.
+    auto asked_answer = std::make_shared<std::atomic<std::int64_t>>(40);
+    service->on_read_ahead = [s, at, asked_answer] {
+        s->timeline_ = at(asked_answer->load());
+        return true;
+    };
+    timing = {5s, 80ms};
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1));
+    auto position_ms = [](const std::string& json) {
+        auto at = json.find("\"positionMs\":");
+        return at == std::string::npos ? -1 : std::atoll(json.c_str() + at + 13);
+    };
+    EXPECT_EQ(position_ms(app->emitted()[0].payload), 40000) << app->emitted()[0].payload;
+    auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (s->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(s->handler_count(), 3u);
+
+    // The next track: its title is signalled, its position (at the start) is not.
+    *asked_answer = 0;
+    s->fire(platform::MediaSession::Event::MediaProperties);
+    ASSERT_TRUE(wait_for("media://update", 2, 1000ms));
+    std::string woken;
+    for (const auto& e : app->emitted())
+        if (e.event == "media://update") woken = e.payload;
+    EXPECT_EQ(position_ms(woken), 0) << woken;
 }
 
 TEST_F(Listener, SessionsChangedMovesTheSubscription) {

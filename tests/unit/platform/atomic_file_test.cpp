@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -92,6 +93,52 @@ TEST_F(AtomicFileTest, WriteCreatesPrivateFilesAndTruncates) {
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// The temporary name is taken anew: whatever lies there (a link someone planted to a file
+// elsewhere, a dangling one, a hard link, the leftover of a save cut off by a crash) is replaced,
+// never written through, and the move puts a file of our own in place of the entry.
+TEST_F(AtomicFileTest, TheTemporaryFileIsCreatedNewWhateverLiesAtItsName) {
+    const fs::path victim = dir_ / "victim";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a link to a file", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
+        {"a dangling link", [&](const fs::path& at) { fs::create_symlink(dir_ / "gone", at); }},
+        {"a hard link", [&](const fs::path& at) { fs::create_hard_link(victim, at); }},
+        {"a leftover file", [&](const fs::path& at) { write_text(at, "older and longer"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(victim, "keep me");
+        const fs::path tmp = dir_ / "e.json.tmp", entry = dir_ / "e.json";
+        c.plant(tmp);
+        auto w = write_file_contents(tmp, "new");
+        ASSERT_TRUE(w) << w.error();
+        auto r = atomic_replace_file(tmp, entry);
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(read_text(victim), "keep me");
+        EXPECT_FALSE(fs::exists(dir_ / "gone"));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry)));
+        EXPECT_EQ(fs::hard_link_count(entry), 1u);
+        EXPECT_EQ(read_text(entry), "new");
+        struct stat st {};
+        ASSERT_EQ(::stat(entry.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        fs::remove(entry);
+    }
+}
+
+// A link put in place of the written temporary file before the move is not moved in.
+TEST_F(AtomicFileTest, TheMoveRefusesALinkAsItsSource) {
+    write_text(dir_ / "victim", "secret");
+    fs::create_symlink(dir_ / "victim", dir_ / "l.tmp");
+    auto r = atomic_replace_file(dir_ / "l.tmp", dir_ / "l.json");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(),
+              "Atomic file replacement failed: Too many levels of symbolic links (os error 40)");
+    EXPECT_FALSE(fs::exists(dir_ / "l.json"));
 }
 
 TEST_F(AtomicFileTest, WriteErrorIsTheBareSystemMessage) {

@@ -2,13 +2,18 @@
 // texts, and the refusal of names that would replace files of the storage folder.
 #include "storage/csv_export.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "fakes/fake_user_dirs.h"
 #include "storage/storage.h"
@@ -29,9 +34,7 @@ class CsvExport : public ::testing::Test {
         ::setenv("USERPROFILE", profile.c_str(), 1);
         platform::install_user_directories(user_dirs);
     }
-    void TearDown() override {
-        platform::install_user_directories(nullptr);
-    }
+    void TearDown() override { platform::install_user_directories(nullptr); }
 
     fs::path storage() const { return root / "appdata" / "Corvexa"; }
 
@@ -169,6 +172,11 @@ TEST_F(CsvExport, ANameThatNamesNoFileFailsWithTheSystemsText) {
     ASSERT_FALSE(nul);
     EXPECT_EQ(nul.error(), "Failed to export CSV: Invalid argument (os error 22)");
     EXPECT_FALSE(fs::exists(profile / "Downloads" / "a"));
+    // The failed writes left no file of their own behind.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(profile / "Downloads"))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"taken.csv"});
 }
 
 TEST_F(CsvExport, ADownloadsThatIsAFileIsStillChosenAndTheWriteFails) {
@@ -178,29 +186,88 @@ TEST_F(CsvExport, ADownloadsThatIsAFileIsStillChosenAndTheWriteFails) {
     EXPECT_EQ(r.error(), "Failed to export CSV: Not a directory (os error 20)");
 }
 
-TEST_F(CsvExport, InTheStorageFolderRefusesNamesOfItsOwnFiles) {
-    // No Downloads, no Desktop: the export lands beside the storage entries and the tracker's
-    // store, which must survive any name the caller picks.
+TEST_F(CsvExport, ANameThatDoesNotEndInCsvGetsTheEnding) {
+    // A page must not place a desktop entry or a script for the launcher to run; in the
+    // storage folder (no Downloads, no Desktop) the ending also keeps the export clear of the
+    // storage entries and the tracker's store.
     ASSERT_TRUE(storage_save("stats", Json{{"day", 1}}));
     const std::string stats_before = read_text(storage() / "stats.json");
-    for (const char* name :
-         {"stats.json", "tracker_store.json", "stats.tmp", "../x/stats.json", "new.json"}) {
-        auto r = storage_export_csv("a,b\n", std::string(name));
-        ASSERT_FALSE(r) << name;
-        EXPECT_EQ(r.error(), "Failed to export CSV: File exists (os error 17)") << name;
+    struct Case {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"run.desktop", "run.desktop.csv"},
+        {"../x/run.desktop", "run.desktop.csv"},
+        {"report", "report.csv"},
+        {"report.csv", "report.csv"},
+        {"REPORT.CSV", "REPORT.CSV"},
+        {"report.csv.sh", "report.csv.sh.csv"},
+        {"report.csv ", "report.csv .csv"},
+        {"stats.json", "stats.json.csv"},
+        {"tracker_store.json", "tracker_store.json.csv"},
+        {"stats.tmp", "stats.tmp.csv"},
+        {".csv", ".csv"},
+    };
+    for (const auto& c : cases) {
+        auto r = storage_export_csv("a,b\n", std::string(c.given));
+        ASSERT_TRUE(r) << c.given << ": " << r.error();
+        EXPECT_EQ(*r, (storage() / c.written).native()) << c.given;
+        EXPECT_EQ(read_text(*r), "a,b\n") << c.given;
     }
     EXPECT_EQ(read_text(storage() / "stats.json"), stats_before);
     EXPECT_FALSE(fs::exists(storage() / "tracker_store.json"));
-    EXPECT_FALSE(fs::exists(storage() / "new.json"));
+    EXPECT_FALSE(fs::exists(storage() / "run.desktop"));
+}
 
-    // Other names still go there, and the same names are fine in Downloads.
-    auto csv = storage_export_csv("a,b\n", std::string("stats.csv"));
-    ASSERT_TRUE(csv) << csv.error();
-    EXPECT_EQ(*csv, (storage() / "stats.csv").native());
-    fs::create_directory(profile / "Downloads");
-    auto json = storage_export_csv("a,b\n", std::string("stats.json"));
-    ASSERT_TRUE(json) << json.error();
-    EXPECT_EQ(read_text(profile / "Downloads" / "stats.json"), "a,b\n");
+// What lies at the name in the export folder (a link someone planted to a file elsewhere, a
+// dangling one, a hard link, a FIFO a writer would block on) is replaced by a file of the
+// export's own; nothing is written through it, and no temporary file stays.
+TEST_F(CsvExport, ReplacesWhatLiesAtTheNameAndNeverWritesThroughIt) {
+    const fs::path downloads = profile / "Downloads";
+    fs::create_directory(downloads);
+    const fs::path victim = root / "victim";
+    int reader = -1;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a link to a file", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
+        {"a dangling link", [&](const fs::path& at) { fs::create_symlink(root / "gone", at); }},
+        {"a hard link", [&](const fs::path& at) { fs::create_hard_link(victim, at); }},
+        {"a FIFO",
+         [&](const fs::path& at) {
+             ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+             // A reader, so that a write through the FIFO would go through instead of hanging.
+             reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::write_text(victim, "keep me");
+        const fs::path at = downloads / "week.csv";
+        c.plant(at);
+        auto r = storage_export_csv("a,b\n", std::string("week.csv"));
+        if (reader >= 0) ::close(std::exchange(reader, -1));
+        ASSERT_TRUE(r) << r.error();
+        EXPECT_EQ(*r, at.native());
+        // (Reading anything else, a FIFO without a writer, would hang.)
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+        EXPECT_EQ(fs::hard_link_count(at), 1u);
+        EXPECT_EQ(read_text(at), "a,b\n");
+        EXPECT_EQ(read_text(victim), "keep me");
+        EXPECT_FALSE(fs::exists(root / "gone"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(downloads), fs::directory_iterator()), 1);
+        fs::remove(at);
+    }
+    // The new file gets the permissions a new file gets by default.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    auto r = storage_export_csv("x", std::string("mode.csv"));
+    ASSERT_TRUE(r) << r.error();
+    struct stat st {};
+    ASSERT_EQ(::stat(r->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 }
 
 TEST_F(CsvExport, AnswersAPathThatIsNotUtf8WithReplacementCharacters) {

@@ -287,6 +287,20 @@ TEST_F(StorageTest, SaveErrorsNameTheFailingStep) {
     EXPECT_FALSE(fs::exists(folder() / "k.tmp"));
 }
 
+// Someone who can write the data folder plants a link at an entry's temporary name: the save
+// replaces the link with its own file and never writes through it.
+TEST_F(StorageTest, ASaveNeverWritesThroughALinkAtTheTemporaryName) {
+    ASSERT_TRUE(storage_save("k", 1));
+    write_text(tmp_ / "victim", "keep me");
+    fs::create_symlink(tmp_ / "victim", folder() / "k.tmp");
+    auto r = storage_save("k", "new");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(read_text(tmp_ / "victim"), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder() / "k.json")));
+    EXPECT_EQ(read_text(folder() / "k.json"), "\"new\"");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / "k.tmp")));
+}
+
 TEST_F(StorageTest, WipeRemovesEveryFileButKeepsSubfolders) {
     ASSERT_TRUE(storage_save("stats", 1));
     ASSERT_TRUE(storage_save("scale", 100));

@@ -1,6 +1,9 @@
 // The once-a-second count: what a tick credits, when it saves, what it emits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "runtime/interval.h"
 #include "tracker_test_support.h"
 
@@ -185,6 +188,95 @@ TEST(TrackerTick, AStalledTickCountsTheStallOnce) {
     }
     // The first tick shares the start's second and counts one, as every same-second tick.
     EXPECT_EQ(t.get_state().accumulatedSeconds, 10u + 1u);
+}
+
+// Ticks at the given times (seconds after kNow, with fractions) of a tracker started at
+// kNow + `start`; the day total after each tick.
+std::vector<std::uint64_t> totals_after_ticks(double start, const std::vector<double>& at) {
+    TrackerRig rig;
+    auto& t = rig.make();
+    const auto when = [](double s) {
+        return fakes::FakeClock::at_seconds(kNow) +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                   std::chrono::duration<double>(s));
+    };
+    rig.clock->set(when(start));
+    t.start(*rig.app);
+    rig.front("code", "x");
+    std::vector<std::uint64_t> totals;
+    for (double s : at) {
+        rig.clock->set(when(s));
+        t.tick(*rig.app);
+        totals.push_back(t.get_state().accumulatedSeconds);
+    }
+    return totals;
+}
+
+// Over every stretch between two ticks the credited seconds stay within the wall-clock
+// seconds that passed, the session's first second (granted at its start) aside, and none of
+// them is lost.
+void expect_within_passed_seconds(double start, const std::vector<double>& at,
+                                  const std::vector<std::uint64_t>& totals, const char* what) {
+    const auto second = [](double s) { return static_cast<std::int64_t>(std::floor(s)); };
+    for (std::size_t j = 0; j < at.size(); ++j) {
+        const auto since_start = static_cast<std::uint64_t>(second(at[j]) - second(start));
+        ASSERT_LE(totals[j], since_start + 1) << what << ": tick " << j << " at " << at[j];
+        ASSERT_GE(totals[j], since_start) << what << ": tick " << j << " lost seconds";
+        for (std::size_t i = 0; i < j; ++i)
+            ASSERT_LE(totals[j] - totals[i],
+                      static_cast<std::uint64_t>(second(at[j]) - second(at[i])))
+                << what << ": from tick " << i << " at " << at[i] << " to tick " << j << " at "
+                << at[j];
+    }
+}
+
+TEST(TrackerTick, TicksThatStraddleSecondBoundariesCreditOnlyTheSecondsThatPassed) {
+    struct Case {
+        const char* what;
+        double start;
+        std::vector<double> at;
+        std::uint64_t credited;
+    } cases[] = {
+        // The schedule sits just before the boundary; one tick comes late across it and the
+        // next is on time in the same second.
+        {"a late tick across a boundary, then one on time", 0.0, {0.99, 1.99, 3.02, 3.99, 4.99}, 5},
+        {"every other tick late across it",
+         0.2,
+         {0.97, 2.01, 2.97, 4.03, 4.98, 6.02, 6.97, 8.04, 8.97, 10.01},
+         11},
+        {"late ticks in a row, then on time", 0.5, {0.95, 2.10, 3.05, 4.02, 4.95, 5.95}, 6},
+        {"a stall of three seconds across boundaries", 0.0, {0.98, 4.30, 4.98, 5.98}, 6},
+        {"the session starts in a late tick's second", 3.4, {3.5, 4.01, 4.97, 6.03, 6.96}, 4},
+        {"jitter either side of the boundary",
+         0.0,
+         {0.999, 2.003, 2.998, 4.001, 4.999, 5.999, 7.002, 7.999, 9.001},
+         10},
+    };
+    for (const auto& c : cases) {
+        const auto totals = totals_after_ticks(c.start, c.at);
+        EXPECT_EQ(totals.back(), c.credited) << c.what;
+        expect_within_passed_seconds(c.start, c.at, totals, c.what);
+    }
+}
+
+TEST(TrackerTick, ABusyMachineCountsTheWallClockOnTheTickSchedule) {
+    // The tick task's schedule on the steady clock, its grid just before the wall second's
+    // boundary, each tick late by up to 150 ms as on a machine kept busy, for ten minutes.
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> late_ms(0, 150);
+    using Steady = runtime::IntervalSchedule::Clock;
+    const Steady::time_point t0{};
+    runtime::IntervalSchedule schedule(t0, std::chrono::seconds(1));
+    const double phase = 0.93;  // the wall-clock fraction of the grid's first point
+    std::vector<double> at;
+    Steady::time_point v = t0;
+    while (v < t0 + std::chrono::minutes(10)) {
+        v = std::max(v, schedule.next_deadline()) + std::chrono::milliseconds(late_ms(random));
+        schedule.take(v);
+        at.push_back(phase + std::chrono::duration<double>(v - t0).count());
+    }
+    const auto totals = totals_after_ticks(phase, at);
+    expect_within_passed_seconds(phase, at, totals, "ten busy minutes");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fakes/fake_app.h"
-#include "app/widget_placement.h"
+#include "placement/widget_placement.h"
 
 namespace corvexa {
 namespace {

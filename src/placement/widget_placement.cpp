@@ -1,4 +1,4 @@
-#include "app/widget_placement.h"
+#include "placement/widget_placement.h"
 
 #include <algorithm>
 #include <cmath>

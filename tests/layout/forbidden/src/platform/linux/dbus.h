@@ -1,0 +1,2 @@
+// The bus layer itself may include the library.
+#include <sdbus-c++/sdbus-c++.h>

@@ -1,0 +1,2 @@
+// A test peer that speaks to the library itself.
+#include <sdbus-c++/sdbus-c++.h>

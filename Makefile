@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps configure build program run test bench install uninstall package format clean
+.PHONY: all deps test-deps configure build program run test bench soak install uninstall package format clean
 
 all: build
 
@@ -40,6 +40,12 @@ test: test-deps build
 
 bench: test-deps build
 	@bash bench/run.sh $(BUILD)
+
+# The long run under a day's churn, SOAK_MINUTES long (three hours); writes bench/SOAK.md.
+SOAK_MINUTES ?= 180
+soak: test-deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target corvexa corvexa_test_window
+	@SOAK_MINUTES=$(SOAK_MINUTES) bash bench/soak.sh $(BUILD)
 
 # The program stripped, its desktop entry, icons, metadata and documents under $(PREFIX);
 # DESTDIR puts the tree under a staging root.

@@ -76,10 +76,11 @@ async function sample(program, startedAt) {
     const mem = memoryKb(pid);
     const h = handles(pid);
     if (!h) continue;
-    const p = (processes[r] ??= { count: 0, rss_kb: 0, pss_kb: 0, anon_kb: 0, fds: 0, threads: 0 });
+    const p = (processes[r] ??= { count: 0, rss_kb: 0, pss_kb: 0, uss_kb: 0, anon_kb: 0, fds: 0, threads: 0 });
     p.count += 1;
     p.rss_kb += mem.rss;
     p.pss_kb += mem.pss;
+    p.uss_kb += mem.uss;
     p.anon_kb += mem.anon;
     p.fds += h.fds;
     p.threads += h.threads;

@@ -25,9 +25,12 @@ const fmt = (v, digits = 1) => (v === null || v === undefined ? '—' : v.toFixe
 const signed = (v, digits) => (v === null ? '—' : `${v >= 0 ? '+' : '−'}${Math.abs(v).toFixed(digits)}`);
 
 // Each row: [name, unit, value of a sample (or undefined), digits, whether the growth goal holds it].
+// PSS shares each library page among all the processes that map it, so it moves when other
+// programs of the same web engine start or end: it is shown, but the goal holds the others.
 const PROCESS_FIGURES = [
   ['RSS', 'MiB', (p) => p.rss_kb / 1024, 1, true],
-  ['PSS', 'MiB', (p) => p.pss_kb / 1024, 1, true],
+  ['PSS', 'MiB', (p) => p.pss_kb / 1024, 1, false],
+  ['private memory (USS)', 'MiB', (p) => (p.uss_kb === undefined ? undefined : p.uss_kb / 1024), 1, true],
   ['anonymous memory', 'MiB', (p) => p.anon_kb / 1024, 1, true],
   ['file descriptors', '', (p) => p.fds, 0, false],
   ['threads', '', (p) => p.threads, 0, false],
@@ -78,12 +81,22 @@ export function soakTable(run) {
       `no process of the tree grows by more than ${GROWTH_GOAL_MIB_PER_HOUR} MiB an hour.`,
   );
   if (ran < settle + 30) lines.push(`- **A short run: fewer than 30 minutes after the settling ones, so its slopes say little.**`);
+  const roles = [...new Set(samples.flatMap((s) => Object.keys(s.processes)))];
+  const size = (r) => samples.at(-1)?.processes[r]?.rss_kb ?? 0;
+  roles.sort((a, b) => size(b) - size(a));
+  const missed = [];
+  for (const r of roles)
+    for (const [figure, , get, digits, goal] of PROCESS_FIGURES)
+      if (goal && row(samples, settle, (s) => (s.processes[r] ? get(s.processes[r]) : undefined), digits, goal).verdict === '**missed**')
+        missed.push(`${r} (${figure})`);
+  const measured = samples.filter((s) => s.minute >= settle).length >= 3;
+  lines.push(
+    `- Verdict: ${!measured ? 'not measured (too few samples after the settling minutes).' : missed.length ? `**missed** by ${missed.join(', ')}.` : 'met by every process of the tree, in RSS, USS and anonymous memory.'}`,
+  );
   lines.push('');
   lines.push('| Process | Figure | Unit | at the start | at minute ' + settle + ' | at the end | after minute ' + settle + ' | slope per hour | Goal | |');
   lines.push('|---|---|---|---:|---:|---:|---:|---:|---:|---|');
-  const roles = [...new Set(samples.flatMap((s) => Object.keys(s.processes)))];
-  const size = (r) => samples.at(-1)?.processes[r]?.rss_kb ?? 0;
-  for (const r of roles.sort((a, b) => size(b) - size(a))) {
+  for (const r of roles) {
     const counts = [...new Set(samples.map((s) => s.processes[r]?.count).filter(Boolean))];
     const name = counts.some((c) => c > 1) ? `${r} (${counts.join(', ')} processes)` : r;
     for (const [figure, unit, get, digits, goal] of PROCESS_FIGURES) {
@@ -100,7 +113,7 @@ export function soakTable(run) {
   // A coarser series, for the shape of each curve: every tenth sample and the last.
   const shown = samples.filter((_, i) => i % 10 === 0 || i === samples.length - 1);
   if (shown.length) {
-    const top = roles.sort((a, b) => size(b) - size(a)).slice(0, 3);
+    const top = roles.slice(0, 3);
     lines.push('The curves, RSS in MiB by process, and the page:');
     lines.push('');
     lines.push(`| minute | ${top.map((r) => `${r} RSS`).join(' | ')} | used JS heap (MiB) | DOM nodes | listeners | load |`);
@@ -123,7 +136,9 @@ export function soakTable(run) {
       `with a null sink; toasts shown by ${run.notification_service ?? 'the notification service'}), its page's web requests ` +
       'answered from fixtures, with a DevTools client attached throughout for the tab clicks, the commands and the page\'s ' +
       'figures. Each process of its tree (by its role; several of one role summed) is read from /proc: `Rss`, `Pss` and ' +
-      '`Anonymous` of smaps_rollup, the entries of fd/, `Threads` of status. The page: `Runtime.getHeapUsage` and ' +
+      '`Anonymous` of smaps_rollup (USS: `Private_Clean` + `Private_Dirty`), the entries of fd/, `Threads` of status. ' +
+      'PSS shares each library page among every process on the machine that maps it, so other programs of the same ' +
+      'web engine starting or ending move it: the goal is held to RSS, USS and anonymous memory. The page: `Runtime.getHeapUsage` and ' +
       '`Memory.getDOMCounters`, with no garbage collection forced.',
   );
   if (run.commands) lines.push('', 'Command:', '', '```', run.commands, '```');

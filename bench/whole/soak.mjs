@@ -217,6 +217,12 @@ async function main() {
   }
   ended = ended ?? 'the planned time passed';
   await Promise.all(churn);
+  // The sample of the run's end.
+  if (!failed && /planned time/.test(ended)) {
+    try {
+      run.samples.push(await sample(program, startedAt));
+    } catch {}
+  }
   run.ran_minutes = (performance.now() - startedAt) / 60000;
   run.ended = failed ? run.ended : ended;
   run.program_stderr = program.stderr.join('').slice(-3000);

@@ -104,8 +104,8 @@ test('the forecast is drawn from the service\'s answer at the city\'s own clock'
     `${day(2)} 1° 11° 0,3 мм`,
     `${day(3)} 2° 12° 1,3 мм`,
     `${day(4)} 3° 13° 11 мм`,
-    `${day(5)} 4° 14°`,
-    `${day(6)} 5° 15° 7,2 мм`,
+    `${day(5)} 4° 14° 21,4 мм`,
+    `${day(6)} 5° 15° 105,3 мм`,
   ]);
   // Each rainfall text stays on one line inside its column, over no other row.
   const rains = await program.evaluate(`[...document.querySelectorAll('[data-testid="day-rain"]')].map((r) => {

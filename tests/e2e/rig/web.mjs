@@ -31,7 +31,7 @@ export function forecastAnswer({ offsetSeconds = 0, hours = 48, code = 0 } = {})
       weather_code: [0, 61, 3, 71, 80, 2, 95],
       temperature_2m_min: [-5.4, 8, 1, 2, 3, 4, 5],
       temperature_2m_max: [3.4, 9, 11, 12, 13, 14, 15],
-      precipitation_sum: [0, 0.2, 0.25, 1.25, 11, 0, 7.2],
+      precipitation_sum: [0, 0.2, 0.25, 1.25, 11, 21.4, 105.3],
     },
   };
 }

@@ -69,6 +69,7 @@ function NoteCard({
           {note.done && <Check size={10} color="#000000" strokeWidth={3} />}
         </button>
         <span
+          data-testid="note-title"
           className="note-title"
           style={{
             maxWidth: open ? '150px' : '110px',
@@ -78,26 +79,24 @@ function NoteCard({
         >
           {note.title}
         </span>
-        <span className="note-end">
-          {time !== '' && (
-            <span className="note-time" style={{ color: '#FF9F0A' }}>
-              {time}
-            </span>
-          )}
-          {open && (
-            <button
-              type="button"
-              title="Удалить"
-              className="note-delete"
-              onClick={(e) => {
-                e.stopPropagation();
-                onDelete();
-              }}
-            >
-              <Trash2 size={11} />
-            </button>
-          )}
-        </span>
+        {time !== '' && (
+          <span className="note-time" style={{ color: '#FF9F0A' }}>
+            {time}
+          </span>
+        )}
+        {open && (
+          <button
+            type="button"
+            title="Удалить"
+            className="note-delete"
+            onClick={(e) => {
+              e.stopPropagation();
+              onDelete();
+            }}
+          >
+            <Trash2 size={11} />
+          </button>
+        )}
       </div>
       {desc !== '' && <div className={open ? 'note-desc note-desc-open' : 'note-desc note-desc-line'}>{desc}</div>}
     </div>

@@ -91,7 +91,7 @@ export function soakTable(run) {
         missed.push(`${r} (${figure})`);
   const measured = samples.filter((s) => s.minute >= settle).length >= 3;
   lines.push(
-    `- Verdict: ${!measured ? 'not measured (too few samples after the settling minutes).' : missed.length ? `**missed** by ${missed.join(', ')}.` : 'met by every process of the tree, in RSS, USS and anonymous memory.'}`,
+    `- Verdict: ${!measured ? 'not measured (too few samples after the settling minutes).' : missed.length ? `**missed** by ${missed.join(', ')}.` : 'met by every process of the tree, in each of RSS, USS and anonymous memory that was measured.'}`,
   );
   lines.push('');
   lines.push('| Process | Figure | Unit | at the start | at minute ' + settle + ' | at the end | after minute ' + settle + ' | slope per hour | Goal | |');

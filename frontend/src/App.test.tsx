@@ -99,6 +99,13 @@ describe('start-up', () => {
     expect(useSideStore.getState().chatMessages.map((m) => m.id)).toEqual(['m-1', 'm-2']);
   });
 
+  it('loads the notification list before it starts the tracker', async () => {
+    await mountApp();
+    const order = fake.calls.map((c) => c.command);
+    expect(order).toContain('shell:store.load');
+    expect(order.indexOf('shell:store.load')).toBeLessThan(order.indexOf('tracker_start'));
+  });
+
   it('restarts a tracker that the native side reports stopped', async () => {
     await mountApp();
     const starts = fake.callsOf('tracker_start').length;
@@ -173,6 +180,19 @@ describe('foreground and accounting', () => {
     await mountApp();
     await advance(1_500);
     expect(useDayStore.getState().activeWindowTitle).toBe(label);
+  });
+
+  it('asks for the foreground window every 1,500 ms', async () => {
+    foreground('Code.exe', 'main.ts');
+    await mountApp();
+    const polls = () => fake.callsOf('get_current_active_window').length;
+    const atStart = polls();
+    await advance(1_499);
+    expect(polls()).toBe(atStart);
+    await advance(1);
+    expect(polls()).toBe(atStart + 1);
+    await advance(3_000);
+    expect(polls()).toBe(atStart + 3);
   });
 
   it('counts each second of the foreground application into its category', async () => {

@@ -2,6 +2,7 @@
 // harness's sound server; the tab shows its track, and its buttons and bars drive the player.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { startWidget } from './rig/program.mjs';
 import { has } from './rig/page.mjs';
@@ -64,6 +65,32 @@ test('a click on the seek bar moves the player to that point of the track', asyn
   await program.clickAt(bar.left + bar.width * 0.6, bar.y);
   await waitFor(() => Math.abs(position() - 18) < 1.5, { what: `mpv near 18 s (at ${playerctl('mpv', 'position')})` });
   await waitFor(async () => /^0:1[89]$/.test(await program.textOf('[data-testid="time-left"]')), { what: 'the shown position near 0:18' });
+});
+
+test('a pass over the volume bar from a press beside it leaves the volume, and the bar follows another mixer', async () => {
+  await waitFor(() => mpvStream(), { what: 'mpv\'s stream' });
+  execFileSync('pactl', ['set-sink-input-volume', String(mpvStream().index), '40%']);
+  const shownVolume = () => program.evaluate(`document.querySelector('[aria-label="Громкость"]').title`);
+  await waitFor(async () => (await shownVolume()) === 'Громкость: 40%', { what: 'the bar at 40 %', timeoutMs: 8000 });
+  const bar = await program.evaluate(`(() => {
+    const r = document.querySelector('[aria-label="Громкость"]').getBoundingClientRect();
+    return { left: r.left, right: r.right, top: r.top, height: r.height };
+  })()`);
+  // Pressed 20 px left of the bar on the cover, across the bar a fifth of the way down, released
+  // just beyond it: too short a move for a swipe of the tabs.
+  const y = bar.top + bar.height * 0.2;
+  const input = program.client.Input;
+  await input.dispatchMouseEvent({ type: 'mouseMoved', x: bar.left - 20, y });
+  await input.dispatchMouseEvent({ type: 'mousePressed', x: bar.left - 20, y, button: 'left', buttons: 1, clickCount: 1 });
+  for (let x = bar.left - 17; x <= bar.right + 4; x += 3) await input.dispatchMouseEvent({ type: 'mouseMoved', x, y, button: 'left', buttons: 1 });
+  await input.dispatchMouseEvent({ type: 'mouseReleased', x: bar.right + 4, y, button: 'left', buttons: 0, clickCount: 1 });
+  await sleep(1500);
+  assert.equal(await program.evaluate(`document.querySelector('[data-tab][aria-pressed="true"]')?.dataset.tab`), 'player');
+  assert.equal(mpvStream().volumePercent, 40);
+  assert.equal(await shownVolume(), 'Громкость: 40%');
+  // Another mixer sets the stream: the bar shows it at the listener's next refresh.
+  execFileSync('pactl', ['set-sink-input-volume', String(mpvStream().index), '15%']);
+  await waitFor(async () => (await shownVolume()) === 'Громкость: 15%', { what: `the bar at 15 % (${await shownVolume()})`, timeoutMs: 8000 });
 });
 
 test('the volume bar and the mute button set the player\'s own stream on the sound server', async () => {

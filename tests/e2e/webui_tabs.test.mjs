@@ -129,11 +129,12 @@ test('a mouse swipe over the content steps to the next or previous tab; a drag f
   await drag({ x: content.x - 30, y: content.y }, { x: content.x + 30, y: content.y });
   await waitFor(async () => (await activeTab()) === 'home', { what: 'the home tab after a rightward swipe' });
   await sleep(400);
-  // A drag that starts on the do-not-disturb button is no swipe.
-  const dnd = await program.centreOf('button[title="Включить «Не беспокоить»"]');
-  await drag({ x: dnd.x, y: dnd.y }, { x: dnd.x + 80, y: dnd.y });
+  // A drag that starts on a button of the content area (the player's mute button) is no swipe.
+  await program.openTab('player');
+  const mute = await program.centreOf('[data-testid="widget-content"] button[title="Выключить звук приложения"]');
+  await drag({ x: mute.x, y: mute.y }, { x: mute.x - 80, y: mute.y });
   await sleep(500);
-  assert.equal(await activeTab(), 'home');
+  assert.equal(await activeTab(), 'player');
 });
 
 test('the do-not-disturb button of the home tab turns the mode on and hides the unread badge', async () => {

@@ -4,7 +4,7 @@ import { App } from '../App';
 import { resetMediaStoreForTests } from '../stores/useMediaStore';
 import { resetNotificationStoreForTests } from '../stores/useNotificationStore';
 import { fake } from '../test/fakeShell';
-import { CANNED_ANSWER_MS, CONNECTION_TEST_MS, DesignGallery, GALLERY_TABS, REWRITE_MS } from './DesignGallery';
+import { DesignGallery, GALLERY_TABS } from './DesignGallery';
 
 vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellModule);
 vi.mock('../lib/beep', () => ({ playBeep: () => {} }));
@@ -238,7 +238,9 @@ describe('the interactive panel', () => {
     fireEvent.click(panel().getByText('Переписать живее'));
     await settle();
     expect(panel().queryByTestId('day-summary')).toBeNull();
-    await advance(REWRITE_MS);
+    await advance(1_199);
+    expect(panel().queryByTestId('day-summary')).toBeNull();
+    await advance(1);
     expect(panel().getByTestId('day-summary').textContent).toBe(
       'Энергичный и четкий спринт: задачи выполнены без расфокуса, баланс работы и отдыха на высоте.',
     );
@@ -281,7 +283,7 @@ describe('the interactive panel', () => {
     expect(panel().getAllByTestId('chat-message')).toHaveLength(4);
     expect(last().textContent).toContain('Анализирую данные за день...');
     expect(panel().getByTitle('Остановить генерацию')).toBeTruthy();
-    await advance(CANNED_ANSWER_MS - 1);
+    await advance(1_499);
     expect(last().textContent).toContain('Анализирую данные за день...');
     await advance(1);
     expect(last().textContent).toContain('Твоя продуктивность сегодня стабильна');
@@ -304,7 +306,9 @@ describe('the interactive panel', () => {
     fireEvent.click(panel().getAllByTitle('Назад')[0]);
     await settle();
     expect(panel().getByText('ИИ-помощник не подключён')).toBeTruthy();
-    await advance(CONNECTION_TEST_MS);
+    await advance(999);
+    expect(panel().getByText('ИИ-помощник не подключён')).toBeTruthy();
+    await advance(1);
     expect(panel().queryByText('ИИ-помощник не подключён')).toBeNull();
     fireEvent.click(panel().getByTitle('Настройки'));
     await settle();

@@ -1,4 +1,5 @@
-import { cleanup, fireEvent, render } from '@testing-library/preact';
+import { act, cleanup, fireEvent, render } from '@testing-library/preact';
+import { useState } from 'preact/hooks';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SAMPLE_AI_CONFIG } from '../lib/sideSamples';
 import { SAMPLE_PANEL_SETTINGS } from './samples';
@@ -103,6 +104,39 @@ describe('the assistant', () => {
     expect(onUpdateAIConfig).toHaveBeenCalledWith({ preset: 'Ollama', baseUrl: 'http://localhost:11434/v1', model: 'llama3' });
     fireEvent.change(provider, { target: { value: 'Custom' } });
     expect(onUpdateAIConfig).toHaveBeenLastCalledWith({ preset: 'Custom', baseUrl: '', model: '' });
+  });
+
+  // Typing in the middle of a field: the text and the caret stay where the user put them when the
+  // record takes the change; a record that does not take it takes the field back.
+  const typeInto = async (field: HTMLInputElement, text: string, caret: number) => {
+    field.focus();
+    field.value = text;
+    field.setSelectionRange(caret, caret);
+    await act(async () => {
+      fireEvent.input(field);
+    });
+    await act(() => new Promise((done) => setTimeout(done, 0)));
+  };
+
+  it.each([['Base URL'], ['Модель'], ['API-ключ']])('the %s field keeps the caret where the user types', async (label) => {
+    function Keeping() {
+      const [ai, setAI] = useState(SAMPLE_AI_CONFIG);
+      return <SettingsScreen isOpen settings={SAMPLE_PANEL_SETTINGS} aiConfig={ai} onUpdateAIConfig={(c) => setAI((a) => ({ ...a, ...c }))} />;
+    }
+    const view = render(<Keeping />);
+    const field = view.getByLabelText(label) as HTMLInputElement;
+    const before = field.value;
+    const typed = `${before.slice(0, 3)}X${before.slice(3)}`;
+    await typeInto(field, typed, 4);
+    expect(field.value).toBe(typed);
+    expect([field.selectionStart, field.selectionEnd]).toEqual([4, 4]);
+
+    cleanup();
+    const fixed = settings();
+    const same = fixed.view.getByLabelText(label) as HTMLInputElement;
+    await typeInto(same, typed, 4);
+    expect(fixed.onUpdateAIConfig).toHaveBeenCalledOnce();
+    expect(same.value).toBe(before);
   });
 
   it('hides the key until the eye is pressed', () => {

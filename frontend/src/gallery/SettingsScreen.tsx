@@ -2,7 +2,7 @@
 // and about sections, and the confirmation before wiping the data.
 import { ChevronDown, ChevronLeft, ChevronRight, Eye, EyeOff, Loader, Shield } from 'lucide-preact';
 import type { ComponentChildren, JSX } from 'preact';
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { showAlert } from './format';
 import { ASSISTANT_PRESETS } from './samples';
 import { ConfirmVeil, FIELD, GalleryButton, MUTED_TEXT } from './pieces';
@@ -37,6 +37,23 @@ function handUp<E extends HTMLInputElement | HTMLSelectElement>(e: JSX.TargetedE
   if (typeof shown === 'boolean') (el as HTMLInputElement).checked = shown;
   else el.value = shown;
   hand();
+}
+
+/**
+ * A text field hands its text up and leaves it in place: the record's new value comes with the
+ * next render, which leaves a field already holding it (and its caret) alone, where writing the
+ * old value back first would make that render write the new one and put the caret at the end.
+ * A record that did not take the change takes the field back once that render had its turn
+ * (after the renders that the change queued, however they are queued).
+ */
+function handUpText(e: JSX.TargetedEvent<HTMLInputElement>, given: () => string, hand: () => void) {
+  const el = e.currentTarget;
+  const typed = el.value;
+  hand();
+  setTimeout(() => {
+    const now = given();
+    if (el.value === typed && now !== typed) el.value = now;
+  }, 0);
 }
 
 function Row({ label, children }: { label: ComponentChildren; children?: ComponentChildren }) {
@@ -117,6 +134,8 @@ export function SettingsScreen({
   const [showKey, setShowKey] = useState(false);
   const [wiping, setWiping] = useState(false);
   const [wipeText, setWipeText] = useState('');
+  // What each text field was last given, read once its change has had its render.
+  const givenText = useRef<Record<string, string>>({});
 
   if (!isOpen) return null;
 
@@ -128,6 +147,7 @@ export function SettingsScreen({
   const excluded = Array.isArray(s?.excludedApps) ? s.excludedApps : [];
   const loading = ai.connectionStatus === 'loading';
   const preset = presetOf(ai.preset);
+  givenText.current['API-ключ'] = ai.apiKey ?? '';
 
   const addExcluded = () => {
     const name = newExcluded.trim();
@@ -140,19 +160,22 @@ export function SettingsScreen({
     setWipeText('');
   };
 
-  const textField = (label: string, value: string, hand: (v: string) => void, extra: JSX.HTMLAttributes<HTMLInputElement> = {}) => (
-    <input
-      type="text"
-      aria-label={label}
-      value={value}
-      onInput={(e) => {
-        const wanted = e.currentTarget.value;
-        handUp(e, value, () => hand(wanted));
-      }}
-      {...extra}
-      style={{ ...fieldStyle, width: '150px', ...(typeof extra.style === 'object' ? extra.style : {}) }}
-    />
-  );
+  const textField = (label: string, value: string, hand: (v: string) => void, extra: JSX.HTMLAttributes<HTMLInputElement> = {}) => {
+    givenText.current[label] = value;
+    return (
+      <input
+        type="text"
+        aria-label={label}
+        value={value}
+        onInput={(e) => {
+          const wanted = e.currentTarget.value;
+          handUpText(e, () => givenText.current[label], () => hand(wanted));
+        }}
+        {...extra}
+        style={{ ...fieldStyle, width: '150px', ...(typeof extra.style === 'object' ? extra.style : {}) }}
+      />
+    );
+  };
 
   const slider = (label: string, value: number, min: number, max: number, step: number, hand: (v: number) => void) => (
     <input
@@ -309,7 +332,7 @@ export function SettingsScreen({
                 value={ai.apiKey ?? ''}
                 onInput={(e) => {
                   const wanted = e.currentTarget.value;
-                  handUp(e, ai.apiKey ?? '', () => setAI({ apiKey: wanted }));
+                  handUpText(e, () => givenText.current['API-ключ'], () => setAI({ apiKey: wanted }));
                 }}
                 style={{ ...fieldStyle, width: '118px' }}
               />

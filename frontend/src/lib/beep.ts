@@ -2,14 +2,35 @@
 const BEEP_SECONDS = 0.6;
 
 /**
- * A short rising beep through Web Audio; nothing where the web view has none. The audio
- * context is closed once the beep has played: every open context holds a stream of the sound
- * server, which the media controller would take for an application playing audio.
+ * Starts the web engine's sound output without holding up the page. The first audio context
+ * of a page waits on the page's thread until the engine has opened its sound output (over a
+ * second on a loaded machine), freezing whatever the page shows; asking for the list of media
+ * devices opens it in the background. Once that answer came, a new context is made at once.
  */
-export function playBeep(): void {
+function outputReady(): Promise<unknown> {
+  try {
+    const devices = (navigator as any).mediaDevices;
+    if (typeof devices?.enumerateDevices !== 'function') return Promise.resolve();
+    return Promise.resolve(devices.enumerateDevices()).catch(() => undefined);
+  } catch {
+    return Promise.resolve();
+  }
+}
+
+/**
+ * A short rising beep through Web Audio; nothing where the web view has none. It sounds once
+ * the sound output is ready (see outputReady); the returned promise settles after it started.
+ * The audio context is closed once the beep has played: every open context holds a stream of
+ * the sound server, which the media controller would take for an application playing audio.
+ */
+export function playBeep(): Promise<void> {
   const w = window as any;
   const Context = w.AudioContext ?? w.webkitAudioContext;
-  if (typeof Context !== 'function') return;
+  if (typeof Context !== 'function') return Promise.resolve();
+  return outputReady().then(() => sound(Context));
+}
+
+function sound(Context: any): void {
   let ctx: any = null;
   let closed = false;
   const close = () => {

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { categorizeByRules, classifyActivity, matchesWord } from './classifier';
+import {
+  AMBIGUOUS_APP_NAMES,
+  CATEGORY_RULES,
+  categorizeByRules,
+  classifyActivity,
+  matchesWord,
+} from './classifier';
+import type { CategoryId } from '../types';
 
 describe('the rule table', () => {
   it.each([
@@ -119,5 +126,128 @@ describe('classifyActivity', () => {
   it('never trusts an ambiguous match inside a title, but does for a process', () => {
     expect(categorizeByRules('my code review', '')).toBe('other');
     expect(categorizeByRules('', 'code')).toBe('work');
+  });
+});
+
+// The rule as one pattern per word, the way the word rule was first written: the reference that
+// the page's own search must agree with everywhere.
+const patterns = new Map<string, RegExp>();
+function patternHasWord(text: string, word: string): boolean {
+  if (!text || !word) return false;
+  let pattern = patterns.get(word);
+  if (!pattern) {
+    const literal = word.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    pattern = new RegExp(`(?:^|[^a-zA-Z0-9а-яА-ЯёЁ])${literal}(?:$|[^a-zA-Z0-9а-яА-ЯёЁ])`, 'i');
+    patterns.set(word, pattern);
+  }
+  return pattern.test(text);
+}
+
+function patternCategory(title: string, processName: string): CategoryId {
+  const p = processName.toLowerCase().trim().replace(/\.exe$/i, '');
+  if (p) {
+    for (const rule of CATEGORY_RULES) {
+      if (rule.category === 'other') continue;
+      if (rule.match === p || patternHasWord(p, rule.match)) return rule.category;
+    }
+  }
+  if (!title) return 'other';
+  const t = title.toLowerCase().trim();
+  for (const rule of CATEGORY_RULES) {
+    if (AMBIGUOUS_APP_NAMES.has(rule.match)) continue;
+    if (patternHasWord(t, rule.match)) return rule.category;
+  }
+  if (patternHasWord(t, 'game') || patternHasWord(t, 'launcher') || t.includes('win64-shipping')) return 'leisure';
+  if (['ide', 'compiler', 'studio', 'debug'].some((w) => patternHasWord(t, w))) return 'work';
+  return 'other';
+}
+
+describe('the word search agrees with one pattern per word', () => {
+  const unit = (code: number) => String.fromCharCode(code);
+
+  it('on every UTF-16 unit beside a word and against letters of each case', () => {
+    const differ: string[] = [];
+    for (let code = 0; code <= 0xffff; code++) {
+      const c = unit(code);
+      for (const [text, word] of [
+        [`${c}steam`, 'steam'],
+        [`steam${c}`, 'steam'],
+        [c, 'в'],
+        [c, 'k'],
+        [c, 's'],
+        [c, 'i'],
+        [c, 'ё'],
+      ])
+        if (matchesWord(text, word) !== patternHasWord(text, word)) differ.push(`${JSON.stringify(text)} / ${JSON.stringify(word)}`);
+    }
+    expect(differ).toEqual([]);
+  });
+
+  it('on units that change under case as the word itself', () => {
+    const differ: string[] = [];
+    const codes = [
+      ...Array.from({ length: 0x530 }, (_, i) => i), // Latin, Greek, Cyrillic
+      ...Array.from({ length: 0x20 }, (_, i) => 0x1c80 + i), // Cyrillic capitals' other forms
+      ...Array.from({ length: 0x300 }, (_, i) => 0x1e00 + i), // Latin and Greek extended
+      ...Array.from({ length: 0x40 }, (_, i) => 0x2100 + i), // letter-like symbols
+      0xfb00, 0xfb01, 0xff21, 0xff41,
+    ];
+    for (const code of codes) {
+      const c = unit(code);
+      for (const text of [c, c.toUpperCase(), c.toLowerCase(), `a${c}b`, `-${c}-`])
+        if (matchesWord(text, c) !== patternHasWord(text, c)) differ.push(`${JSON.stringify(text)} / ${JSON.stringify(c)}`);
+    }
+    expect(differ).toEqual([]);
+  });
+
+  // Every match of the table in and around texts that test its edges: other words and rows
+  // beside it, letters of both alphabets, both cases, punctuation the matches hold.
+  const matches = [...new Set(CATEGORY_RULES.map((rule) => rule.match))];
+  const around = (m: string, i: number): string[] => {
+    const other = matches[(i * 7 + 3) % matches.length];
+    return [
+      m,
+      m.toUpperCase(),
+      `  ${m}  `,
+      `x${m}`,
+      `${m}x`,
+      `ж${m}`,
+      `${m}Ё`,
+      `ᲀ${m}`,
+      `${m}_1`,
+      `${m}.exe`,
+      `${m}-${other}`,
+      `${other} ${m}`,
+      `${m.slice(0, -1)} ${m.slice(-1)}`,
+      `${m.slice(1)}`,
+      `Игра «${m}» — ${other.toUpperCase()}`,
+    ];
+  };
+  const tricky = [
+    'c&c', 'C&C3', 'clang++ build', 'notepad++.exe', 'notepad+', 'battle.net', 'battle net', 'battleXnet',
+    'dirt rally 2.0', 'dirt rally 2.01', 'f1_24', 'beamng.drive', 'fortniteclient-win64-shipping',
+    'ИГРА STEAM', 'стим steam', 'steamё', 'ёsteam', 'Ёsteam', 'steam\u0301', 'ſteam', 'ſ', 'K', 'İdea',
+    'ıdea', 'a\ud83d\ude00steam', 'the witcher 3', 'code review', 'VS Code', 'My Game Launcher', 'IDE',
+    'ide', 'Studio One', 'debugger', 'x debug', 'javaw', 'Minecraft 1.20', 'ark survival ascended',
+    '', ' ', '-', '.',
+  ];
+
+  it('on every match of the table and tricky texts, word by word', () => {
+    const differ: string[] = [];
+    for (const [i, m] of matches.entries())
+      for (const text of [...around(m, i), ...tricky]) if (matchesWord(text, m) !== patternHasWord(text, m)) differ.push(`${text} / ${m}`);
+    expect(differ).toEqual([]);
+  });
+
+  it('on every match of the table and tricky texts, as a title and as a process name', () => {
+    const differ: string[] = [];
+    // Each match alone, and a quarter of them among other letters (the word by word check
+    // above covers every one: this one is about the table's order).
+    const texts = [...matches.flatMap((m, i) => (i % 4 ? [m] : [m, `ж${m}`, `${m}_1`, around(m, i)[(i / 4) % 15]])), ...tricky];
+    for (const text of texts) {
+      if (categorizeByRules(text, '') !== patternCategory(text, '')) differ.push(`title ${JSON.stringify(text)}`);
+      if (categorizeByRules('', text) !== patternCategory('', text)) differ.push(`process ${JSON.stringify(text)}`);
+    }
+    expect(differ).toEqual([]);
   });
 });

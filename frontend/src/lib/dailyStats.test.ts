@@ -52,6 +52,7 @@ describe('buildResetSummary', () => {
   it.each([
     ['all counters 0: work gets 70 % of the rest', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 0, chatSec: 0 }, ['1 мин 10 сек', '0 сек', '30 сек', '0 сек']],
     ['web 50: the rest is shared', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 50, chatSec: 0 }, ['35 сек', '0 сек', '1 мин 5 сек', '0 сек']],
+    ['web exactly 60: still shared', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 60, chatSec: 0 }, ['28 сек', '0 сек', '1 мин 12 сек', '0 сек']],
     ['web 61: web takes the rest', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 61, chatSec: 0 }, ['0 сек', '0 сек', '1 мин 40 сек', '0 сек']],
     ['work 1: web takes the rest', { activeTimeSeconds: 100, workSec: 1, gameSec: 0, webSec: 0, chatSec: 0 }, ['1 сек', '0 сек', '1 мин 39 сек', '0 сек']],
     ['total below the counters: unchanged', { activeTimeSeconds: 10, workSec: 20, gameSec: 5, webSec: 1, chatSec: 2 }, ['20 сек', '5 сек', '1 сек', '2 сек']],

@@ -78,6 +78,26 @@ describe('chat', () => {
     expect(get().chatMessages[3]).toMatchObject({ id: `msg-${sentAt + 1}`, role: 'assistant', content: reply });
   });
 
+  it('answers from the day as it was when the message was sent', () => {
+    const { get } = mount({ activeWindowTitle: 'Code.exe — main.ts' });
+    act(() => {
+      sendMessage('итоги');
+      sendMessage('hello');
+    });
+    act(() =>
+      useDayStore.setState({
+        activeWindowTitle: 'steam.exe — steam.exe',
+        isTrackingPaused: true,
+        stats: { ...createEmptyStats('2026-03-05'), activeTimeSeconds: 7_200 },
+      }),
+    );
+    act(() => void vi.advanceTimersByTime(350));
+    expect(get().chatMessages.slice(-2).map((m) => m.content)).toEqual([
+      '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: активен.',
+      'Corvexa: Активное окно «Code.exe — main.ts». Учет времени продолжается.',
+    ]);
+  });
+
   it('starts from the sample at every start and is never stored', () => {
     const { get } = mount();
     act(() => clearChat());

@@ -155,6 +155,14 @@ describe('focus timer', () => {
     expect(fillPercent(getByTestId('timer-fill'))).toBe(0);
   });
 
+  it('a step to 0 while stopped leaves a ring total of 60 s: the restart at 1,500 s fills the ring', () => {
+    const { getByText, getByTestId } = openTimer(180, false);
+    fireEvent.click(getByText('-5'));
+    fireEvent.click(getByTestId('timer-ring'));
+    expect(getByTestId('timer-time').textContent).toBe('00:25:00');
+    expect(fillPercent(getByTestId('timer-fill'))).toBe(100);
+  });
+
   it('+5 while running keeps the ring total unless the new time exceeds it', () => {
     const running = openTimer(600, true);
     fireEvent.click(running.getByTitle('+5 мин'));

@@ -117,9 +117,19 @@ describe('what the player shows', () => {
     expect(fake.callsOf('play_pause')).toHaveLength(1);
   });
 
-  it('a cover that fails to load falls back to the icon', async () => {
+  it('a cover that fails to load falls back to the icon until the next track brings another', async () => {
     const view = await renderPlayer({});
     fireEvent.error(view.getByAltText('Cover'));
+    expect(view.queryByAltText('Cover')).toBeNull();
+    const next = 'data:image/png;base64,BBBB';
+    await act(async () => fake.emit('media://update', { ...TRACK, title: 'Song Two', thumbnail: next }));
+    expect(view.getByAltText('Cover').getAttribute('src')).toBe(next);
+  });
+
+  it('a closed session shows neither its title nor its artist nor its cover', async () => {
+    const view = await renderPlayer({ status: 'closed' });
+    expect(view.getByTestId('player-title').textContent).toBe('Нет трека');
+    expect(view.queryByTestId('player-artist')).toBeNull();
     expect(view.queryByAltText('Cover')).toBeNull();
   });
 
@@ -177,12 +187,23 @@ describe('volume', () => {
     expect(fake.callsOf('set_volume').map((c) => c.args.volume)).toEqual([100, 90, 80, 0, 0]);
   });
 
-  it('moving over the bar with the button up sends nothing', async () => {
+  it.each([
+    ['with the button up', 0],
+    ['with the button held from a press elsewhere', 1],
+  ])('moving over the bar %s sends nothing and keeps the reported volume', async (_, buttons) => {
     const view = await renderPlayer({});
     const { volume } = sliders(view);
     rect(volume, { top: 0, width: 12, height: 100 });
-    fireEvent.pointerMove(volume, { clientY: 30, pointerId: 1, buttons: 0 });
+    fireEvent.pointerDown(view.getByAltText('Cover'), { clientY: 30, pointerId: 1, buttons });
+    for (const y of [30, 20, 10]) fireEvent.pointerMove(volume, { clientY: y, pointerId: 1, buttons });
+    fireEvent.pointerUp(view.getByAltText('Cover'), { clientY: 10, pointerId: 1 });
+    await settle();
     expect(fake.callsOf('set_volume')).toEqual([]);
+    expect(volume.getAttribute('title')).toBe('Громкость: 40%');
+    // Another mixer's change shows at once.
+    await act(async () => fake.emit('media://volume', { volume: 15, muted: false }));
+    expect(volume.getAttribute('title')).toBe('Громкость: 15%');
+    expect(view.getByTestId('volume-fill').style.height).toBe('15%');
   });
 
   it('while muted the bar shows 0 % and the crossed speaker, whatever the volume', async () => {

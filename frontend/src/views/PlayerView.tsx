@@ -118,8 +118,11 @@ export function PlayerView() {
     setVolumeDrag(v);
     void setVolume(v);
   };
+  // Only a drag that began on the bar moves the volume: a press elsewhere (a swipe from the
+  // cover, a press beside the bar) that crosses it with the button held leaves it alone, and
+  // would otherwise keep its figure on the bar, since only a drag's end clears it.
   const onVolumeMove = (e: PointerEv) => {
-    if (!volumeDragging.current && (e.buttons & 1) === 0) return;
+    if (!volumeDragging.current) return;
     e.stopPropagation();
     const v = volumeValue(e.clientY);
     if (v !== volumeLast.current) {

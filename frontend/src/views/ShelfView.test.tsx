@@ -172,6 +172,10 @@ describe('dropping files', () => {
     expect(box.style.outline).toContain('dashed');
     act(() => dragHandler!({ type: 'leave' }));
     expect(box.style.outline).not.toContain('dashed');
+    // Only "over" lights it: a new entry does not, and puts out what is lit.
+    act(() => dragHandler!({ type: 'over', position: { x: 1, y: 1 } }));
+    act(() => dragHandler!({ type: 'enter', paths: ['/tmp/a.txt'], position: { x: 1, y: 1 } }));
+    expect(box.style.outline).not.toContain('dashed');
     act(() => dragHandler!({ type: 'over', position: { x: 1, y: 1 } }));
     act(() => dragHandler!({ type: 'drop', paths: ['/tmp/a.txt', '/tmp/b.lnk'], position: { x: 1, y: 1 } }));
     expect(box.style.outline).not.toContain('dashed');

@@ -45,15 +45,19 @@ describe('size slider', () => {
     ]);
   });
 
+  // Below 90 % the rows close up to a 1 px gap.
   it.each([
-    ['85', '85%', '85'],
-    ['120', '120%', '120'],
-    ['abc', '100%', '100'],
-  ])('a stored scale %s shows %s on the slider\'s label and the slider', (stored, label, value) => {
+    ['85', '85%', '85', '1px'],
+    ['89', '89%', '89', '1px'],
+    ['90', '90%', '90', '2px'],
+    ['120', '120%', '120', '2px'],
+    ['abc', '100%', '100', '2px'],
+  ])('a stored scale %s shows %s on the slider\'s label and the slider, rows %s apart', (stored, label, value, gap) => {
     localStorage.setItem('brindlecove_scale', stored);
-    const { getByLabelText, getByTestId } = render(<WidgetSettings />);
+    const { container, getByLabelText, getByTestId } = render(<WidgetSettings />);
     expect(getByTestId('scale-value').textContent).toBe(label);
     expect((getByLabelText('Размер виджета') as HTMLInputElement).value).toBe(value);
+    expect((container.firstElementChild as HTMLElement).style.gap).toBe(gap);
   });
 
   it('a refused command changes nothing the user sees', async () => {

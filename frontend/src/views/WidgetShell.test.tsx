@@ -173,6 +173,9 @@ describe('tabs', () => {
     rerender(<WidgetShell {...props} activeTab="today" />);
     expect(content()).not.toBe(first);
     expect(content().style.animation).toContain('sR 320ms'); // index −1 < 0
+    // From one alias to another: −1 ≥ −1.
+    rerender(<WidgetShell {...props} activeTab="chat" />);
+    expect(content().style.animation).toContain('sL 320ms');
     rerender(<WidgetShell {...props} activeTab="home" />);
     expect(content().style.animation).toContain('sL 320ms');
     rerender(<WidgetShell {...props} activeTab="shelf" />);
@@ -315,6 +318,18 @@ describe('the tab bar', () => {
     fireEvent.click(getByTitle('Плеер'));
     expect(onTabChange.mock.calls).toEqual([['reminders'], ['player']]);
     expect(outer).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['today', 'Главная'],
+    ['automation', 'Главная'],
+    ['chat', 'Настройки'],
+    ['focus', 'Таймер'],
+    ['weather', 'Погода'],
+  ] as Array<[TabId, string]>)('%s lights only the button %s', (tab, title) => {
+    const { getAllByRole } = render(<TabBar activeTab={tab} onTabChange={() => {}} />);
+    const lit = getAllByRole('button').filter((b) => b.getAttribute('aria-pressed') === 'true');
+    expect(lit.map((b) => b.getAttribute('title'))).toEqual([title]);
   });
 
   it.each([

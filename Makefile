@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps configure build program run test test-in test-debian13 bench install uninstall package format clean
+.PHONY: all deps test-deps configure build program run test test-in test-debian13 bench soak install uninstall package format clean
 
 all: build
 
@@ -49,6 +49,12 @@ test-debian13:
 
 bench: test-deps build
 	@bash bench/run.sh $(BUILD)
+
+# The long run under a day's churn, SOAK_MINUTES long (three hours); writes bench/SOAK.md.
+SOAK_MINUTES ?= 180
+soak: test-deps configure
+	@cmake --build $(BUILD) -j $(JOBS) --target corvexa corvexa_test_window
+	@SOAK_MINUTES=$(SOAK_MINUTES) bash bench/soak.sh $(BUILD)
 
 # The program stripped, its desktop entry, icons, metadata and documents under $(PREFIX);
 # DESTDIR puts the tree under a staging root.

@@ -5,12 +5,7 @@
 # For a short trial of the harness itself: BENCH_OUT=FILE writes the table there instead, and
 # BENCH_STARTS, BENCH_RUNS, BENCH_IDLE (seconds) and BENCH_REPETITIONS take fewer measurements.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-cd "$root"
-rel=$(realpath --relative-to="$root" "$build")
-out=$build/bench-results
-mkdir -p "$out"
+. "$(dirname "$0")/places.sh"
 rm -f "$out"/*.json "$out/commands.txt"
 failed=0
 results=${BENCH_OUT:-bench/RESULTS.md}

@@ -17,14 +17,15 @@
 // cheaper state of an idle user (no input for 120 s) partway through the runs.
 // Every figure is taken in several runs; the kinds alternate so a slow stretch falls on all.
 import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { evaluateIn } from '../../tests/e2e/rig/page.mjs';
 import { freePort } from '../../tests/e2e/rig/program.mjs';
 import { sleep, waitFor } from '../../tests/e2e/rig/wait.mjs';
 import { startNamedWindow, x11 } from '../../tests/e2e/rig/x11.mjs';
-import { CLOCK_TICKS, commandLine, processStat, processTree } from '../../tests/harness/processes.mjs';
+import { CLOCK_TICKS, processStat, processTree } from '../../tests/harness/processes.mjs';
+import { memoryKb, role } from './tree.mjs';
 
 const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');
 const CDP = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'))('chrome-remote-interface');
@@ -41,17 +42,6 @@ function options(argv) {
   return o;
 }
 
-/** The role of a process of the tree: its name, and the web engine's process type. */
-function role(pid) {
-  const cmd = commandLine(pid);
-  const base = path.basename(cmd.split(' ')[0] || '?');
-  const type = cmd.match(/--type=(\S+)/)?.[1];
-  if (!type) return base;
-  const sub = cmd.match(/--utility-sub-type=([^.\s]+)/)?.[1];
-  const zygote = type === 'zygote' && cmd.includes('--no-zygote-sandbox') ? ' (unsandboxed)' : '';
-  return `${base} ${type}${sub ? `/${sub}` : ''}${zygote}`;
-}
-
 function cpuSnapshot(root) {
   const snap = new Map();
   for (const pid of processTree(root)) {
@@ -59,17 +49,6 @@ function cpuSnapshot(root) {
     if (st) snap.set(pid, { ticks: st.utime + st.stime + st.cutime + st.cstime, role: role(pid) });
   }
   return snap;
-}
-
-/** Pss, and its anonymous part, in kB. */
-function pssKb(pid) {
-  try {
-    const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    const field = (name) => Number(text.match(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm'))?.[1] ?? 0);
-    return { pss: field('Pss'), anon: field('Pss_Anon'), uss: field('Private_Clean') + field('Private_Dirty') };
-  } catch {
-    return { pss: 0, anon: 0, uss: 0 };
-  }
 }
 
 class Run {
@@ -165,28 +144,94 @@ async function startOnce(kind, bin, dataDir) {
 // The working user: their window, and the input that keeps them from counting as idle.
 const WORK_TITLE = 'Pull requests · GitHub — Mozilla Firefox';
 const INPUT_EVERY_MS = 20_000;
+// The tracker's idle threshold: no input for this long, and the user counts as away.
+const IDLE_AFTER_S = 120;
 
-/** Starts the user's browser window and their input; gives `front()` and `stop()`. */
+/**
+ * Starts the user's browser window and their input; gives `front()`, `stop()`, and `pause()`,
+ * which stops the input until the next `front()`; `lastInputAt` is the time of the last input.
+ */
 async function startWorkingUser(bin) {
   const { proc, id } = await startNamedWindow(bin, process.env.CORVEXA_TEST_TMP, 'firefox', WORK_TITLE);
   let step = 1;
-  const input = setInterval(() => {
-    step = -step;
-    try {
+  let paused = false;
+  const user = {
+    lastInputAt: performance.now(),
+    move() {
+      step = -step;
       x11('xdotool', ['mousemove_relative', '--', String(step), '0']);
-    } catch {}
-  }, INPUT_EVERY_MS);
-  return {
+      user.lastInputAt = performance.now();
+    },
     // The working window in front, as it is when the user works beside the widget.
     front() {
+      paused = false;
       x11('xdotool', ['windowactivate', '--sync', id]);
-      x11('xdotool', ['mousemove_relative', '--', '1', '0']);
+      user.move();
+    },
+    pause() {
+      paused = true;
     },
     stop() {
       clearInterval(input);
       proc.kill('SIGTERM');
     },
   };
+  const input = setInterval(() => {
+    if (paused) return;
+    try {
+      user.move();
+    } catch {}
+  }, INPUT_EVERY_MS);
+  return user;
+}
+
+// The window in front through the first seconds after each start: an application that no
+// keyword list names, as the widget itself or whatever was in front is at a real start.
+const PLAIN_NAME = 'plainview';
+const PLAIN_TITLE = 'Без названия — plainview';
+// The first seconds after the spawn that a start is measured over.
+const FIRST_SECONDS = 15;
+// The page's long tasks (over 50 ms) so far, as [start, duration] in ms from its time origin.
+const LONG_TASKS =
+  'new Promise((resolve) => { const o = new PerformanceObserver((list) => { o.disconnect();' +
+  ' resolve(list.getEntries().map((e) => [e.startTime, e.duration])); });' +
+  " o.observe({ type: 'longtask', buffered: true }); setTimeout(() => { o.disconnect(); resolve([]); }, 1000); })";
+
+/**
+ * One start's first seconds: the CPU of the tree from the spawn to `FIRST_SECONDS` after it (no
+ * DevTools client attached), then the page's long tasks that began in them.
+ */
+async function firstSeconds(kind, bin, dataDir) {
+  const run = new Run(kind, bin, dataDir);
+  await run.start();
+  try {
+    const end = run.spawnedAt + FIRST_SECONDS * 1000;
+    await sleep(end - (performance.timeOrigin + performance.now()));
+    const snap = cpuSnapshot(run.proc.pid);
+    const late = performance.timeOrigin + performance.now() - end;
+    const byRole = {};
+    let ticks = 0;
+    for (const s of snap.values()) {
+      ticks += s.ticks;
+      const r = (byRole[s.role] ??= { cpu_ms: 0, count: 0 });
+      r.cpu_ms += (s.ticks / CLOCK_TICKS) * 1000;
+      r.count += 1;
+    }
+    await run.attach();
+    const origin = await run.evaluate('performance.timeOrigin');
+    const tasks = (await run.evaluate(LONG_TASKS)).filter(([start]) => origin + start < end);
+    return {
+      cpu_ms: (ticks / CLOCK_TICKS) * 1000,
+      read_late_ms: late,
+      by_role: byRole,
+      long_tasks: tasks.map(([start, duration]) => ({ from_spawn_ms: origin + start - run.spawnedAt, duration_ms: duration })),
+      longest_task_ms: Math.max(0, ...tasks.map(([, d]) => d)),
+    };
+  } catch (err) {
+    throw new Error(`${err.message}\n--- ${kind} stderr ---\n${run.stderr.join('').slice(-3000)}`);
+  } finally {
+    await run.stop();
+  }
 }
 
 /** CPU per second of the tree over `seconds` of idling, with each role's share. */
@@ -213,12 +258,12 @@ function memory(pids, byRole) {
   let pss = 0;
   let uss = 0;
   for (const pid of pids) {
-    const kb = pssKb(pid);
+    const kb = memoryKb(pid);
     pss += kb.pss;
     uss += kb.uss;
     const r = (byRole[role(pid)] ??= { cpu_ms_per_s: 0, count: 0 });
     r.pss_kb = (r.pss_kb ?? 0) + kb.pss;
-    r.pss_anon_kb = (r.pss_anon_kb ?? 0) + kb.anon;
+    r.pss_anon_kb = (r.pss_anon_kb ?? 0) + kb.pss_anon;
   }
   return { pss_kb: pss, uss_kb: uss };
 }
@@ -234,7 +279,7 @@ function countedSeconds(run) {
  * One run: the first paint, a settling pause, the page's JS heap, then the idle window with the
  * DevTools client detached. For the program, a second window follows with the widget hidden by
  * the command the page and the tray's click use to hide it (the tray menu's "hide" item does the
- * same window operation).
+ * same window operation), and a third with the widget shown again to a user who stopped working.
  */
 async function idleRun(kind, bin, dataDir, o, user) {
   let result;
@@ -279,6 +324,36 @@ async function idleRun(kind, bin, dataDir, o, user) {
         run_seconds: (performance.now() - counted.at) / 1000,
         counted_seconds: seconds !== null && counted.seconds !== null ? seconds - counted.seconds : null,
       };
+      // The idle user: the widget shown again on its home tab, and no input from now on. Once
+      // the display has had none for the tracker's 120 s, nothing is counted and the rings stand.
+      user.pause();
+      const shown = await run.evaluate(
+        "window.__corvexa.invoke('toggle_window_visibility', { visible: true }).then(() => true, (e) => String(e))",
+      );
+      if (shown !== true) throw new Error(`showing the widget again failed: ${shown}`);
+      await waitFor(() => run.evaluate("document.visibilityState === 'visible'"), {
+        timeoutMs: 30000,
+        what: 'the page to be shown again',
+      });
+      await run.detach();
+      await sleep(user.lastInputAt + (IDLE_AFTER_S + 5) * 1000 - performance.now());
+      await run.attach();
+      const seen = await run.evaluate(
+        "window.__corvexa.invoke('get_current_active_window').then((w) => w.idleSeconds, () => null)",
+      );
+      const before = await countedSeconds(run);
+      await run.detach();
+      await sleep(1000);
+      const still = await idleWindow(run, o.idle);
+      await run.attach();
+      const after = await countedSeconds(run);
+      result.idle_user = {
+        cpu_ms_per_s: still.cpu_ms_per_s,
+        seconds: still.seconds,
+        by_role: still.by_role,
+        idle_seconds_seen: seen,
+        counted_seconds: after !== null && before !== null ? after - before : null,
+      };
     }
   } catch (err) {
     throw new Error(`${err.message}\n--- ${kind} stderr ---\n${run.stderr.join('').slice(-3000)}`);
@@ -306,6 +381,23 @@ async function main() {
       console.log(`start ${i + 1}/${o.starts} ${kind}: ${t.total.toFixed(0)} ms (page from ${t.native.toFixed(0)} ms)`);
     }
   }
+  // The first seconds of a start, with a plain application in front, the two alternating.
+  result.first_seconds = { program: [], floor: [] };
+  result.first_seconds_window_s = FIRST_SECONDS;
+  const plain = await startNamedWindow(o.window, process.env.CORVEXA_TEST_TMP, PLAIN_NAME, PLAIN_TITLE);
+  for (let i = 0; i < o.starts; i++) {
+    const order = i % 2 ? ['floor', 'program'] : ['program', 'floor'];
+    for (const kind of order) {
+      x11('xdotool', ['windowactivate', '--sync', plain.id]);
+      const f = await firstSeconds(kind, bins[kind], data[kind]);
+      result.first_seconds[kind].push(f);
+      console.log(
+        `first ${FIRST_SECONDS} s ${i + 1}/${o.starts} ${kind}: ${f.cpu_ms.toFixed(0)} ms CPU, ` +
+          `longest task ${f.longest_task_ms.toFixed(0)} ms (${f.long_tasks.length} over 50 ms)`,
+      );
+    }
+  }
+  plain.proc.kill('SIGTERM');
   for (const kind of kinds) result.idle[kind] = [];
   const user = await startWorkingUser(o.window);
   for (let i = 0; i < o.runs; i++) {
@@ -317,6 +409,7 @@ async function main() {
       console.log(
         `idle ${i + 1}/${o.runs} ${kind}: ${r.cpu_ms_per_s.toFixed(2)} ms CPU/s` +
           (r.hidden ? ` (hidden ${r.hidden.cpu_ms_per_s.toFixed(2)})` : '') +
+          (r.idle_user ? ` (idle user ${r.idle_user.cpu_ms_per_s.toFixed(2)}, ${r.idle_user.counted_seconds} s counted)` : '') +
           (r.tracker ? `, ${r.tracker.counted_seconds} s counted of ${r.tracker.run_seconds.toFixed(0)} s` : '') +
           `, ${(r.pss_kb / 1024).toFixed(1)} MiB PSS, ${r.processes} processes`,
       );

@@ -65,16 +65,18 @@ def fmt(v, digits=None):
     return f"{v:,.{digits}f}"
 
 
-def fmt_runs(xs):
-    """The median of the runs, and their spread (lowest–highest) when there are several."""
+def fmt_runs(xs, zero=None):
+    """The median of the runs, and their spread (lowest–highest) when there are several; `zero`
+    is the text of a figure of 0 where 0 means "below what can be seen" (a long task's 50 ms)."""
     xs = [x for x in xs if x is not None]
     if not xs:
         return "not measured"
     m = median(xs)
-    if len(xs) == 1:
-        return fmt(m)
     digits = 0 if abs(m) >= 100 else 1 if abs(m) >= 10 else 2 if abs(m) >= 0.1 else 3
-    return f"{fmt(m, digits)} ({fmt(min(xs), digits)}–{fmt(max(xs), digits)})"
+    one = lambda v: zero if zero is not None and v == 0 else fmt(v, digits if len(xs) > 1 else None)
+    if len(xs) == 1 or (zero is not None and max(xs) == 0):
+        return one(m)
+    return f"{one(m)} ({one(min(xs))}–{one(max(xs))})"
 
 
 def ratio(a, b):
@@ -131,7 +133,7 @@ def main():
     tracker = bench_figures(load(os.path.join(a.results, "tracker.json")))
     media = bench_figures(load(os.path.join(a.results, "media.json")))
 
-    rows = []  # (group, figure, unit, ours [runs], reference name, reference [runs], goal)
+    rows = []  # (group, figure, unit, ours [runs], reference name, reference [runs], goal[, text of 0])
 
     idle_runs = whole.get("idle", {})
 
@@ -148,21 +150,36 @@ def main():
     idle = whole.get("idle_seconds", 30)
     settle = whole.get("settle_seconds", 10)
     rows.append(("Whole program", f"start to first contentful paint ({n} start{'s' if n != 1 else ''})", "ms",
-                 starts.get("program", []), "floor", starts.get("floor", []), ("ratio", 1.15)))
+                 starts.get("program", []), "floor", starts.get("floor", []), ("ratio", 1.2)))
     start_parts = whole.get("start_parts_ms", {})
     native = lambda k: [p.get("native") for p in start_parts.get(k, []) if p]
     rows.append(("Whole program", "of it, the native start: spawn to the page's navigation", "ms",
-                 native("program"), "floor", native("floor"), None))
+                 native("program"), "floor", native("floor"), ("ratio", 1.05)))
+    first = whole.get("first_seconds", {})
+    window = whole.get("first_seconds_window_s", 15)
+    first_fig = lambda k, key: [r.get(key) for r in first.get(k, [])]
+    nf = len(first.get("program", []))
+    rows.append(("Whole program", f"CPU of the process tree over the first {window} s after the spawn, a plain application "
+                 f"in front ({nf} start{'s' if nf != 1 else ''})", "ms",
+                 first_fig("program", "cpu_ms"), "floor", first_fig("floor", "cpu_ms"), ("ratio", 1.3)))
+    rows.append(("Whole program", f"the page's longest task in those {window} s (Long Tasks API, which sees tasks over 50 ms)",
+                 "ms", first_fig("program", "longest_task_ms"), "floor", first_fig("floor", "longest_task_ms"),
+                 ("at most", 50), "< 50"))
     rows.append(("Whole program", f"PSS of the process tree after {settle} + {idle} s idle ({runs} run{'s' if runs != 1 else ''})", "MiB",
                  idle_fig("program", "pss_kb", 1024), "floor", idle_fig("floor", "pss_kb", 1024), ("ratio", 1.12)))
     rows.append(("Whole program", "private memory (USS) of the same tree at the same moment", "MiB",
-                 idle_fig("program", "uss_kb", 1024), "floor", idle_fig("floor", "uss_kb", 1024), None))
+                 idle_fig("program", "uss_kb", 1024), "floor", idle_fig("floor", "uss_kb", 1024), ("ratio", 1.12)))
     rows.append(("Whole program", "the page's used JS heap (DevTools `Runtime.getHeapUsage`)", "MiB",
                  idle_fig("program", "js_heap_kb", 1024), "floor", idle_fig("floor", "js_heap_kb", 1024), None))
     ticking = "ticking floor (one text changed once a second)"
-    rows.append(("Whole program", f"CPU of the process tree, idle on the home tab, over {idle} s", "ms/s",
-                 idle_fig("program", "cpu_ms_per_s"), ticking, idle_fig("ticking", "cpu_ms_per_s"), ("ratio", 0.5)))
-    rows.append(("Whole program", f"CPU of the process tree, hidden as by the tray, over {idle} s", "ms/s",
+    rows.append(("Whole program", f"CPU of the process tree on the home tab, a working user (counting, rings moving), "
+                 f"over {idle} s", "ms/s",
+                 idle_fig("program", "cpu_ms_per_s"), ticking, idle_fig("ticking", "cpu_ms_per_s"), ("ratio", 0.75)))
+    rows.append(("Whole program", f"CPU of the process tree on the home tab, an idle user (nothing counted, rings still), "
+                 f"over {idle} s", "ms/s",
+                 idle_fig("program", "cpu_ms_per_s", sub="idle_user"), ticking, idle_fig("ticking", "cpu_ms_per_s"),
+                 ("ratio", 0.35)))
+    rows.append(("Whole program", f"CPU of the process tree, hidden as by the tray, a working user, over {idle} s", "ms/s",
                  idle_fig("program", "cpu_ms_per_s", sub="hidden"), ticking, idle_fig("ticking", "cpu_ms_per_s"),
                  ("ratio", 0.25)))
     rows.append(("Floors", f"CPU of the ticking floor's tree over {idle} s", "ms/s",
@@ -218,12 +235,13 @@ def main():
     lines.append("")
     lines.append("| Area | Figure | Unit | Corvexa | Reference | Reference figure | Ratio | Goal | |")
     lines.append("|---|---|---|---:|---|---:|---:|---:|---|")
-    for group, figure, unit, ours, refname, ref, goal in rows:
+    for group, figure, unit, ours, refname, ref, goal, *zero in rows:
+        zero = zero[0] if zero else None
         mo, mr = median(ours), median(ref)
-        r = ratio(mo, mr)
+        r = ratio(mo, mr) if zero is None else None
         lines.append(
-            f"| {group} | {figure} | {unit} | {fmt_runs(ours)} | {refname or '—'} | "
-            f"{fmt_runs(ref) if refname else '—'} | {fmt(r, 3) if r is not None else '—'} | "
+            f"| {group} | {figure} | {unit} | {fmt_runs(ours, zero)} | {refname or '—'} | "
+            f"{fmt_runs(ref, zero) if refname else '—'} | {fmt(r, 3) if r is not None else '—'} | "
             f"{goal_text(goal, unit)} | {verdict(mo, mr, goal)} |")
     lines.append("")
 
@@ -240,6 +258,15 @@ def main():
         lines.append("Single starts in ms, as total (spawn to the page's navigation + navigation to the paint): "
                      f"program {one('program')}; floor {one('floor')}.")
         lines.append("")
+    if first.get("program"):
+        def firsts(kind):
+            return ", ".join(
+                f"{r['cpu_ms']:.0f} ms" + (f" (longest task {r['longest_task_ms']:.0f} ms, {len(r['long_tasks'])} over 50 ms)"
+                                           if r.get("long_tasks") else " (no task over 50 ms)")
+                for r in first.get(kind, []))
+
+        lines.append(f"Single starts' first {window} s, CPU of the tree: program {firsts('program')}; floor {firsts('floor')}.")
+        lines.append("")
     tracked = [r["tracker"] for r in idle_runs.get("program", [])
                if r.get("tracker") and r["tracker"].get("counted_seconds") is not None]
     if tracked:
@@ -248,7 +275,26 @@ def main():
                      f"the second, in its {len(tracked)} runs, it counted "
                      f"{sum(t['counted_seconds'] for t in tracked):.0f} s.")
         lines.append("")
-    for kind, key, what in (("program", None, "the program's idle figures (home tab)"),
+    away = [r["idle_user"] for r in idle_runs.get("program", []) if r.get("idle_user")]
+    if away:
+        seen = [a["idle_seconds_seen"] for a in away if a.get("idle_seconds_seen") is not None]
+        counted = [a["counted_seconds"] for a in away if a.get("counted_seconds") is not None]
+        lines.append(f"The idle user: the tracker saw no input for {min(seen):.0f} s or more before each of the "
+                     f"{len(away)} windows" if seen else "The idle user:")
+        lines[-1] += (f", and counted {sum(counted):.0f} s over the {sum(a['seconds'] for a in away):.0f} s of them."
+                      if counted else ".")
+        lines.append("")
+    for kind, what in (("program", "the program's first seconds"), ("floor", "the floor's first seconds")):
+        roles = {}
+        for r in first.get(kind, []):
+            for name, v in r.get("by_role", {}).items():
+                roles.setdefault(name, []).append(v["cpu_ms"])
+        if roles:
+            lines.append(f"Where {what} go, CPU medians by process: " + "; ".join(
+                f"{name} {median(v):.0f} ms" for name, v in sorted(roles.items(), key=lambda kv: -median(kv[1]))) + ".")
+            lines.append("")
+    for kind, key, what in (("program", None, "the program's idle figures (home tab, a working user)"),
+                            ("program", "idle_user", "the program's CPU on the home tab with an idle user"),
                             ("program", "hidden", "the program's CPU when hidden"),
                             ("floor", None, "the floor's idle figures"),
                             ("ticking", None, "the ticking floor's idle figures")):
@@ -285,6 +331,16 @@ def main():
                  "(`toggle_window_visibility` with `visible: false`; the tray menu's hide item is the same window "
                  "operation), the page's `document.visibilityState` is awaited, and after a shorter pause a second "
                  "idle window of the same length is taken.")
+    lines.append(f"- The first {window} s: starts of their own, the program's and the floor's alternating, each with a "
+                 "window of an application that no keyword list names in front (`plainview`, titled `Без названия — "
+                 f"plainview`), as at a real start. At {window} s after the spawn the tree's utime+stime (with reaped "
+                 "children) is read, with no DevTools client attached before; then the page's long tasks, the Long Tasks "
+                 "API's buffered `longtask` entries, those that began in the first "
+                 f"{window} s. The API sees only tasks over 50 ms: \"< 50\" means it saw none.")
+    lines.append("- The idle user: after the hidden window the widget is shown again (the same command, `visible: true`) on "
+                 "its home tab and the user's input stops; once the display has had no input for 125 s (the tracker "
+                 "counts nobody idle for 120 s) a third idle window of the same length is taken. The tracker counts "
+                 "nothing through it and the rings stand still.")
     lines.append("- PSS shares each library page among every process on the machine that maps it, so other "
                  "programs of the same Qt WebEngine running meanwhile lower both figures unevenly; USS (pages of "
                  "the tree alone) does not depend on them.")

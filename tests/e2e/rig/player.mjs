@@ -36,9 +36,10 @@ export const MPRIS_SCRIPT = '/usr/lib/mpv-mpris/mpris.so';
 /**
  * Starts mpv on the harness's sound server with its MPRIS script, playing `files`, and waits
  * until it reports Playing on the session bus (those of `env` where it names others). Stop it
- * with `player.stop()` (by its pid).
+ * with `player.stop()` (by its pid). The first mpv on a bus is named `mpv` there; with
+ * `instance`, the one started is another, named `mpv.instance<pid>` (`player.name`).
  */
-export async function startPlayer(files, { args = [], env = {} } = {}) {
+export async function startPlayer(files, { args = [], env = {}, instance = false } = {}) {
   const proc = spawn('mpv', ['--no-config', '--no-video', '--ao=pulse', `--script=${MPRIS_SCRIPT}`, '--really-quiet', ...args, ...files], {
     stdio: ['ignore', 'ignore', 'pipe'],
     env: { ...process.env, ...env },
@@ -48,6 +49,7 @@ export async function startPlayer(files, { args = [], env = {} } = {}) {
   const exited = new Promise((resolve) => proc.on('exit', resolve));
   const player = {
     proc,
+    name: instance ? `mpv.instance${proc.pid}` : 'mpv',
     async stop() {
       if (proc.exitCode !== null || proc.signalCode !== null) return;
       proc.kill('SIGTERM');
@@ -55,7 +57,7 @@ export async function startPlayer(files, { args = [], env = {} } = {}) {
     },
   };
   try {
-    await waitFor(() => ask(env, 'mpv', ['status']) === 'Playing', { what: 'mpv playing', timeoutMs: 10000 });
+    await waitFor(() => ask(env, player.name, ['status']) === 'Playing', { what: `${player.name} playing`, timeoutMs: 10000 });
   } catch (err) {
     await player.stop();
     throw new Error(`${err.message}\n--- mpv stderr ---\n${stderr.join('').slice(-2000)}`);

@@ -62,11 +62,14 @@ test('the design tokens on the root have the values of the visual rules', async 
     '--radius-12': '12px',
     '--radius-full': '999px',
     '--font-13': '13px',
-    // As the web engine writes them back.
+    // Numbers with their leading zero: engines differ in whether a custom property comes back
+    // as the sheet wrote it (".14s") or re-serialised ("0.14s").
     '--ease-out': 'cubic-bezier(0.16, 1, 0.3, 1)',
     '--duration-fast': '0.14s',
   };
-  assert.deepEqual(await computed(':root', Object.keys(tokens)), tokens);
+  const read = await computed(':root', Object.keys(tokens));
+  for (const key of Object.keys(read)) read[key] = read[key].replace(/(^|[\s(,])\.(\d)/g, '$10.$2');
+  assert.deepEqual(read, tokens);
   const family = await computed(':root', ['--font-family']);
   assert.equal(
     family['--font-family'].replace(/\s+/g, ' '),

@@ -274,10 +274,31 @@ TEST_F(MediaLinux, BetweenTwoPlayingAlikeTheLastToStartIsShown) {
             return m.sourceApp == player && m.title == title && m.status == "playing";
         });
     };
-    // A player paused and started again is the last to have started.
+    // What the bus has told the media layer of the player's status.
+    auto heard_status = [&](const std::string& player) {
+        auto request = ports().sessions->request();
+        auto* manager = std::get_if<platform::MediaSessionManagerPtr>(&request);
+        if (!manager || !*manager) return -1;
+        auto listed = (*manager)->sessions();
+        if (!listed) return -1;
+        for (const auto& s : *listed) {
+            auto id = s->source_app_id();
+            if (!id || *id != player) continue;
+            auto info = s->playback_info();
+            return info && info->status ? *info->status : -1;
+        }
+        return -1;
+    };
+    // A player paused and started again is the last to have started. mpv answers a question
+    // about its status at once but announces changes in batches, so a pause undone before its
+    // batch goes out is never announced: nobody on the bus could tell that it started again.
+    // So it is started again only once the pause has been heard, as a pause by hand would be.
     auto restart = [&](const std::string& player) {
         (void)output_of("playerctl -p " + player + " pause");
         ASSERT_TRUE(eventually([&] { return status_of(player) == "Paused"; }));
+        ASSERT_TRUE(eventually([&] {
+            return heard_status(player) == static_cast<int>(platform::PlaybackStatus::Paused);
+        })) << player << "'s pause was never announced";
         (void)output_of("playerctl -p " + player + " play");
         ASSERT_TRUE(eventually([&] { return status_of(player) == "Playing"; }));
         ASSERT_TRUE(eventually(both_audible));

@@ -19,7 +19,9 @@ using namespace corvexa;
 using namespace std::chrono_literals;
 using media_it::Child;
 using media_it::eventually;
+using media_it::has;
 using media_it::output_of;
+using media_it::RunningListener;
 
 namespace {
 
@@ -86,34 +88,6 @@ std::string status_of_mpv() {
     return output_of("playerctl -p mpv status 2>/dev/null");
 }
 
-// The program's media listener, once a second as in the program, pushing into a fake app.
-class RunningListener {
-  public:
-    explicit RunningListener(const media::MediaPorts& ports) {
-        thread_ = std::thread([this, ports] {
-            media::media_listener_task(app_, ports, {}, [this] { return running_.load(); });
-        });
-    }
-    ~RunningListener() {
-        running_ = false;
-        thread_.join();
-    }
-    std::string last_update() const {
-        auto events = app_->emitted();
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->event == "media://update") return it->payload;
-        return {};
-    }
-
-  private:
-    std::shared_ptr<fakes::FakeApp> app_ = std::make_shared<fakes::FakeApp>();
-    std::atomic<bool> running_{true};
-    std::thread thread_;
-};
-
-bool has(const std::string& json, const std::string& part) {
-    return json.find(part) != std::string::npos;
-}
 
 TEST(BusRestart, ThePlayerOnTheRestartedBusIsShownAndControlled) {
     SessionBus bus;

@@ -28,7 +28,9 @@ using namespace corvexa;
 using namespace std::chrono_literals;
 using media_it::Child;
 using media_it::eventually;
+using media_it::has;
 using media_it::output_of;
+using media_it::RunningListener;
 
 namespace {
 
@@ -71,36 +73,6 @@ std::string sink_input_of(pid_t pid) {
     return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The program's media listener on the real layer, once a second as in the program, pushing
-// into a fake application.
-class RunningListener {
-  public:
-    RunningListener() {
-        thread_ = std::thread([this] {
-            media::media_listener_task(app_, ports(), {}, [this] { return running_.load(); });
-        });
-    }
-    ~RunningListener() {
-        running_ = false;
-        thread_.join();
-    }
-    // The last "media://update" payload; empty before the first.
-    std::string last_update() const {
-        auto events = app_->emitted();
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->event == "media://update") return it->payload;
-        return {};
-    }
-
-  private:
-    std::shared_ptr<fakes::FakeApp> app_ = std::make_shared<fakes::FakeApp>();
-    std::atomic<bool> running_{true};
-    std::thread thread_;
-};
-
-bool has(const std::string& json, const std::string& part) {
-    return json.find(part) != std::string::npos;
-}
 
 double position_ms_in(const std::string& json) {
     auto at = json.find("\"positionMs\":");
@@ -573,7 +545,7 @@ TEST_F(MediaLinux, APlayerThatNeverSignalsIsFollowed) {
                                  .can_next = true,
                                  .delay = 0ms,
                                  .has_shuffle = false});
-    RunningListener listener;
+    RunningListener listener(ports());
     ASSERT_TRUE(eventually([&] {
         const auto u = listener.last_update();
         return has(u, "\"title\":\"First\"") && has(u, "\"status\":\"playing\"");
@@ -632,7 +604,7 @@ TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {
         second = m.sourceApp;
         return m.title == "Song One" && m.status == "playing" && second != "mpv";
     }, 10s));
-    RunningListener listener;
+    RunningListener listener(ports());
     ASSERT_TRUE(eventually([&] { return has(listener.last_update(), "\"title\":\"Song One\""); }));
 
     ASSERT_EQ(::kill(stopped.pid(), SIGSTOP), 0);
@@ -677,7 +649,7 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
     // VLC has a name of its own and one of its instance, on two connections: either is VLC.
     EXPECT_EQ(m.sourceApp.rfind("vlc", 0), 0u) << m.sourceApp;
 
-    RunningListener listener;
+    RunningListener listener(ports());
     (void)output_of("playerctl -p vlc pause");
     EXPECT_TRUE(eventually([&] { return media::build_media_info(ports()).status == "paused"; }));
     EXPECT_TRUE(eventually([&] { return has(listener.last_update(), "\"status\":\"paused\""); }));
@@ -708,7 +680,7 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
 // The listener that started with nothing to show reads ahead for a player that came later,
 // though that player says nothing more after it was first shown.
 TEST_F(MediaLinux, VlcStartedAfterTheListenerIsFollowedToo) {
-    RunningListener listener;
+    RunningListener listener(ports());
     std::this_thread::sleep_for(1500ms);
     Child vlc(vlc_playing_b());
     ready("vlc", "Playing");

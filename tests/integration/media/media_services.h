@@ -13,9 +13,13 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "fakes/fake_app.h"
+#include "media/listener_task.h"
 #include "media/media_ports.h"
 #include "support/poll.h"
 #include "platform/linux/mpris_sessions.h"
@@ -120,6 +124,40 @@ inline void write_tone(const std::string& path, const std::string& title, const 
                       path + "' synth " + std::to_string(seconds) + " sine " + std::to_string(hz) +
                       " vol 0.5 2>/dev/null";
     (void)std::system(cmd.c_str());
+}
+
+// The program's media listener on the given ports, once a second as in the program, pushing
+// into a fake application.
+class RunningListener {
+  public:
+    explicit RunningListener(const corvexa::media::MediaPorts& ports) {
+        thread_ = std::thread([this, ports] {
+            corvexa::media::media_listener_task(app_, ports, {},
+                                                [this] { return running_.load(); });
+        });
+    }
+    ~RunningListener() {
+        running_ = false;
+        thread_.join();
+    }
+    RunningListener(const RunningListener&) = delete;
+    RunningListener& operator=(const RunningListener&) = delete;
+    // The last "media://update" payload; empty before the first.
+    std::string last_update() const {
+        auto events = app_->emitted();
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->event == "media://update") return it->payload;
+        return {};
+    }
+
+  private:
+    std::shared_ptr<corvexa::fakes::FakeApp> app_ = std::make_shared<corvexa::fakes::FakeApp>();
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
+
+inline bool has(const std::string& json, const std::string& part) {
+    return json.find(part) != std::string::npos;
 }
 
 }  // namespace media_it

@@ -88,7 +88,6 @@ std::string status_of_mpv() {
     return output_of("playerctl -p mpv status 2>/dev/null");
 }
 
-
 TEST(BusRestart, ThePlayerOnTheRestartedBusIsShownAndControlled) {
     SessionBus bus;
     ASSERT_NO_FATAL_FAILURE(bus.start());

@@ -34,7 +34,9 @@ using media_it::RunningListener;
 
 namespace {
 
-const media::MediaPorts& ports() { return media_it::shared_linux_media_ports(); }
+const media::MediaPorts& ports() {
+    return media_it::shared_linux_media_ports();
+}
 
 std::string dir() {
     return media_it::tmp_dir() + "/music";
@@ -73,7 +75,6 @@ std::string sink_input_of(pid_t pid) {
     return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-
 double position_ms_in(const std::string& json) {
     auto at = json.find("\"positionMs\":");
     return at == std::string::npos ? -1 : std::atof(json.c_str() + at + 13);
@@ -87,7 +88,13 @@ class MediaLinux : public ::testing::Test {
         media_it::write_tone(dir() + "/b.flac", "Song Two", "The Band", 660);
         media_it::write_cover_png(dir() + "/cover.png");
     }
-    void SetUp() override { media::reset_media_memory_for_tests(); }
+    void SetUp() override {
+        media::reset_media_memory_for_tests();
+        // The last test's players leave the bus as their processes and connections end; the
+        // listing hears of it a moment later. Each test starts once none is left.
+        ASSERT_TRUE(eventually([] { return media::build_media_info(ports()).sourceApp.empty(); }))
+            << "a player of an earlier test is still listed";
+    }
 
     // Waits until the player has appeared on the bus and reports `status`.
     static void ready(const std::string& player, const std::string& status) {
@@ -270,7 +277,8 @@ TEST_F(MediaLinux, BetweenTwoPlayingAlikeTheLastToStartIsShown) {
         ASSERT_TRUE(eventually([&] { return status_of(player) == "Paused"; }));
         ASSERT_TRUE(eventually([&] {
             return heard_status(player) == static_cast<int>(platform::PlaybackStatus::Paused);
-        })) << player << "'s pause was never announced";
+        })) << player
+            << "'s pause was never announced";
         (void)output_of("playerctl -p " + player + " play");
         ASSERT_TRUE(eventually([&] { return status_of(player) == "Playing"; }));
         ASSERT_TRUE(eventually(both_audible));
@@ -464,8 +472,8 @@ TEST_F(MediaLinux, SeekInMpvShowsWithoutAsking) {
     (void)output_of("playerctl -p mpv position 17");
     ASSERT_TRUE(eventually([] { return std::fabs(position_of("mpv") - 17) < 1; }));
     EXPECT_TRUE(eventually([&] {
-        return std::fabs(static_cast<double>(media::build_media_info(ports()).positionMs) -
-                         17000) < 1000;
+        return std::fabs(static_cast<double>(media::build_media_info(ports()).positionMs) - 17000) <
+               1000;
     }));
 }
 
@@ -498,8 +506,7 @@ TEST_F(MediaLinux, ALateAnswerDoesNotOverwriteANewerPosition) {
         return !first;
     }));
     const int reads = player.position_reads;
-    EXPECT_TRUE(
-        eventually([&] { return media::build_media_info(ports()).positionMs == 50000; }));
+    EXPECT_TRUE(eventually([&] { return media::build_media_info(ports()).positionMs == 50000; }));
     // The next reading is sent only once the late answer was handled.
     ASSERT_TRUE(eventually([&] {
         ports().sessions->read_ahead();
@@ -599,11 +606,13 @@ TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {
     ready("mpv", "Paused");
     Child stopped(mpv({"a.flac"}));
     std::string second;
-    ASSERT_TRUE(eventually([&] {
-        auto m = media::build_media_info(ports());
-        second = m.sourceApp;
-        return m.title == "Song One" && m.status == "playing" && second != "mpv";
-    }, 10s));
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto m = media::build_media_info(ports());
+            second = m.sourceApp;
+            return m.title == "Song One" && m.status == "playing" && second != "mpv";
+        },
+        10s));
     RunningListener listener(ports());
     ASSERT_TRUE(eventually([&] { return has(listener.last_update(), "\"title\":\"Song One\""); }));
 
@@ -616,10 +625,13 @@ TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {
         EXPECT_EQ(m.get().title, "Song One");
     }
     (void)output_of("playerctl -p mpv play");
-    EXPECT_TRUE(eventually([&] {
-        auto u = listener.last_update();
-        return has(u, "\"title\":\"Song Two\"") && has(u, "\"status\":\"playing\"");
-    }, 10s)) << listener.last_update();
+    EXPECT_TRUE(eventually(
+        [&] {
+            auto u = listener.last_update();
+            return has(u, "\"title\":\"Song Two\"") && has(u, "\"status\":\"playing\"");
+        },
+        10s))
+        << listener.last_update();
     ::kill(stopped.pid(), SIGCONT);
 }
 
@@ -631,10 +643,11 @@ TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {
 // VLC looping b.flac with its D-Bus control; as root it is made to believe it is not (it
 // refuses to run as root).
 std::vector<std::string> vlc_playing_b() {
-    std::vector<std::string> argv = {"cvlc",    "--intf",   "dummy",   "--control",
-                                     "dbus",    "--no-video", "--aout", "pulse",
-                                     "--loop",  dir() + "/b.flac"};
-    if (::geteuid() == 0) argv.insert(argv.begin(), {"env", std::string("LD_PRELOAD=") + VLC_AS_USER});
+    std::vector<std::string> argv = {"cvlc",   "--intf",         "dummy",  "--control",
+                                     "dbus",   "--no-video",     "--aout", "pulse",
+                                     "--loop", dir() + "/b.flac"};
+    if (::geteuid() == 0)
+        argv.insert(argv.begin(), {"env", std::string("LD_PRELOAD=") + VLC_AS_USER});
     return argv;
 }
 
@@ -642,10 +655,13 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
     Child vlc(vlc_playing_b());
     ready("vlc", "Playing");
     media::MediaInfo m;
-    ASSERT_TRUE(eventually([&] {
-        m = media::build_media_info(ports());
-        return m.title == "Song Two" && m.status == "playing";
-    }, 10s)) << m.title << " " << m.status;
+    ASSERT_TRUE(eventually(
+        [&] {
+            m = media::build_media_info(ports());
+            return m.title == "Song Two" && m.status == "playing";
+        },
+        10s))
+        << m.title << " " << m.status;
     // VLC has a name of its own and one of its instance, on two connections: either is VLC.
     EXPECT_EQ(m.sourceApp.rfind("vlc", 0), 0u) << m.sourceApp;
 
@@ -658,10 +674,13 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
     ASSERT_TRUE(eventually([&] { return std::abs(position_of("vlc") - 20) < 1; }));
     // Within one refresh and its reading ahead; the bound only keeps a failing run short.
     std::string update;
-    EXPECT_TRUE(eventually([&] {
-        update = listener.last_update();
-        return std::fabs(position_ms_in(update) - 20000) < 1500;
-    }, 10s)) << update;
+    EXPECT_TRUE(eventually(
+        [&] {
+            update = listener.last_update();
+            return std::fabs(position_ms_in(update) - 20000) < 1500;
+        },
+        10s))
+        << update;
     EXPECT_NEAR(static_cast<double>(media::build_media_info(ports()).positionMs), 20000, 1500);
 
     (void)output_of("playerctl -p vlc play");
@@ -670,11 +689,14 @@ TEST_F(MediaLinux, VlcChangedFromOutsideIsFollowed) {
     m = media::build_media_info(ports());
     EXPECT_NEAR(static_cast<double>(m.positionMs), position_of("vlc") * 1000, 1500);
     (void)output_of("playerctl -p vlc position 5");
-    EXPECT_TRUE(eventually([&] {
-        update = listener.last_update();
-        return std::fabs(position_ms_in(update) - position_of("vlc") * 1000) < 1500 &&
-               position_ms_in(update) < 15000;
-    }, 10s)) << update;
+    EXPECT_TRUE(eventually(
+        [&] {
+            update = listener.last_update();
+            return std::fabs(position_ms_in(update) - position_of("vlc") * 1000) < 1500 &&
+                   position_ms_in(update) < 15000;
+        },
+        10s))
+        << update;
 }
 
 // The listener that started with nothing to show reads ahead for a player that came later,
@@ -685,16 +707,22 @@ TEST_F(MediaLinux, VlcStartedAfterTheListenerIsFollowedToo) {
     Child vlc(vlc_playing_b());
     ready("vlc", "Playing");
     std::string update;
-    ASSERT_TRUE(eventually([&] {
-        update = listener.last_update();
-        return has(update, "\"title\":\"Song Two\"") && has(update, "\"status\":\"playing\"");
-    }, 10s)) << update;
+    ASSERT_TRUE(eventually(
+        [&] {
+            update = listener.last_update();
+            return has(update, "\"title\":\"Song Two\"") && has(update, "\"status\":\"playing\"");
+        },
+        10s))
+        << update;
     std::this_thread::sleep_for(1500ms);
     (void)output_of("playerctl -p vlc position 20");
     ASSERT_TRUE(eventually([&] { return position_of("vlc") > 19; }));
-    EXPECT_TRUE(eventually([&] {
-        update = listener.last_update();
-        return std::fabs(position_ms_in(update) - position_of("vlc") * 1000) < 1500 &&
-               position_ms_in(update) > 15000;
-    }, 10s)) << update;
+    EXPECT_TRUE(eventually(
+        [&] {
+            update = listener.last_update();
+            return std::fabs(position_ms_in(update) - position_of("vlc") * 1000) < 1500 &&
+                   position_ms_in(update) > 15000;
+        },
+        10s))
+        << update;
 }

@@ -1,10 +1,10 @@
 // The snapshot's rules over whatever the desktop answers: idle time and threshold, the
-// title cut, the image name, and the JSON form.
+// title cut, and the JSON form.
+#include "platform/foreground_window.h"
+
 #include <gtest/gtest.h>
 
 #include "fakes/fake_foreground_probe.h"
-#include "platform/foreground_window.h"
-#include "platform/process_image_name.h"
 
 namespace corvexa::platform {
 namespace {
@@ -121,53 +121,6 @@ TEST(WindowTitle, InvalidBytesBecomeReplacementCharacters) {
     EXPECT_EQ(title_of("\xC0\xAF"), fffd + fffd);             // no overlong forms
     EXPECT_EQ(title_of("caf\xE9", TitleEncoding::Latin1), "café");
     EXPECT_EQ(title_of("x\x85y", TitleEncoding::Latin1), "x" + fffd + "y");
-}
-
-TEST(ImageFileName, LastComponentOfThePath) {
-    struct Case {
-        const char* path;
-        std::optional<std::string> name;
-    } cases[] = {
-        {"/usr/bin/firefox-esr", "firefox-esr"},
-        {"/opt/app/Telegram", "Telegram"},
-        {"/usr/lib/app/", "app"},
-        {"/usr/lib/app/.", "app"},
-        {"relative.bin", "relative.bin"},
-        {"/", std::nullopt},
-        {"", std::nullopt},
-        {"/usr/..", std::nullopt},
-        {"/tmp/my\\app", "my\\app"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(image_file_name(c.path), c.name) << c.path;
-}
-
-TEST(WineProgramName, TheWindowsProgramNotTheLoader) {
-    using namespace std::string_literals;
-    struct Case {
-        std::string command_line;  // as /proc/PID/cmdline holds it
-        std::optional<std::string> name;
-    } cases[] = {
-        {"C:\\windows\\system32\\notepad.exe\0"s, "notepad.exe"},
-        {"C:\\Games\\Elden Ring\\eldenring.exe\0-windowed\0--fps=60\0"s, "eldenring.exe"},
-        {"Z:\\home\\u\\Games\\Setup.EXE\0"s, "Setup.EXE"},
-        {"/home/u/.wine/drive_c/Games/hl2.exe\0-novid\0"s, "hl2.exe"},
-        // Before wine moves its arguments the loader stands first, with or without a path.
-        {"/usr/lib/wine/wine64\0C:\\windows\\explorer.exe\0/desktop\0"s, "explorer.exe"},
-        {"wine64-preloader\0wine64\0game.exe\0"s, "game.exe"},
-        {"C:\\windows\\system32\\services.exe"s, "services.exe"},  // no final NUL
-        {"C:\\\0"s, std::nullopt},
-        {"C:\0x.exe\0"s, std::nullopt},
-        {"wine64\0"s, std::nullopt},
-        {""s, std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(wine_program_name(c.command_line), c.name) << c.command_line;
-}
-
-TEST(WineProgramName, OnlyTheLoaderIsRenamed) {
-    for (const char* loader : {"wine", "wine64", "wine-preloader", "wine64-preloader"})
-        EXPECT_TRUE(is_wine_loader(loader)) << loader;
-    for (const char* other : {"wineserver", "winedevice.exe", "wine64.exe", "Wine64", ""})
-        EXPECT_FALSE(is_wine_loader(other)) << other;
 }
 
 }  // namespace

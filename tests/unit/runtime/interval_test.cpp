@@ -1,8 +1,7 @@
+#include "runtime/interval.h"
+
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "runtime/interval.h"
 #include "runtime/notifier.h"
 
 namespace corvexa::runtime {
@@ -30,23 +29,6 @@ TEST(IntervalSchedule, MissedTicksAreSkippedNotDeliveredInABurst) {
     EXPECT_EQ(s.next_deadline(), t0 + 6s);
     s.take(t0 + 6s);
     EXPECT_EQ(s.next_deadline(), t0 + 7s);
-}
-
-TEST(Notifier, KeepsOnePermitForALaterWaiterAndMergesABurst) {
-    Notifier n;
-    n.notify_one();
-    n.notify_one();
-    n.notify_one();
-    EXPECT_TRUE(n.try_take());
-    EXPECT_FALSE(n.try_take());  // the burst was one permit
-    EXPECT_FALSE(n.wait_until(std::chrono::steady_clock::now() + 10ms));
-}
-
-TEST(Notifier, WakesAWaiterFromAnotherThread) {
-    Notifier n;
-    std::thread t([&] { n.notify_one(); });
-    EXPECT_TRUE(n.wait_until(std::chrono::steady_clock::now() + 10s));
-    t.join();
 }
 
 TEST(Interval, TickOrReturnsEarlyWhenNotified) {

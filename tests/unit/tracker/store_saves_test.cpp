@@ -1,109 +1,26 @@
-// The store's saves on their writer thread: they land in order and the newest content always
-// lands, the tick never waits for the disk, every other save is on disk when its operation
-// returns, and a failed save is tried again as before.
+// The tracker's saves on the store's writer thread: the tick never waits for the disk and its
+// newest state lands, every other save is on disk when its operation returns, and a failed
+// save is tried again as before.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
-#include <thread>
 
-#include "tracker/store_file.h"
-#include "tracker/store_writer.h"
+#include "file_layer.h"
 #include "tracker_test_support.h"
 
 namespace corvexa::tracker {
 namespace {
 
+using testing::FileLayer;
+using testing::kPatience;
+using testing::on_disk;
+using testing::ReleaseAtEnd;
 using testing::TrackerRig;
 using testing::utc;
 using testing::write_text;
-namespace fs = std::filesystem;
 
 const std::int64_t kNow = utc(2024, 5, 14, 10);
-constexpr auto kPatience = std::chrono::seconds(30);
-
-// The file layer in front of the real one: it records the day total of every store it is
-// asked to write, in order, and can be held up, slowed down or made to fail.
-class FileLayer {
-  public:
-    StoreSaver saver() {
-        return [this](const fs::path& path, const TrackerStore& store) { return save(path, store); };
-    }
-
-    void hold() {
-        std::lock_guard lock(mu_);
-        held_ = true;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mu_);
-            held_ = false;
-        }
-        cv_.notify_all();
-    }
-    // Waits until `n` saves have begun; false when they never do.
-    bool wait_started(std::size_t n) {
-        std::unique_lock lock(mu_);
-        return cv_.wait_for(lock, kPatience, [&] { return started_ >= n; });
-    }
-    void slow_down(std::chrono::milliseconds d) {
-        std::lock_guard lock(mu_);
-        delay_ = d;
-    }
-    void fail(bool on) {
-        std::lock_guard lock(mu_);
-        failing_ = on;
-    }
-    std::vector<std::uint64_t> totals() {
-        std::lock_guard lock(mu_);
-        return totals_;
-    }
-
-  private:
-    Result<void> save(const fs::path& path, const TrackerStore& store) {
-        std::unique_lock lock(mu_);
-        ++started_;
-        cv_.notify_all();
-        cv_.wait(lock, [&] { return !held_; });
-        totals_.push_back(store.state.accumulatedSeconds);
-        const auto delay = delay_;
-        const bool failing = failing_;
-        lock.unlock();
-        std::this_thread::sleep_for(delay);
-        if (failing) return make_error("Atomic file replacement failed: disk gone (os error 5)");
-        return save_store(path, store);
-    }
-
-    std::mutex mu_;
-    std::condition_variable cv_;
-    bool held_ = false;
-    bool failing_ = false;
-    std::chrono::milliseconds delay_{0};
-    std::size_t started_ = 0;
-    std::vector<std::uint64_t> totals_;
-};
-
-// Lets a held file layer go whatever becomes of the test, so that the tracker's writer can
-// finish before it is destroyed.
-struct ReleaseAtEnd {
-    FileLayer& layer;
-    ~ReleaseAtEnd() { layer.release(); }
-};
-
-TrackerStore store_with_total(std::uint64_t total) {
-    TrackerStore s{TrackerState::fresh("2024-05-14"), {}};
-    s.state.accumulatedSeconds = total;
-    return s;
-}
-
-// The store the file holds now, without waiting for anything.
-TrackerStore on_disk(const fs::path& path) {
-    auto r = parse_tracker_store(support::read_text(path));
-    if (!r) throw std::runtime_error("store file does not parse: " + r.error());
-    return *r;
-}
 
 // A tracker saving through `layer` whose store holds 9 counted seconds, counting "code" from
 // kNow: its next tick reaches 10 and saves.
@@ -113,62 +30,6 @@ TrackerManager& counting_through(TrackerRig& rig, FileLayer& layer) {
     auto& t = rig.make();
     rig.front("code", "main.cpp");
     return t;
-}
-
-TEST(StoreWriter, SavesLandInOrderAndTheNewestQueuedStoreReplacesOlderOnes) {
-    support::TempDir tmp("corvexa-writer");
-    const fs::path path = tmp.path() / "tracker_store.json";
-    FileLayer layer;
-    {
-        StoreWriter writer(path, layer.saver());
-        ReleaseAtEnd release{layer};
-        layer.hold();
-        const auto first = writer.post(store_with_total(10));
-        ASSERT_TRUE(layer.wait_started(1));
-        const auto older = writer.post(store_with_total(20));
-        (void)writer.post(store_with_total(30));
-        const auto newest = writer.post(store_with_total(40));
-        EXPECT_TRUE(writer.needs_save(50));
-        EXPECT_FALSE(writer.needs_save(40)) << "queued";
-        EXPECT_FALSE(writer.needs_save(10)) << "being written";
-        layer.release();
-        EXPECT_TRUE(writer.wait(older)) << "a replaced save is done when its newer one is";
-        EXPECT_TRUE(writer.wait(first));
-        EXPECT_TRUE(writer.wait(newest));
-        EXPECT_EQ(layer.totals(), (std::vector<std::uint64_t>{10, 40}));
-        EXPECT_EQ(on_disk(path).state.accumulatedSeconds, 40u);
-
-        // Queued behind a save in progress when the writer goes: it still lands.
-        layer.hold();
-        (void)writer.post(store_with_total(50));
-        ASSERT_TRUE(layer.wait_started(3));
-        (void)writer.post(store_with_total(60));
-        layer.release();
-    }
-    EXPECT_EQ(layer.totals(), (std::vector<std::uint64_t>{10, 40, 50, 60}));
-    EXPECT_EQ(on_disk(path).state.accumulatedSeconds, 60u);
-}
-
-TEST(StoreWriter, AFailedSaveIsReportedToItsWaiterAndLeavesTheTotalToWrite) {
-    support::TempDir tmp("corvexa-writer");
-    const fs::path path = tmp.path() / "tracker_store.json";
-    FileLayer layer;
-    StoreWriter writer(path, layer.saver());
-    ASSERT_TRUE(writer.wait(writer.post(store_with_total(10))));
-    EXPECT_FALSE(writer.needs_save(10));
-
-    layer.fail(true);
-    const Result<void> failed = writer.wait(writer.post(store_with_total(20)));
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), "Atomic file replacement failed: disk gone (os error 5)");
-    EXPECT_TRUE(writer.needs_save(20));
-    EXPECT_FALSE(writer.needs_save(10)) << "the last success still stands";
-    EXPECT_EQ(on_disk(path).state.accumulatedSeconds, 10u);
-
-    layer.fail(false);
-    EXPECT_TRUE(writer.wait(writer.post(store_with_total(20))));
-    EXPECT_FALSE(writer.needs_save(20));
-    EXPECT_TRUE(writer.needs_save(10));
 }
 
 TEST(TrackerSaves, TheTickDoesNotWaitForTheDiskAndTheNewestStateLands) {

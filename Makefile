@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps configure build program run test test-in test-debian13 bench soak install uninstall package format clean
+.PHONY: all deps test-deps configure build program run test test-one test-in test-debian13 bench soak install uninstall package format clean
 
 all: build
 
@@ -37,6 +37,17 @@ run: program
 
 test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The tests of one source file, found by their label: `make test-one SRC=src/tracker/store_reader.cpp`
+# (a test of a behaviour across several sources carries its own file's name instead).
+SRC ?=
+ifneq ($(filter test-one,$(MAKECMDGOALS)),)
+ifeq ($(SRC),)
+$(error make test-one: name the source, e.g. make test-one SRC=src/tracker/store_reader.cpp)
+endif
+endif
+test-one: test-deps build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error -L '^$(SRC)$$'
 
 # `make test` on a copy of this checkout in a Debian root of RELEASE, made once with debootstrap
 # and kept in ~/.cache/corvexa/roots (scripts/test-in says more).

@@ -49,8 +49,9 @@ function(corvexa_module name)
 endfunction()
 
 # corvexa_unit_test(NAME DIRS dir... LINKS module...)
-# One GoogleTest binary per test folder, registered test by test with CTest; with sanitizers a
-# NAME_san twin linked against the sanitized modules.
+# One GoogleTest binary per test folder, registered test by test with CTest and each test
+# labelled with the source it tests; with sanitizers a NAME_san twin linked against the
+# sanitized modules.
 function(corvexa_unit_test name)
   cmake_parse_arguments(T "" "" "DIRS;LINKS" ${ARGN})
   set(srcs "")
@@ -78,7 +79,9 @@ function(corvexa_unit_test name)
       endif()
     endforeach()
     target_link_libraries(${target} PRIVATE ${links} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(prefix "")
     if(target MATCHES "_san$")
+      set(prefix "san.")
       target_compile_options(${target} PRIVATE ${CORVEXA_SAN_FLAGS})
       target_link_options(${target} PRIVATE ${CORVEXA_SAN_FLAGS})
       gtest_discover_tests(${target} TEST_PREFIX "san." DISCOVERY_TIMEOUT 60
@@ -86,15 +89,33 @@ function(corvexa_unit_test name)
     else()
       gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
     endif()
+    corvexa_label_unit_tests(${target} "${prefix}")
   endforeach()
 endfunction()
 
+# corvexa_label_unit_tests(TARGET PREFIX)
+# After each build of TARGET, labels each of its tests with the source it tests
+# (cmake/TestLabels.cmake); CTest reads the labels after the tests gtest_discover_tests found.
+function(corvexa_label_unit_tests target prefix)
+  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:${target}> -DPREFIX=${prefix}
+            -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DOUT=${labels}
+            -P ${CMAKE_SOURCE_DIR}/cmake/TestLabels.cmake
+    BYPRODUCTS ${labels}
+    VERBATIM)
+  file(WRITE ${include_file} "if(EXISTS \"${labels}\")\n  include(\"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
 # corvexa_integration_test(NAME SOURCES file... [LINKS target...] [HARNESS option...]
-#                          [TIMEOUT seconds])
+#                          [TIMEOUT seconds] [COVERS src/file...])
 # A GoogleTest binary run as one CTest test under tests/harness/with-services, with the
-# program's path in CORVEXA_BIN.
+# program's path in CORVEXA_BIN. COVERS names the sources whose tests it holds, as its labels:
+# `ctest -L src/x.cpp` runs it with the unit tests of src/x.cpp.
 function(corvexa_integration_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LINKS;HARNESS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LINKS;HARNESS;COVERS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -108,6 +129,14 @@ function(corvexa_integration_test name)
   # engine: counted as two processors, so a small machine runs them one or two at a time.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS 2
     ENVIRONMENT "CORVEXA_BIN=$<TARGET_FILE:corvexa>;CORVEXA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVEXA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(T_COVERS)
+    foreach(source ${T_COVERS})
+      if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${source})
+        message(FATAL_ERROR "${name} covers ${source}, which does not exist")
+      endif()
+    endforeach()
+    set_tests_properties(${name} PROPERTIES LABELS "${T_COVERS}")
+  endif()
 endfunction()
 
 # corvexa_node_test(NAME FILE [HARNESS option...] [TIMEOUT seconds])

@@ -47,7 +47,8 @@ TEST(WineProgramName, TheWindowsProgramNotTheLoader) {
         {"wine64\0"s, std::nullopt},
         {""s, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(wine_program_name(c.command_line), c.name) << c.command_line;
+    for (const auto& c : cases)
+        EXPECT_EQ(wine_program_name(c.command_line), c.name) << c.command_line;
 }
 
 TEST(WineProgramName, OnlyTheLoaderIsRenamed) {

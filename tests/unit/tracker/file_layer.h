@@ -16,6 +16,8 @@
 
 namespace corvexa::tracker::testing {
 
+namespace fs = std::filesystem;
+
 inline constexpr auto kPatience = std::chrono::seconds(30);
 
 // The file layer in front of the real one: it records the day total of every store it is
@@ -23,7 +25,8 @@ inline constexpr auto kPatience = std::chrono::seconds(30);
 class FileLayer {
   public:
     StoreSaver saver() {
-        return [this](const std::filesystem::path& path, const TrackerStore& store) { return save(path, store); };
+        return
+            [this](const fs::path& path, const TrackerStore& store) { return save(path, store); };
     }
 
     void hold() {
@@ -56,7 +59,7 @@ class FileLayer {
     }
 
   private:
-    Result<void> save(const std::filesystem::path& path, const TrackerStore& store) {
+    Result<void> save(const fs::path& path, const TrackerStore& store) {
         std::unique_lock lock(mu_);
         ++started_;
         cv_.notify_all();
@@ -87,7 +90,7 @@ struct ReleaseAtEnd {
 };
 
 // The store the file holds now, without waiting for anything.
-inline TrackerStore on_disk(const std::filesystem::path& path) {
+inline TrackerStore on_disk(const fs::path& path) {
     auto r = parse_tracker_store(support::read_text(path));
     if (!r) throw std::runtime_error("store file does not parse: " + r.error());
     return *r;

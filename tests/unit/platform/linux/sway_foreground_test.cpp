@@ -17,7 +17,8 @@ std::string tree(const std::string& focused_id, const std::string& tiled_name = 
            R"(,"nodes":[{"id":4,"type":"workspace","name":"1","focused":)" + f("4") +
            R"(,"nodes":[{"id":7,"type":"con","name":null,"focused":)" + f("7") +
            R"(,"nodes":[{"id":5,"type":"con","name":)" + tiled_name + R"(,"pid":4242,"focused":)" +
-           f("5") + R"(,"nodes":[]}]}],"floating_nodes":[{"id":6,"type":"floating_con","name":"float","pid":77,"focused":)" +
+           f("5") +
+           R"(,"nodes":[]}]}],"floating_nodes":[{"id":6,"type":"floating_con","name":"float","pid":77,"focused":)" +
            f("6") + R"(,"nodes":[]}]}]}]})";
 }
 

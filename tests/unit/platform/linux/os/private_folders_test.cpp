@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PrivateFolders, CreatesMissingParentsPrivateAndReportsFailure) {
-    const fs::path base = fs::temp_directory_path() / ("corvexa-private-" + std::to_string(::getpid()));
+    const fs::path base =
+        fs::temp_directory_path() / ("corvexa-private-" + std::to_string(::getpid()));
     fs::remove_all(base);
     fs::create_directories(base);
     ASSERT_TRUE(create_private_folders(base / "a" / "b"));

@@ -37,6 +37,9 @@ while(i LESS suites)
       string(REGEX REPLACE "/.*" "" pretty_suite "${suite}")
       set(name "${pretty_suite}.${test}<${type}>")
     endif()
+    # Disabled tests are registered without their prefix.
+    string(REGEX REPLACE "^DISABLED_" "" name "${name}")
+    string(REPLACE ".DISABLED_" "." name "${name}")
     # A compiler cache may have compiled the file under a path relative to the build folder.
     get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${BUILD_DIR}")
     file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")

@@ -39,16 +39,23 @@ struct Page {
 template <class T>
 struct State {};
 
-constexpr Page<ArgKind::Text, false> text(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::Boolean, false> boolean(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::Number, false> number(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::U64, false> u64(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::U8, false> u8(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::Any, false> any(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::Text, true> optional_text(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::Boolean, true> optional_boolean(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::Number, true> optional_number(std::string_view key) { return {key}; }
-constexpr Page<ArgKind::U64, true> optional_u64(std::string_view key) { return {key}; }
+// Makes the argument the page sends under a key: arg::text("key").
+template <ArgKind K, bool Optional>
+struct PageArg {
+    constexpr Page<K, Optional> operator()(std::string_view key) const { return {key}; }
+};
+
+inline constexpr PageArg<ArgKind::Text, false> text{};
+inline constexpr PageArg<ArgKind::Boolean, false> boolean{};
+inline constexpr PageArg<ArgKind::Number, false> number{};
+inline constexpr PageArg<ArgKind::U64, false> u64{};
+inline constexpr PageArg<ArgKind::U8, false> u8{};
+inline constexpr PageArg<ArgKind::Any, false> any{};
+inline constexpr PageArg<ArgKind::Text, true> optional_text{};
+inline constexpr PageArg<ArgKind::Boolean, true> optional_boolean{};
+inline constexpr PageArg<ArgKind::Number, true> optional_number{};
+inline constexpr PageArg<ArgKind::U64, true> optional_u64{};
+
 template <class T>
 constexpr State<T> state() {
     return {};
@@ -116,9 +123,8 @@ struct ResultValue<Result<T>> {
 
 // The value a declared argument decodes to.
 template <class P>
-using Decoded =
-    typename ResultValue<decltype(decode(std::declval<const CommandContext&>(),
-                                         std::declval<const P&>()))>::type;
+using Decoded = typename ResultValue<decltype(decode(std::declval<const CommandContext&>(),
+                                                     std::declval<const P&>()))>::type;
 
 template <class Body, class... Values>
 constexpr bool takes_app =

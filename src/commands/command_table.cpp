@@ -29,25 +29,38 @@ namespace {
 
 const char* arg_kind_name(ArgKind kind) {
     switch (kind) {
-        case ArgKind::Text: return "text";
-        case ArgKind::Boolean: return "boolean";
-        case ArgKind::Number: return "number";
-        case ArgKind::U64: return "u64";
-        case ArgKind::U8: return "u8";
-        case ArgKind::Any: return "any";
+        case ArgKind::Text:
+            return "text";
+        case ArgKind::Boolean:
+            return "boolean";
+        case ArgKind::Number:
+            return "number";
+        case ArgKind::U64:
+            return "u64";
+        case ArgKind::U8:
+            return "u8";
+        case ArgKind::Any:
+            return "any";
     }
     return "any";
 }
 
 const char* answer_name(Answer answer) {
     switch (answer) {
-        case Answer::Object: return "object";
-        case Answer::Array: return "array";
-        case Answer::Boolean: return "boolean";
-        case Answer::String: return "string";
-        case Answer::Null: return "null";
-        case Answer::Any: return "any";
-        case Answer::None: return "none";
+        case Answer::Object:
+            return "object";
+        case Answer::Array:
+            return "array";
+        case Answer::Boolean:
+            return "boolean";
+        case Answer::String:
+            return "string";
+        case Answer::Null:
+            return "null";
+        case Answer::Any:
+            return "any";
+        case Answer::None:
+            return "none";
     }
     return "any";
 }

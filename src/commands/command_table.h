@@ -92,7 +92,7 @@ struct CommandDef {
     // The arguments the page sends, in decoding order (the injected application handle and
     // shared state are not among them). None for a row made from a bare body, as only the
     // tests' own tables make them: the program's table declares every row.
-    std::optional<std::vector<ArgSpec>> args;
+    std::optional<std::vector<ArgSpec>> args = std::nullopt;
     Answer answer = Answer::Any;
 };
 
@@ -105,12 +105,12 @@ std::vector<CommandDef> window_commands();
 
 // The whole table; the lookup is exact, byte for byte and case-sensitive.
 class CommandTable {
-public:
+  public:
     explicit CommandTable(std::vector<CommandDef> defs);
     const CommandDef* find(std::string_view name) const;
     const std::vector<CommandDef>& all() const { return defs_; }
 
-private:
+  private:
     std::vector<CommandDef> defs_;
 };
 
@@ -122,7 +122,9 @@ const CommandTable& command_table();
 std::string command_table_json(const CommandTable& table);
 
 // The "null" answer of bodies that yield nothing.
-inline CommandOutput answer_null() { return std::string("null"); }
+inline CommandOutput answer_null() {
+    return std::string("null");
+}
 
 // The answer of bodies that yield true or false, or fail with their error text.
 inline CommandOutput answer_boolean(const Result<bool>& r) {

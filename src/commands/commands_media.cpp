@@ -21,10 +21,9 @@ CommandOutput volume_answer(const Result<media::VolumeInfo>& r) {
 // One of the media actions that take nothing from the page.
 CommandDef action(const char* name,
                   Result<bool> (*body)(shell::AppHandle&, const media::MediaPorts&)) {
-    return command(name, Runs::Task, ActsOn::MediaSession, Answer::Boolean,
-                   takes(arg::state<Media>()), [body](const App& app, const Media& m) {
-                       return answer_boolean(body(*app, m->ports()));
-                   });
+    return command(
+        name, Runs::Task, ActsOn::MediaSession, Answer::Boolean, takes(arg::state<Media>()),
+        [body](const App& app, const Media& m) { return answer_boolean(body(*app, m->ports())); });
 }
 
 }  // namespace
@@ -32,7 +31,8 @@ CommandDef action(const char* name,
 std::vector<CommandDef> media_commands() {
     return {
         command("get_media_info", Runs::Task, ActsOn::MediaSession, Answer::Object,
-                takes(arg::state<Media>()), [](const Media& m) -> CommandOutput {
+                takes(arg::state<Media>()),
+                [](const Media& m) -> CommandOutput {
                     return media::to_json(media::handle_get_media_info(m->ports()));
                 }),
         action("play_pause", media::handle_play_pause),
@@ -49,16 +49,17 @@ std::vector<CommandDef> media_commands() {
                 [](const App& app, const Media& m, const std::string& mode) {
                     return answer_boolean(media::handle_set_repeat(*app, m->ports(), mode));
                 }),
-        command("get_volume", Runs::Call, ActsOn::Volume, Answer::Object,
-                takes(arg::state<Media>()),
-                [](const Media& m) { return volume_answer(media::read_current_volume(m->ports())); }),
+        command(
+            "get_volume", Runs::Call, ActsOn::Volume, Answer::Object, takes(arg::state<Media>()),
+            [](const Media& m) { return volume_answer(media::read_current_volume(m->ports())); }),
         command("set_volume", Runs::Call, ActsOn::Volume, Answer::Object,
                 takes(arg::state<Media>(), arg::u8("volume")),
                 [](const App& app, const Media& m, std::uint8_t volume) {
                     return volume_answer(media::handle_set_volume(*app, m->ports(), volume));
                 }),
         command("toggle_mute", Runs::Call, ActsOn::Volume, Answer::Object,
-                takes(arg::state<Media>()), [](const App& app, const Media& m) {
+                takes(arg::state<Media>()),
+                [](const App& app, const Media& m) {
                     return volume_answer(media::handle_toggle_mute(*app, m->ports()));
                 }),
     };

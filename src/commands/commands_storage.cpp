@@ -18,11 +18,11 @@ std::vector<CommandDef> storage_commands() {
                                if (!*loaded) return answer_null();
                                return to_json_compact(**loaded);
                            }));
-    defs.push_back(command("storage_wipe_all", Runs::Call, ActsOn::AllStorage, Answer::Null,
-                           takes(), [] {
-                               storage_wipe_all();
-                               return answer_null();
-                           }));
+    defs.push_back(
+        command("storage_wipe_all", Runs::Call, ActsOn::AllStorage, Answer::Null, takes(), [] {
+            storage_wipe_all();
+            return answer_null();
+        }));
     return defs;
 }
 

@@ -29,12 +29,12 @@ std::vector<CommandDef> tracker_commands() {
                            takes(arg::state<Tracker>()), [](const App& app, const Tracker& t) {
                                return tracker::tracker_state_json(t->start(*app));
                            }));
-    defs.push_back(command(
-        "tracker_stop", Runs::Call, ActsOn::Tracker, Answer::Object,
-        takes(arg::state<Tracker>(), arg::optional_boolean("pauseOnly")),
-        [](const App& app, const Tracker& t, std::optional<bool> pause_only) {
-            return tracker::tracker_state_json(t->stop(*app, pause_only.value_or(false)));
-        }));
+    defs.push_back(command("tracker_stop", Runs::Call, ActsOn::Tracker, Answer::Object,
+                           takes(arg::state<Tracker>(), arg::optional_boolean("pauseOnly")),
+                           [](const App& app, const Tracker& t, std::optional<bool> pause_only) {
+                               return tracker::tracker_state_json(
+                                   t->stop(*app, pause_only.value_or(false)));
+                           }));
     defs.push_back(command("tracker_get_history", Runs::Call, ActsOn::Tracker, Answer::Array,
                            takes(arg::state<Tracker>()), [](const Tracker& t) {
                                return tracker::tracker_history_json(t->get_history());
@@ -50,13 +50,13 @@ std::vector<CommandDef> tracker_commands() {
                            }));
     // The desktop's foreground probe, which the tracker shares: one connection for the whole
     // program, opened once.
-    defs.push_back(command(
-        "get_current_active_window", Runs::Call, ActsOn::Foreground, Answer::Object,
-        takes(arg::optional_u64("idleThresholdSeconds"), arg::state<Probe>()),
-        [](std::optional<std::uint64_t> threshold, const Probe& probe) {
-            return platform::active_window_info_json(platform::query_active_window(
-                *probe, threshold.value_or(tracker::IDLE_THRESHOLD_SECS)));
-        }));
+    defs.push_back(
+        command("get_current_active_window", Runs::Call, ActsOn::Foreground, Answer::Object,
+                takes(arg::optional_u64("idleThresholdSeconds"), arg::state<Probe>()),
+                [](std::optional<std::uint64_t> threshold, const Probe& probe) {
+                    return platform::active_window_info_json(platform::query_active_window(
+                        *probe, threshold.value_or(tracker::IDLE_THRESHOLD_SECS)));
+                }));
     return defs;
 }
 

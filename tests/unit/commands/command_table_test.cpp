@@ -1,11 +1,12 @@
 // The command table: every row of the program's declares what the page sends; a row's
 // declaration is its decoding, in order, before the body; the listing shows it.
+#include "commands/command_table.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "commands/command_row.h"
-#include "commands/command_table.h"
 #include "fakes/fake_app.h"
 
 namespace corvexa {
@@ -37,16 +38,16 @@ struct CommandRows : ::testing::Test {
     std::shared_ptr<fakes::FakeApp> app = std::make_shared<fakes::FakeApp>();
     int body_runs = 0;
     // Text, then the shared state, then an optional number: the order the body takes them.
-    CommandDef row = command(
-        "row", Runs::Call, ActsOn::Tracker, Answer::String,
-        takes(arg::text("a"), arg::state<Counter>(), arg::optional_u64("n")),
-        [this](const shell::AppHandlePtr& handle, const std::string& a, const Counter& c,
-               std::optional<std::uint64_t> n) -> CommandOutput {
-            ++body_runs;
-            EXPECT_EQ(handle, app);
-            return json_string(a + " " + std::to_string(*c) + " " +
-                               (n ? std::to_string(*n) : "none"));
-        });
+    CommandDef row =
+        command("row", Runs::Call, ActsOn::Tracker, Answer::String,
+                takes(arg::text("a"), arg::state<Counter>(), arg::optional_u64("n")),
+                [this](const shell::AppHandlePtr& handle, const std::string& a, const Counter& c,
+                       std::optional<std::uint64_t> n) -> CommandOutput {
+                    ++body_runs;
+                    EXPECT_EQ(handle, app);
+                    return json_string(a + " " + std::to_string(*c) + " " +
+                                       (n ? std::to_string(*n) : "none"));
+                });
 
     CommandOutput call(const char* args) {
         shell::InvokePayload payload = Json::parse(args);
@@ -89,21 +90,22 @@ TEST_F(CommandRows, DecodeTheDeclaredArgumentsInOrderBeforeTheBody) {
 
 TEST(CommandListing, ShowsEachRowsPageArgumentsInDecodingOrderAndItsAnswer) {
     std::vector<CommandDef> defs;
-    defs.push_back(command(
-        "first", Runs::Task, ActsOn::MediaSession, Answer::Boolean,
-        takes(arg::state<Counter>(), arg::u8("volume"), arg::optional_text("name")),
-        [](const Counter&, std::uint8_t, const std::optional<std::string>&) {
-            return answer_boolean(true);
-        }));
+    defs.push_back(
+        command("first", Runs::Task, ActsOn::MediaSession, Answer::Boolean,
+                takes(arg::state<Counter>(), arg::u8("volume"), arg::optional_text("name")),
+                [](const Counter&, std::uint8_t, const std::optional<std::string>&) {
+                    return answer_boolean(true);
+                }));
     defs.push_back(command("second", Runs::Call, ActsOn::Program, Answer::None, takes(),
                            [] { return answer_null(); }));
     defs.push_back({"bare", Runs::Call, ActsOn::Program,
                     [](CommandContext&) -> CommandOutput { return answer_null(); }});
-    EXPECT_EQ(command_table_json(CommandTable(std::move(defs))),
-              R"([{"name":"first","runs":"task","args":[{"key":"volume","kind":"u8","optional":false},)"
-              R"({"key":"name","kind":"text","optional":true}],"answer":"boolean"},)"
-              R"({"name":"second","runs":"call","args":[],"answer":"none"},)"
-              R"({"name":"bare","runs":"call","args":null,"answer":"any"}])");
+    EXPECT_EQ(
+        command_table_json(CommandTable(std::move(defs))),
+        R"([{"name":"first","runs":"task","args":[{"key":"volume","kind":"u8","optional":false},)"
+        R"({"key":"name","kind":"text","optional":true}],"answer":"boolean"},)"
+        R"({"name":"second","runs":"call","args":[],"answer":"none"},)"
+        R"({"name":"bare","runs":"call","args":null,"answer":"any"}])");
 }
 
 }  // namespace

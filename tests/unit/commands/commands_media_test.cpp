@@ -70,11 +70,16 @@ TEST_F(MediaCommands, WithoutThePortsEachIsRefusedBeforeItsArgumentsAreRead) {
         const char* name;
         const char* args;  // wrong too: the missing ports are reported first
     } cases[] = {
-        {"get_media_info", "{}"}, {"play_pause", "{}"},
-        {"next", "{}"},           {"prev", "{}"},
-        {"seek", R"({"positionMs":-1})"}, {"toggle_shuffle", "{}"},
-        {"set_repeat", "{}"},     {"get_volume", "{}"},
-        {"set_volume", R"({"volume":256})"}, {"toggle_mute", "{}"},
+        {"get_media_info", "{}"},
+        {"play_pause", "{}"},
+        {"next", "{}"},
+        {"prev", "{}"},
+        {"seek", R"({"positionMs":-1})"},
+        {"toggle_shuffle", "{}"},
+        {"set_repeat", "{}"},
+        {"get_volume", "{}"},
+        {"set_volume", R"({"volume":256})"},
+        {"toggle_mute", "{}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(call(c.name, c.args), "err " + state_not_managed_text(c.name)) << c.name;
@@ -107,7 +112,7 @@ TEST_F(MediaCommands, TheActionsRunAsTasksAndAnswerTheSessionsAnswer) {
     for (const auto& c : cases) EXPECT_EQ(call(c.name, c.args), c.answer) << c.name << c.args;
     // The refused calls reached no session.
     EXPECT_EQ(session_->actions, (std::vector<std::string>{"play_pause", "next", "prev", "seek",
-                                                            "shuffle", "repeat"}));
+                                                           "shuffle", "repeat"}));
     EXPECT_EQ(session_->position_asked, 15'000'000);
     EXPECT_EQ(session_->repeat_asked, platform::RepeatMode::Track);
 

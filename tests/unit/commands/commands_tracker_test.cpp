@@ -2,10 +2,10 @@
 // answers' JSON forms.
 #include <gtest/gtest.h>
 
+#include "commands/command_table.h"
 #include "fakes/fake_app.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_foreground_probe.h"
-#include "commands/command_table.h"
 #include "support/command_call.h"
 #include "support/files.h"
 #include "tracker/tracker_manager.h"

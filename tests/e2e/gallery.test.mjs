@@ -69,21 +69,26 @@ test('each screen of the gallery is drawn and its screenshot written', async () 
 });
 
 // A screen's class sets what it changes of a piece's look (a button's size, alignment or
-// colour); the sheet gives it that only while it comes after the piece's rule.
+// colour); the sheet gives it that only while it comes after the piece's rule. A screen's
+// change of one state (the wipe's confirmation once its word is typed) leaves the piece's look
+// in the others.
 const OVERRIDES = [
-  // tab, a button to press there first, the element (by selector, a button's text or the box a
-  // text's element lies in), its look
-  ['А7. Настройки', null, { selector: 'button[title="Показать ключ"]' }, { width: '28px', height: '28px' }],
-  ['А7. Настройки', null, { button: 'Загрузить' }, { height: '30px', paddingLeft: '8px' }],
-  ['А7. Настройки', null, { button: 'История активности' }, { justifyContent: 'space-between' }],
-  ['А7. Настройки', 'Данные', { button: 'Удалить все данные' }, { borderTopColor: 'rgb(239, 68, 68)', color: 'rgb(239, 68, 68)' }],
-  ['А3. Сегодня', 'error', { around: 'Учёт временно остановлен' }, { borderTopColor: 'rgb(245, 158, 11)' }],
+  // tab, the buttons to press there first, the element (by selector, a button's text or the
+  // box a text's element lies in), its look
+  ['А7. Настройки', [], { selector: 'button[title="Показать ключ"]' }, { width: '28px', height: '28px' }],
+  ['А7. Настройки', [], { button: 'Загрузить' }, { height: '30px', paddingLeft: '8px' }],
+  ['А7. Настройки', [], { button: 'История активности' }, { justifyContent: 'space-between' }],
+  ['А7. Настройки', ['Данные'], { button: 'Удалить все данные' }, { borderTopColor: 'rgb(239, 68, 68)', color: 'rgb(239, 68, 68)' }],
+  ['А7. Настройки', ['Данные', 'Удалить все данные'], { button: 'Подтвердить' }, { backgroundColor: 'rgb(255, 255, 255)', color: 'rgb(0, 0, 0)', opacity: '0.4' }],
+  ['А3. Сегодня', ['error'], { around: 'Учёт временно остановлен' }, { borderTopColor: 'rgb(245, 158, 11)' }],
 ];
 
 test('the screens\' own classes win over their pieces\' look', async () => {
-  for (const [tab, first, target, look] of OVERRIDES) {
+  for (const [tab, presses, target, look] of OVERRIDES) {
+    // Another tab first, so that each row starts from the screen's first state.
+    assert.ok(await press(TABS[1][1]), TABS[1][1]);
     assert.ok(await press(tab), tab);
-    if (first) assert.ok(await press(first), first);
+    for (const text of presses) assert.ok(await press(text), text);
     const read = await program.evaluate(`(() => {
       const t = ${JSON.stringify(target)};
       const el = t.selector
@@ -97,6 +102,7 @@ test('the screens\' own classes win over their pieces\' look', async () => {
     })()`);
     assert.deepEqual(read, look, `${tab}: ${JSON.stringify(target)}`);
   }
+  await press(TABS[0][1]);
 });
 
 test('the return button, above the side panel, brings back the live widget without a page load', async () => {

@@ -64,7 +64,7 @@ export function App() {
     linkTracker({ start, stop, reset });
     void start();
     return () => linkTracker(null);
-  }, [start]);
+  }, [start, stop, reset]);
 
   const [activeTab, setActiveTab] = useKeptState<TabId>(
     TAB_KEY,

@@ -110,7 +110,7 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
       gone = true;
       stops.forEach((stop) => stop());
     };
-  }, [refresh]);
+  }, [refresh, setTracker]);
 
   // Made anew whenever the running or paused flag changes; the root component restarts a
   // tracker that the native side reports stopped by calling each new `start`.

@@ -106,6 +106,8 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
   }
 
   useEffect(() => {
+    // The one list of the shell's timers, cleared when the shell goes.
+    const pending = timers.current;
     fire('set_widget_collapsed', { collapsed: false, scalePercent: scaleRef.current });
     // After the frame that shows the first view has been drawn.
     let frame = 0;
@@ -117,7 +119,7 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
     } else later(0, () => void preloadViews());
     return () => {
       if (frame !== 0) cancelAnimationFrame(frame);
-      timers.current.forEach((t) => window.clearTimeout(t));
+      pending.forEach((t) => window.clearTimeout(t));
     };
   }, []);
 

@@ -80,7 +80,7 @@ format: deps
 	@node scripts/format-cpp.mjs --write
 	@cd frontend && npx prettier --write --log-level warn .
 
-# clang-tidy's checks (.clang-tidy) over the C++ the build compiles, and eslint over the page.
+# clang-tidy's checks (.clang-tidy) over the C++ of src, bench and tools, and eslint over the page.
 lint: build
 	@bash scripts/lint-cpp $(BUILD) $(JOBS)
 	@cd frontend && npx eslint --max-warnings 0 .

@@ -161,7 +161,7 @@ export function hearTrackerRecord(record: TrackerState, seen: TrackerState | nul
     seen.date !== record.date;
   if (countsChanged) {
     const merged = mergeWithTracker(get().stats, record);
-    if (merged) updateStats(merged);
+    if (merged && merged !== get().stats) updateStats(merged);
   }
   if (record.currentApp && (seen === null || record.currentApp !== seen.currentApp || record.currentTitle !== seen.currentTitle)) {
     set({ activeWindowTitle: `${record.currentApp}${SEPARATOR}${record.currentTitle || record.currentApp}`, activeAppName: record.currentApp });

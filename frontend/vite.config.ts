@@ -23,5 +23,8 @@ export default defineConfig({
     // Only a guard against a hung test: the first render of the whole widget or gallery takes
     // seconds on a small or busy machine.
     testTimeout: 30_000,
+    // Style sheets come out empty in the page's tests, but for one read as text (?raw) by a
+    // test of the classes it defines.
+    css: { include: [/\.css\?raw$/] },
   },
 } as any);

@@ -1,6 +1,6 @@
 // The design gallery in the running program: the gallery address shows it instead of the
-// widget, each of its screens can be drawn, and its return button brings the live widget back
-// without loading the page again.
+// widget, each of its screens can be drawn, a screen's own classes win over its pieces' look,
+// and its return button brings the live widget back without loading the page again.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
@@ -66,6 +66,43 @@ test('each screen of the gallery is drawn and its screenshot written', async () 
   }
   await press(TABS[0][1]);
   await waitFor(() => program.evaluate(`!!document.querySelector('[data-testid="edge-panel"]')`), { what: 'the side panel' });
+});
+
+// A screen's class sets what it changes of a piece's look (a button's size, alignment or
+// colour); the sheet gives it that only while it comes after the piece's rule. A screen's
+// change of one state (the wipe's confirmation once its word is typed) leaves the piece's look
+// in the others.
+const OVERRIDES = [
+  // tab, the buttons to press there first, the element (by selector, a button's text or the
+  // box a text's element lies in), its look
+  ['А7. Настройки', [], { selector: 'button[title="Показать ключ"]' }, { width: '28px', height: '28px' }],
+  ['А7. Настройки', [], { button: 'Загрузить' }, { height: '30px', paddingLeft: '8px' }],
+  ['А7. Настройки', [], { button: 'История активности' }, { justifyContent: 'space-between' }],
+  ['А7. Настройки', ['Данные'], { button: 'Удалить все данные' }, { borderTopColor: 'rgb(239, 68, 68)', color: 'rgb(239, 68, 68)' }],
+  ['А7. Настройки', ['Данные', 'Удалить все данные'], { button: 'Подтвердить' }, { backgroundColor: 'rgb(255, 255, 255)', color: 'rgb(0, 0, 0)', opacity: '0.4' }],
+  ['А3. Сегодня', ['error'], { around: 'Учёт временно остановлен' }, { borderTopColor: 'rgb(245, 158, 11)' }],
+];
+
+test('the screens\' own classes win over their pieces\' look', async () => {
+  for (const [tab, presses, target, look] of OVERRIDES) {
+    // Another tab first, so that each row starts from the screen's first state.
+    assert.ok(await press(TABS[1][1]), TABS[1][1]);
+    assert.ok(await press(tab), tab);
+    for (const text of presses) assert.ok(await press(text), text);
+    const read = await program.evaluate(`(() => {
+      const t = ${JSON.stringify(target)};
+      const el = t.selector
+        ? document.querySelector(t.selector)
+        : t.button
+          ? [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === t.button)
+          : [...document.querySelectorAll('div')].find((d) => d.textContent === t.around)?.parentElement;
+      if (!el) return null;
+      const s = getComputedStyle(el);
+      return Object.fromEntries(${JSON.stringify(Object.keys(look))}.map((p) => [p, s[p]]));
+    })()`);
+    assert.deepEqual(read, look, `${tab}: ${JSON.stringify(target)}`);
+  }
+  await press(TABS[0][1]);
 });
 
 test('the return button, above the side panel, brings back the live widget without a page load', async () => {

@@ -4,7 +4,7 @@ import { Check, ChevronDown, ChevronRight, Copy, RotateCcw, Send, Sparkles, Squa
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { copyText } from './clipboard';
 import { CHAT_PROMPTS } from './samples';
-import { ConfirmQuestion, GalleryButton, MUTED_TEXT } from './pieces';
+import { ConfirmQuestion, GalleryButton } from './pieces';
 import type { GalleryAssistantConfig, GalleryChatMessage } from './types';
 
 export interface ChatScreenProps {
@@ -32,7 +32,7 @@ function NotConnected({ onOpenAISettings }: { onOpenAISettings?: () => void }) {
         <Sparkles size={22} />
       </div>
       <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>ИИ-помощник не подключён</div>
-      <div style={MUTED_TEXT}>Анализируй день, получай умные советы по продуктивности и перерывам.</div>
+      <div className="gl-muted">Анализируй день, получай умные советы по продуктивности и перерывам.</div>
       <div
         style={{
           alignSelf: 'stretch',
@@ -139,7 +139,7 @@ export function ChatScreen({
       >
         {list.length === 0 ? (
           <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}>
-            <div style={MUTED_TEXT}>Задай вопрос о текущей активности:</div>
+            <div className="gl-muted">Задай вопрос о текущей активности:</div>
             {CHAT_PROMPTS.map((prompt) => (
               <GalleryButton key={prompt} style={{ justifyContent: 'flex-start' }} onClick={() => onSendMessage?.(prompt)}>
                 {prompt}
@@ -241,7 +241,7 @@ export function ChatScreen({
           </label>
         </div>
         {contextOpen && (
-          <div data-testid="chat-context" style={{ padding: '0 var(--space-12) var(--space-8)', ...MUTED_TEXT }}>
+          <div data-testid="chat-context" className="gl-muted" style={{ padding: '0 var(--space-12) var(--space-8)' }}>
             {dailySummaryContext || DEFAULT_CONTEXT}
           </div>
         )}

@@ -5,6 +5,7 @@ import { resetMediaStoreForTests } from '../stores/useMediaStore';
 import { resetNotificationStoreForTests } from '../stores/useNotificationStore';
 import { fake } from '../test/fakeShell';
 import { DesignGallery, GALLERY_TABS } from './DesignGallery';
+import sheet from './gallery.css?raw';
 
 vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellModule);
 vi.mock('../lib/beep', () => ({ playBeep: () => {} }));
@@ -366,5 +367,30 @@ describe('leaving the gallery', () => {
     expect(window.history.length).toBe(before + 1);
     expect(view.queryByTestId('design-gallery')).toBeNull();
     expect(view.queryByTestId('widget-shell')).not.toBeNull();
+  });
+});
+
+describe('the style sheet', () => {
+  // The gallery's look is its sheet's classes: a class named in a screen but missing from the
+  // sheet (a typo, a rename on one side) leaves its element unstyled without any error.
+  const defined = new Set([...sheet.matchAll(/\.(gl-[\w-]+)/g)].map((m) => m[1]));
+  const sources = import.meta.glob(['./*.tsx', '!./*.test.tsx'], { query: '?raw', import: 'default', eager: true }) as Record<string, string>;
+  const undefinedIn = (names: Iterable<string>) => [...new Set(names)].filter((n) => !defined.has(n)).sort();
+
+  it('defines every class the gallery names in its screens and draws in its tabs', async () => {
+    const named = Object.values(sources).flatMap((text) => [...text.matchAll(/(?<![\w-])gl-[a-z0-9-]*[a-z0-9]/g)].map((m) => m[0]));
+    expect(named.length).toBeGreaterThan(0);
+    expect(undefinedIn(named)).toEqual([]);
+
+    // Classes put together as the screens draw (a button's variant) show only in the page.
+    const { view, tab } = await gallery();
+    const drawn: string[] = [];
+    const collect = () => view.container.querySelectorAll('[class]').forEach((el) => el.classList.forEach((c) => c.startsWith('gl-') && drawn.push(c)));
+    for (const [, label] of GALLERY_TABS) {
+      await tab(label);
+      collect();
+    }
+    expect(drawn).toContain('gl-button-primary');
+    expect(undefinedIn(drawn)).toEqual([]);
   });
 });

@@ -6,24 +6,18 @@ import type { JSX } from 'preact';
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { SAMPLE_STATS } from '../lib/dailyStats';
 import { SAMPLE_AI_CONFIG, SAMPLE_CHAT } from '../lib/sideSamples';
+import { ChatTab, type ChatState } from './ChatTab';
 import { EdgeLine } from './EdgeLine';
 import { EdgePanel, type PanelTab } from './EdgePanel';
+import { FocusTab } from './FocusTab';
 import { showAlert } from './format';
-import {
-  ChatTab,
-  FocusTab,
-  LineTab,
-  OnboardingTab,
-  PlayerTabScreen,
-  SettingsTab,
-  TodayTab,
-  TokensTab,
-  type ChatState,
-  type LineColour,
-  type PlayerState,
-  type TodayState,
-} from './GalleryTabs';
+import { LineTab, type LineColour } from './LineTab';
+import { OnboardingTab } from './OnboardingTab';
+import { PlayerTabScreen, type PlayerState } from './PlayerTabScreen';
 import { SAMPLE_FOCUS_IDLE, SAMPLE_FOCUS_RUNNING, SAMPLE_MEDIA_PLAYING, SAMPLE_PANEL_SETTINGS, SAMPLE_RECENT_FOCUS, SAMPLE_REMINDER_NOTICE } from './samples';
+import { SettingsTab } from './SettingsTab';
+import { TodayTab, type TodayState } from './TodayTab';
+import { TokensTab } from './TokensTab';
 import type {
   FocusSession,
   FocusStatus,

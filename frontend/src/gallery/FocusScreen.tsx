@@ -2,8 +2,8 @@
 // and the end of a session.
 import { Check } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
-import { boundedNumber, clockText } from './format';
-import { ConfirmQuestion, FIELD, GalleryButton, GalleryCard, GalleryChip, MUTED_TEXT } from './pieces';
+import { boundedNumber, clockText, num } from './format';
+import { ConfirmQuestion, GalleryButton, GalleryCard, GalleryChip } from './pieces';
 import type { FocusSession, RecentFocusSession } from './types';
 
 export interface FocusScreenProps {
@@ -24,7 +24,6 @@ const PRESET_MINUTES = [25, 50, 90];
 const EARLY_STOP_ASK_MINUTES = 5;
 const DEFAULT_TITLE = 'Фокус-сессия';
 
-const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 /** Share of the target done, 0 to 1; 0 for a session without a target. */
 export function focusProgress(elapsedSeconds: number, targetMinutes: number): number {
@@ -109,9 +108,10 @@ export function FocusScreen({
                 e.currentTarget.value = String(n);
                 setCustomMinutes(n);
               }}
-              style={{ width: '72px', height: '32px', ...FIELD }}
+              className="gl-field"
+              style={{ width: '72px', height: '32px' }}
             />
-            <span style={MUTED_TEXT}>минут (1–240)</span>
+            <span className="gl-muted">минут (1–240)</span>
           </div>
         )}
         <label style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-8)', fontSize: 'var(--font-13)', cursor: 'pointer' }}>
@@ -130,7 +130,7 @@ export function FocusScreen({
         </GalleryCard>
         {recentSessions.length > 0 && (
           <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-6)' }}>
-            <div style={MUTED_TEXT}>Последние сессии:</div>
+            <div className="gl-muted">Последние сессии:</div>
             {recentSessions.map((r) => (
               <div key={r.id} data-testid="recent-session" style={{ display: 'flex', justifyContent: 'space-between', gap: 'var(--space-8)', fontSize: 'var(--font-12)' }}>
                 <span style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{r.taskTitle}</span>
@@ -150,7 +150,7 @@ export function FocusScreen({
           <Check size={28} color="#000000" />
         </div>
         <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Фокус завершён</div>
-        <div style={MUTED_TEXT}>{`${target} мин, отвлечений: ${num(session?.distractionsCount)}`}</div>
+        <div className="gl-muted">{`${target} мин, отвлечений: ${num(session?.distractionsCount)}`}</div>
         <div style={{ display: 'flex', flexWrap: 'wrap', justifyContent: 'center', gap: 'var(--space-8)' }}>
           <GalleryButton onClick={() => onStartBreak?.(5)}>Перерыв 5 мин</GalleryButton>
           <GalleryButton onClick={() => onStart?.(session?.taskTitle ?? '', target, remind)}>Ещё раз</GalleryButton>
@@ -237,7 +237,7 @@ export function FocusScreen({
             )}
             <GalleryButton onClick={stop}>Стоп</GalleryButton>
           </div>
-          <div style={{ display: 'flex', gap: 'var(--space-12)', ...MUTED_TEXT }}>
+          <div className="gl-muted" style={{ display: 'flex', gap: 'var(--space-12)' }}>
             <span>{`Отвлечений: ${num(session?.distractionsCount)}`}</span>
             <span>{`Сегодня: ${num(session?.completedSessionsToday)} сессии`}</span>
           </div>

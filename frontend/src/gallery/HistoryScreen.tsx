@@ -2,7 +2,7 @@
 import { ChevronLeft } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { SAMPLE_HISTORY } from './samples';
-import { GalleryButton, GalleryCard, TwoWaySwitch, MUTED_TEXT } from './pieces';
+import { GalleryButton, GalleryCard, TwoWaySwitch } from './pieces';
 
 export interface HistoryScreenProps {
   onBack?: () => void;
@@ -54,13 +54,13 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
           </div>
           <div style={{ display: 'flex', justifyContent: 'space-between' }}>
             {days.map((d) => (
-              <span key={d.date} style={{ width: '22px', textAlign: 'center', ...MUTED_TEXT, fontSize: 'var(--font-11)' }}>
+              <span key={d.date} className="gl-muted" style={{ width: '22px', textAlign: 'center', fontSize: 'var(--font-11)' }}>
                 {d.dayName}
               </span>
             ))}
           </div>
         </GalleryCard>
-        <div style={MUTED_TEXT}>Детали дней:</div>
+        <div className="gl-muted">Детали дней:</div>
         <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-4)' }}>
           {days.map((d, i) => (
             <div

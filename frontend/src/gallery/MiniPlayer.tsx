@@ -1,6 +1,7 @@
 // The prototype panel's mini-player strip at the foot of its tabs.
 import { Music, Pause, Play, SkipForward } from 'lucide-preact';
 import { useState } from 'preact/hooks';
+import { num } from './format';
 import type { GalleryMedia } from './types';
 
 export interface MiniPlayerProps {
@@ -9,8 +10,6 @@ export interface MiniPlayerProps {
   onPlayPause?: () => void;
   onNext?: () => void;
 }
-
-const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 /** Position over duration in percent, at most 100; 0 without a duration. */
 export function miniProgress(positionMs: number, durationMs: number): number {

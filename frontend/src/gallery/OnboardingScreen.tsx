@@ -3,7 +3,7 @@
 import { Check, Minus } from 'lucide-preact';
 import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
-import { GalleryButton, MUTED_TEXT } from './pieces';
+import { GalleryButton } from './pieces';
 
 export interface OnboardingScreenProps {
   onComplete?: () => void;
@@ -57,7 +57,7 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
               />
             </div>
             <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Это твоя линия</div>
-            <div style={{ ...MUTED_TEXT, fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
+            <div className="gl-muted" style={{ fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
               Тонкая невидимая полоса у края монитора. Наведи мышь на правый край экрана, чтобы открыть панель.
             </div>
           </>
@@ -82,7 +82,7 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
         {slide === 3 && (
           <>
             <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>ИИ-помощник</div>
-            <div style={{ ...MUTED_TEXT, fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
+            <div className="gl-muted" style={{ fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
               Умные советы, авто-категоризация и чат по сводке дня. Подключается по желанию (OpenAI, OpenRouter, Groq или бесплатно локально через Ollama).
             </div>
           </>

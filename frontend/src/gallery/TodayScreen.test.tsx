@@ -3,7 +3,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SAMPLE_STATS } from '../lib/dailyStats';
 import { durationText } from './format';
 import { SAMPLE_EMPTY_STATS } from './samples';
-import { TodayScreen, goalPercent } from './TodayScreen';
+import { goalPercent } from './TodayGoal';
+import { TodayScreen } from './TodayScreen';
 import type { GalleryStats, GalleryTopApp } from './types';
 
 afterEach(cleanup);

@@ -174,6 +174,17 @@ describe('pieces', () => {
     fireEvent.click(button);
     expect(onClick).toHaveBeenCalledOnce();
     expect(view.getByText('Активный чип').getAttribute('aria-pressed')).toBe('true');
-    expect(view.getByTestId('card').style.borderRadius).toBe('var(--radius-10)');
+    expect(view.getByTestId('card').className).toBe('gl-card');
+  });
+
+  // A screen's own class adds to a piece's look; it must not take the piece's place.
+  it.each([
+    ['a primary button', <GalleryButton variant="primary" className="own" data-testid="piece" />, 'gl-button gl-button-primary own'],
+    ['a secondary button', <GalleryButton className="own" data-testid="piece" />, 'gl-button gl-button-secondary own'],
+    ['a chip', <GalleryChip className="own" data-testid="piece" />, 'gl-button gl-chip own'],
+    ['a card', <GalleryCard className="own" data-testid="piece" />, 'gl-card own'],
+  ])('%s keeps its own classes beside a given one', (_, piece, expected) => {
+    const view = render(piece);
+    expect(view.getByTestId('piece').className).toBe(expected);
   });
 });

@@ -1,4 +1,6 @@
-// The small pieces the mock screens are built of: buttons, cards, chips and placeholders.
+// The small pieces the mock screens are built of: buttons, cards, chips and placeholders. Their
+// look is the gallery sheet's; a screen adds a class of its own, or an inline style where a
+// value is worked out as it draws.
 import type { ComponentChildren, JSX } from 'preact';
 
 type ButtonAttributes = Omit<JSX.ButtonHTMLAttributes<HTMLButtonElement>, 'icon'>;
@@ -11,61 +13,18 @@ export interface GalleryButtonProps extends ButtonAttributes {
   active?: boolean;
 }
 
-const BASE: JSX.CSSProperties = {
-  display: 'inline-flex',
-  alignItems: 'center',
-  justifyContent: 'center',
-  gap: 'var(--space-6)',
-  cursor: 'pointer',
-  fontFamily: 'inherit',
-  whiteSpace: 'nowrap',
-};
+/** The class list of the given names, the empty and absent ones left out. */
+export const classes = (...names: (string | false | null | undefined)[]) => names.filter(Boolean).join(' ');
 
-const VARIANTS: Record<'primary' | 'secondary' | 'icon', JSX.CSSProperties> = {
-  primary: {
-    height: '40px',
-    padding: '0 var(--space-16)',
-    background: 'var(--fg)',
-    color: 'var(--bg)',
-    border: 'none',
-    borderRadius: 'var(--radius-10)',
-    fontSize: 'var(--font-13)',
-    fontWeight: 600,
-  },
-  secondary: {
-    height: '36px',
-    padding: '0 var(--space-12)',
-    background: 'transparent',
-    color: 'var(--fg)',
-    border: '1px solid var(--fg-15)',
-    borderRadius: 'var(--radius-10)',
-    fontSize: 'var(--font-13)',
-    fontWeight: 500,
-  },
-  icon: {
-    width: '32px',
-    height: '32px',
-    padding: 0,
-    background: 'transparent',
-    color: 'var(--fg-60)',
-    border: 'none',
-    borderRadius: 'var(--radius-8)',
-  },
-};
-
-export function GalleryButton({ variant = 'secondary', icon, active, children, style, disabled, ...rest }: GalleryButtonProps) {
-  const look: JSX.CSSProperties = { ...BASE, ...VARIANTS[variant] };
-  if (variant === 'icon' && active) Object.assign(look, { background: 'var(--fg-08)', color: 'var(--fg)' });
-  if (disabled) look.opacity = 0.4;
+export function GalleryButton({ variant = 'secondary', icon, active, children, className, disabled, ...rest }: GalleryButtonProps) {
   return (
     <button
       type="button"
-      className="gl-button"
       disabled={disabled}
       data-variant={variant}
       data-active={variant === 'icon' && active ? 'true' : undefined}
       {...rest}
-      style={{ ...look, ...(typeof style === 'object' ? style : {}) }}
+      className={classes('gl-button', `gl-button-${variant}`, typeof className === 'string' && className)}
     >
       {icon}
       {children}
@@ -75,22 +34,14 @@ export function GalleryButton({ variant = 'secondary', icon, active, children, s
 
 export interface GalleryCardProps {
   children?: ComponentChildren;
+  className?: string;
   style?: JSX.CSSProperties;
   [attribute: string]: unknown;
 }
 
-export function GalleryCard({ children, style, ...rest }: GalleryCardProps) {
+export function GalleryCard({ children, className, ...rest }: GalleryCardProps) {
   return (
-    <div
-      {...rest}
-      style={{
-        background: '#000000',
-        border: '1px solid var(--fg-15)',
-        borderRadius: 'var(--radius-10)',
-        padding: 'var(--space-16)',
-        ...style,
-      }}
-    >
+    <div {...rest} className={classes('gl-card', className)}>
       {children}
     </div>
   );
@@ -100,26 +51,9 @@ export interface GalleryChipProps extends JSX.ButtonHTMLAttributes<HTMLButtonEle
   active?: boolean;
 }
 
-export function GalleryChip({ active = false, children, style, ...rest }: GalleryChipProps) {
+export function GalleryChip({ active = false, children, className, ...rest }: GalleryChipProps) {
   return (
-    <button
-      type="button"
-      className="gl-button"
-      aria-pressed={active}
-      {...rest}
-      style={{
-        ...BASE,
-        height: '28px',
-        padding: '0 var(--space-12)',
-        borderRadius: 'var(--radius-full)',
-        border: active ? '1px solid var(--fg)' : '1px solid var(--fg-15)',
-        background: active ? 'var(--fg)' : 'transparent',
-        color: active ? 'var(--bg)' : 'var(--fg-60)',
-        fontSize: 'var(--font-12)',
-        fontWeight: active ? 600 : 500,
-        ...(typeof style === 'object' ? style : {}),
-      }}
-    >
+    <button type="button" aria-pressed={active} {...rest} className={classes('gl-button', 'gl-chip', typeof className === 'string' && className)}>
       {children}
     </button>
   );
@@ -130,14 +64,8 @@ export function Placeholder({ height, width = '100%', style }: { height: number;
   return (
     <div
       data-placeholder="true"
-      style={{
-        height: `${height}px`,
-        width: typeof width === 'number' ? `${width}px` : width,
-        borderRadius: 'var(--radius-8)',
-        background: 'var(--fg-08)',
-        animation: 'skeleton-shimmer 1.6s ease-in-out infinite',
-        ...style,
-      }}
+      className="gl-placeholder"
+      style={{ height: `${height}px`, width: typeof width === 'number' ? `${width}px` : width, ...style }}
     />
   );
 }
@@ -153,29 +81,9 @@ export function TwoWaySwitch<T extends string>({
   onChange: (value: T) => void;
 }) {
   return (
-    <div
-      role="tablist"
-      style={{ display: 'flex', padding: '2px', gap: '2px', borderRadius: 'var(--radius-8)', background: 'var(--fg-08)' }}
-    >
+    <div role="tablist" className="gl-switch">
       {options.map(([id, label]) => (
-        <button
-          key={id}
-          type="button"
-          role="tab"
-          aria-selected={id === value}
-          onClick={() => onChange(id)}
-          style={{
-            flex: 1,
-            height: '28px',
-            border: 'none',
-            borderRadius: 'var(--radius-6)',
-            cursor: 'pointer',
-            fontSize: 'var(--font-12)',
-            fontWeight: id === value ? 600 : 500,
-            background: id === value ? 'var(--fg)' : 'transparent',
-            color: id === value ? 'var(--bg)' : 'var(--fg-60)',
-          }}
-        >
+        <button key={id} type="button" role="tab" aria-selected={id === value} className="gl-switch-option" onClick={() => onChange(id)}>
           {label}
         </button>
       ))}
@@ -186,37 +94,11 @@ export function TwoWaySwitch<T extends string>({
 /** A dark veil over the nearest positioned box, holding a small dialog in its middle. */
 export function ConfirmVeil({ alpha, children, fixed = false }: { alpha: number; children: ComponentChildren; fixed?: boolean }) {
   return (
-    <div
-      role="dialog"
-      style={{
-        position: fixed ? 'fixed' : 'absolute',
-        inset: 0,
-        zIndex: 70,
-        background: `rgba(0,0,0,${alpha})`,
-        display: 'flex',
-        alignItems: 'center',
-        justifyContent: 'center',
-        padding: 'var(--space-16)',
-      }}
-    >
-      <GalleryCard style={{ width: '100%', maxWidth: '300px', display: 'flex', flexDirection: 'column', gap: 'var(--space-12)' }}>
-        {children}
-      </GalleryCard>
+    <div role="dialog" className={classes('gl-veil', fixed && 'gl-veil-fixed')} style={{ '--gl-veil-alpha': String(alpha) }}>
+      <GalleryCard className="gl-veil-card">{children}</GalleryCard>
     </div>
   );
 }
-
-/** The look of the screens' text and number fields; each field adds its size and type size. */
-export const FIELD: JSX.CSSProperties = {
-  padding: '0 var(--space-8)',
-  background: 'var(--fg-08)',
-  color: 'var(--fg)',
-  border: '1px solid var(--fg-15)',
-  borderRadius: 'var(--radius-8)',
-  fontFamily: 'inherit',
-};
-
-export const MUTED_TEXT: JSX.CSSProperties = { color: 'var(--fg-60)', fontSize: 'var(--font-12)' };
 
 /** A question over the screen with a button that agrees and one that backs out. */
 export function ConfirmQuestion({
@@ -236,13 +118,13 @@ export function ConfirmQuestion({
 }) {
   return (
     <ConfirmVeil alpha={0.8}>
-      <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>{question}</div>
-      {note !== undefined && <div style={MUTED_TEXT}>{note}</div>}
-      <div style={{ display: 'flex', gap: 'var(--space-8)' }}>
-        <GalleryButton variant="primary" style={{ flex: 1 }} onClick={onConfirm}>
+      <div className="gl-title">{question}</div>
+      {note !== undefined && <div className="gl-muted">{note}</div>}
+      <div className="gl-veil-actions">
+        <GalleryButton variant="primary" className="gl-grow" onClick={onConfirm}>
           {confirm}
         </GalleryButton>
-        <GalleryButton style={{ flex: 1 }} onClick={onCancel}>
+        <GalleryButton className="gl-grow" onClick={onCancel}>
           {cancel}
         </GalleryButton>
       </div>

@@ -298,7 +298,7 @@ async function main() {
           // The native side sampled by perf over the first run's window of the program.
           const perf =
             o.perf && i === 0 && kind === 'program'
-              ? spawn('perf', ['record', '-q', '-F', '999', '-g', '-o', o.perf, '-p', String(run.proc.pid), '--', 'sleep', String(o.idle)], {
+              ? spawn('perf', ['record', '-q', '-F', '4999', '-g', '-o', o.perf, '-p', String(run.proc.pid), '--', 'sleep', String(o.idle)], {
                   stdio: 'ignore',
                 })
               : null;

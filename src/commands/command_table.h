@@ -1,9 +1,12 @@
 #pragma once
-// The program's commands: name, where each runs, and its body. A body decodes its own
-// arguments in its declared order (the first failure ends the call) and answers with the JSON
-// text of its result or an error text.
+// The program's commands: name, where each runs, what it acts on, the arguments the page
+// sends with their kinds, what it answers, and its body. The body decodes the arguments in
+// their declared order (the first failure ends the call) and answers with the JSON text of its
+// result or an error text. Rows are written with command() of command_row.h, which makes the
+// decoding from the declared arguments, so that what a command takes is written once.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,11 +56,44 @@ struct CommandContext {
 using CommandOutput = Result<std::string>;
 using CommandBody = std::function<CommandOutput(CommandContext&)>;
 
+// The kind of an argument the page sends, with the decoder's rules of command_args.h.
+enum class ArgKind {
+    Text,     // a string
+    Boolean,  // true or false
+    Number,   // any number
+    U64,      // an unsigned 64-bit integer written without fraction or exponent
+    U8,       // the same from 0 to 255
+    Any,      // every value, null included; the key must be present
+};
+
+// One argument the page sends. An optional one takes its default when absent or null.
+struct ArgSpec {
+    std::string key;
+    ArgKind kind = ArgKind::Any;
+    bool optional = false;
+};
+
+// The JSON form of a command's answer on success.
+enum class Answer {
+    Object,
+    Array,
+    Boolean,
+    String,
+    Null,
+    Any,   // whatever value was stored
+    None,  // never answered: the process ends first
+};
+
 struct CommandDef {
     std::string name;
     Runs runs = Runs::Call;
     ActsOn acts = ActsOn::Program;
     CommandBody body;
+    // The arguments the page sends, in decoding order (the injected application handle and
+    // shared state are not among them). None for a row made from a bare body, as only the
+    // tests' own tables make them: the program's table declares every row.
+    std::optional<std::vector<ArgSpec>> args = std::nullopt;
+    Answer answer = Answer::Any;
 };
 
 // The rows each area contributes (one file per area in src/commands).
@@ -69,19 +105,32 @@ std::vector<CommandDef> window_commands();
 
 // The whole table; the lookup is exact, byte for byte and case-sensitive.
 class CommandTable {
-public:
+  public:
     explicit CommandTable(std::vector<CommandDef> defs);
     const CommandDef* find(std::string_view name) const;
     const std::vector<CommandDef>& all() const { return defs_; }
 
-private:
+  private:
     std::vector<CommandDef> defs_;
 };
 
 const CommandTable& command_table();
 
+// The table as JSON text, one object per row in table order: name, runs ("call" or "task"),
+// args ([{key, kind, optional}] in decoding order, null for a row without its declaration)
+// and answer. The program prints it in its test mode (`corvexa --command-table`).
+std::string command_table_json(const CommandTable& table);
+
 // The "null" answer of bodies that yield nothing.
-inline CommandOutput answer_null() { return std::string("null"); }
+inline CommandOutput answer_null() {
+    return std::string("null");
+}
+
+// The answer of bodies that yield true or false, or fail with their error text.
+inline CommandOutput answer_boolean(const Result<bool>& r) {
+    if (!r) return make_error(r.error());
+    return std::string(*r ? "true" : "false");
+}
 
 }  // namespace corvexa
 

@@ -1,6 +1,7 @@
 // The media and volume commands. The media ones run as tasks and decode their arguments
-// there; the volume ones run within the call.
-#include "commands/command_table.h"
+// there; the volume ones run within the call. Each reads the media controller's ports, which
+// run() keeps as shared state, before its other arguments.
+#include "commands/command_row.h"
 #include "media/media_actions.h"
 #include "media/media_ports.h"
 #include "media/volume_commands.h"
@@ -9,71 +10,58 @@ namespace corvexa {
 
 namespace {
 
-// The media controller's ports, which run() keeps as shared state.
 using Media = media::MediaSourcesPtr;
-
-CommandOutput boolean_answer(const Result<bool>& r) {
-    if (!r) return make_error(r.error());
-    return std::string(*r ? "true" : "false");
-}
+using App = shell::AppHandlePtr;
 
 CommandOutput volume_answer(const Result<media::VolumeInfo>& r) {
     if (!r) return make_error(r.error());
     return media::to_json(*r);
 }
 
-// A body that reads the media controller's ports, which run() keeps as shared state.
-CommandBody with_ports(
-    std::function<CommandOutput(CommandContext&, const media::MediaPorts&)> body) {
-    return [body = std::move(body)](CommandContext& ctx) -> CommandOutput {
-        CORVEXA_ARG(m, ctx.state<Media>());
-        return body(ctx, m->ports());
-    };
-}
-
+// One of the media actions that take nothing from the page.
 CommandDef action(const char* name,
                   Result<bool> (*body)(shell::AppHandle&, const media::MediaPorts&)) {
-    return {name, Runs::Task, ActsOn::MediaSession,
-            with_ports([body](CommandContext& ctx, const media::MediaPorts& ports) {
-                return boolean_answer(body(*ctx.app, ports));
-            })};
+    return command(
+        name, Runs::Task, ActsOn::MediaSession, Answer::Boolean, takes(arg::state<Media>()),
+        [body](const App& app, const Media& m) { return answer_boolean(body(*app, m->ports())); });
 }
 
 }  // namespace
 
 std::vector<CommandDef> media_commands() {
-    using Ports = const media::MediaPorts&;
     return {
-        {"get_media_info", Runs::Task, ActsOn::MediaSession,
-         with_ports([](CommandContext&, Ports ports) -> CommandOutput {
-             return media::to_json(media::handle_get_media_info(ports));
-         })},
+        command("get_media_info", Runs::Task, ActsOn::MediaSession, Answer::Object,
+                takes(arg::state<Media>()),
+                [](const Media& m) -> CommandOutput {
+                    return media::to_json(media::handle_get_media_info(m->ports()));
+                }),
         action("play_pause", media::handle_play_pause),
         action("next", media::handle_next),
         action("prev", media::handle_prev),
-        {"seek", Runs::Task, ActsOn::MediaSession,
-         with_ports([](CommandContext& ctx, Ports ports) -> CommandOutput {
-             CORVEXA_ARG(position, ctx.args.u64("positionMs"));
-             return boolean_answer(media::handle_seek(*ctx.app, ports, position));
-         })},
+        command("seek", Runs::Task, ActsOn::MediaSession, Answer::Boolean,
+                takes(arg::state<Media>(), arg::u64("positionMs")),
+                [](const App& app, const Media& m, std::uint64_t position) {
+                    return answer_boolean(media::handle_seek(*app, m->ports(), position));
+                }),
         action("toggle_shuffle", media::handle_toggle_shuffle),
-        {"set_repeat", Runs::Task, ActsOn::MediaSession,
-         with_ports([](CommandContext& ctx, Ports ports) -> CommandOutput {
-             CORVEXA_ARG(mode, ctx.args.text("mode"));
-             return boolean_answer(media::handle_set_repeat(*ctx.app, ports, mode));
-         })},
-        {"get_volume", Runs::Call, ActsOn::Volume, with_ports([](CommandContext&, Ports ports) {
-             return volume_answer(media::read_current_volume(ports));
-         })},
-        {"set_volume", Runs::Call, ActsOn::Volume,
-         with_ports([](CommandContext& ctx, Ports ports) -> CommandOutput {
-             CORVEXA_ARG(volume, ctx.args.u8("volume"));
-             return volume_answer(media::handle_set_volume(*ctx.app, ports, volume));
-         })},
-        {"toggle_mute", Runs::Call, ActsOn::Volume,
-         with_ports([](CommandContext& ctx, Ports ports) {
-             return volume_answer(media::handle_toggle_mute(*ctx.app, ports));
-         })},
+        command("set_repeat", Runs::Task, ActsOn::MediaSession, Answer::Boolean,
+                takes(arg::state<Media>(), arg::text("mode")),
+                [](const App& app, const Media& m, const std::string& mode) {
+                    return answer_boolean(media::handle_set_repeat(*app, m->ports(), mode));
+                }),
+        command(
+            "get_volume", Runs::Call, ActsOn::Volume, Answer::Object, takes(arg::state<Media>()),
+            [](const Media& m) { return volume_answer(media::read_current_volume(m->ports())); }),
+        command("set_volume", Runs::Call, ActsOn::Volume, Answer::Object,
+                takes(arg::state<Media>(), arg::u8("volume")),
+                [](const App& app, const Media& m, std::uint8_t volume) {
+                    return volume_answer(media::handle_set_volume(*app, m->ports(), volume));
+                }),
+        command("toggle_mute", Runs::Call, ActsOn::Volume, Answer::Object,
+                takes(arg::state<Media>()),
+                [](const App& app, const Media& m) {
+                    return volume_answer(media::handle_toggle_mute(*app, m->ports()));
+                }),
     };
 }
 

@@ -27,7 +27,10 @@ void entry_point() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // The tests' mode: the command table, without a display or a window.
+    if (argc == 2 && std::strcmp(argv[1], "--command-table") == 0)
+        return corvexa::print_command_table();
     const char* display = std::getenv("DISPLAY");
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if ((!display || !*display) && (!platform || !*platform)) {

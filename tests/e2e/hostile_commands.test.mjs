@@ -11,16 +11,15 @@ import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { startWidget } from './rig/program.mjs';
-import { dataFolder, shellFolder } from './rig/places.mjs';
+import { BIN, dataFolder, shellFolder } from './rig/places.mjs';
 import { sleep, waitFor } from './rig/wait.mjs';
 import { startPlayer, toneFile } from './rig/player.mjs';
 import { startNotificationServer } from '../harness/notification_server.mjs';
 import {
-  COMMANDS, answerHasShape, argumentsSeen, deepArray, exportFileName, hostileValues, invokeRaw, prng,
-  NOT_JSON, rawArgumentTexts, refusedKey, snapshotTree, tableCommandNames, treeChanges, within,
+  answerHasShape, argumentsSeen, commandTable, deepArray, exportFileName, hostileValues, invokeRaw, prng,
+  NOT_JSON, rawArgumentTexts, refusedKey, snapshotTree, treeChanges, within,
 } from './hostile_input.mjs';
 
-const SOURCE_DIR = process.env.CORVEXA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '../..');
 const TMP = process.env.CORVEXA_TEST_TMP;
 const SEED = process.env.HOSTILE_SEED ? Number(process.env.HOSTILE_SEED) >>> 0 : (Date.now() ^ (process.pid << 16)) >>> 0;
 const BUDGET_MS = Number(process.env.HOSTILE_SECONDS ?? 30) * 1000;
@@ -45,6 +44,7 @@ const mediaDir = path.join(fuzzDir, 'media');
 const exportDir = path.join(process.env.HOME ?? '/nonexistent', 'Downloads');
 const autostartEntry = path.join(process.env.XDG_CONFIG_HOME ?? '/nonexistent', 'autostart', 'Corvexa.desktop');
 
+let COMMANDS; // the program's command table, as it lists it
 let program;
 let player;
 let notifications;
@@ -62,6 +62,7 @@ function standIn(name) {
 
 before(async () => {
   assert.ok(TMP, 'CORVEXA_TEST_TMP is not set: run this test through CTest');
+  COMMANDS = commandTable(BIN);
   for (const d of [binDir, launchDir, canaryDir, cwdDir, mediaDir, exportDir]) mkdirSync(d, { recursive: true });
   standIn('xdg-open');
   standIn('gio');
@@ -88,11 +89,12 @@ after(async () => {
   notifications?.close();
 });
 
-test('the fuzz knows every command of the program table', () => {
-  const names = tableCommandNames(SOURCE_DIR);
-  assert.deepEqual(names.filter((n) => !COMMANDS[n]), [], 'commands of the table that the fuzz does not call');
-  assert.deepEqual(Object.keys(COMMANDS).filter((n) => !names.includes(n)), [], 'commands the fuzz knows that the table lacks');
-  assert.equal(new Set(names).size, names.length, 'a command name declared twice');
+test('every command this test names is in the program table', () => {
+  // The effects checked below and the bodies that never fail are named here; a command renamed
+  // in the table would otherwise drop out of their checks unseen.
+  const named = [...NEVER_FAIL, 'storage_export_csv', 'launch_item', 'storage_save', 'storage_load', 'media_control', 'app_quit'];
+  assert.deepEqual(named.filter((n) => !COMMANDS[n]), [], 'commands this test names that the table lacks');
+  assert.ok(COMMANDS.app_quit.quits, 'app_quit is listed as answering');
 });
 
 function brief(v) {
@@ -177,7 +179,7 @@ test('every command answers hostile arguments within a bound, refuses what it mu
     }
   };
 
-  const names = tableCommandNames(SOURCE_DIR).filter((n) => !COMMANDS[n].quits);
+  const names = Object.keys(COMMANDS).filter((n) => !COMMANDS[n].quits);
   const calls = Object.fromEntries(names.map((n) => [n, 0]));
   const outcomes = Object.fromEntries(names.map((n) => [n, [0, 0]])); // [answered, refused]
   const end = Date.now() + BUDGET_MS;

@@ -1,8 +1,9 @@
-// Hostile input for the command fuzz test: the command list as the program's table declares
-// it, what each command takes, a seeded generator of malformed arguments, the decoder's rules
-// as an oracle, a call with a raw argument text through the page's bridge, and snapshots of
-// file trees.
-import { lstatSync, readdirSync, readFileSync } from 'node:fs';
+// Hostile input for the command fuzz test: the program's command table with what each command
+// takes and answers, as the program lists it, a seeded generator of malformed arguments, the
+// decoder's rules as an oracle, a call with a raw argument text through the page's bridge, and
+// snapshots of file trees.
+import { execFileSync } from 'node:child_process';
+import { lstatSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 
 /** A small seeded generator (mulberry32); the same seed gives the same sequence. */
@@ -25,63 +26,36 @@ export function prng(seed) {
   };
 }
 
-/**
- * The command names of the program's table: command_table.cpp names each area's part
- * (`<area>_commands()`), and each area declares its rows in src/commands/commands_<area>.cpp.
- */
-export function tableCommandNames(sourceDir) {
-  const lib = path.join(sourceDir, 'src', 'commands');
-  const table = readFileSync(path.join(lib, 'command_table.cpp'), 'utf8');
-  const areas = [...new Set([...table.matchAll(/\b([a-z]+)_commands\(\)/g)].map((m) => m[1]))];
-  if (areas.length === 0) throw new Error('command_table.cpp names no area of commands');
-  const names = [];
-  for (const area of areas) {
-    const src = readFileSync(path.join(lib, `commands_${area}.cpp`), 'utf8');
-    const rows = [...src.matchAll(/\{\s*"([^"]+)"\s*,\s*Runs::|\baction\(\s*"([^"]+)"/g)].map((m) => m[1] ?? m[2]);
-    if (rows.length === 0) throw new Error(`commands_${area}.cpp declares no command row`);
-    names.push(...rows);
-  }
-  return names;
-}
+const KINDS = ['text', 'boolean', 'number', 'u64', 'u8', 'any'];
+const ANSWERS = ['object', 'array', 'boolean', 'string', 'null', 'any', 'none'];
 
 /**
- * What each command takes (keys in the order its body decodes them) and what it answers on
- * success. Kinds: text, boolean, number, u64, u8, any; a trailing "?" marks an optional key.
+ * The program's command table as the program prints it in its test mode (`--command-table`),
+ * by name in table order: what each command takes (keys in the order its body decodes them;
+ * kinds text, boolean, number, u64, u8, any, a trailing "?" marking an optional key), what it
+ * answers on success, and whether it ends the program instead of answering. A row that does
+ * not declare its arguments, a name declared twice or a kind this oracle does not know stops
+ * the test here.
  */
-export const COMMANDS = {
-  tracker_get_state: { args: {}, answer: 'object' },
-  tracker_start: { args: {}, answer: 'object' },
-  tracker_stop: { args: { pauseOnly: 'boolean?' }, answer: 'object' },
-  tracker_get_history: { args: {}, answer: 'array' },
-  tracker_debug_force_midnight: { args: {}, answer: 'object' },
-  tracker_reset: { args: {}, answer: 'object' },
-  get_current_active_window: { args: { idleThresholdSeconds: 'u64?' }, answer: 'object' },
-  get_media_info: { args: {}, answer: 'object' },
-  play_pause: { args: {}, answer: 'boolean' },
-  next: { args: {}, answer: 'boolean' },
-  prev: { args: {}, answer: 'boolean' },
-  seek: { args: { positionMs: 'u64' }, answer: 'boolean' },
-  toggle_shuffle: { args: {}, answer: 'boolean' },
-  set_repeat: { args: { mode: 'text' }, answer: 'boolean' },
-  get_volume: { args: {}, answer: 'object' },
-  set_volume: { args: { volume: 'u8' }, answer: 'object' },
-  toggle_mute: { args: {}, answer: 'object' },
-  storage_save: { args: { key: 'text', value: 'any' }, answer: 'null' },
-  storage_load: { args: { key: 'text' }, answer: 'any' },
-  storage_wipe_all: { args: {}, answer: 'null' },
-  storage_export_csv: { args: { content: 'text', filename: 'text?' }, answer: 'string' },
-  show_system_notification: { args: { title: 'text', body: 'text' }, answer: 'boolean' },
-  set_autostart: { args: { enable: 'boolean' }, answer: 'boolean' },
-  set_autostart_default: { args: {}, answer: 'boolean' },
-  get_autostart_status: { args: {}, answer: 'boolean' },
-  launch_item: { args: { path: 'text' }, answer: 'boolean' },
-  media_control: { args: { action: 'text' }, answer: 'boolean' },
-  set_widget_collapsed: { args: { collapsed: 'boolean', scalePercent: 'number?' }, answer: 'null' },
-  update_widget_scale: { args: { scalePercent: 'number' }, answer: 'null' },
-  toggle_window_visibility: { args: { visible: 'boolean' }, answer: 'null' },
-  // Ends the process with code 0 and is never answered: called once, last.
-  app_quit: { args: {}, answer: 'none', quits: true },
-};
+export function commandTable(bin) {
+  if (!bin) throw new Error('CORVEXA_BIN is not set: run this test through CTest');
+  const rows = JSON.parse(execFileSync(bin, ['--command-table'], { encoding: 'utf8', timeout: 60000 }));
+  if (!Array.isArray(rows) || rows.length === 0) throw new Error('the program lists no command');
+  const table = Object.create(null);
+  for (const row of rows) {
+    if (table[row.name]) throw new Error(`the command ${row.name} is declared twice`);
+    if (!Array.isArray(row.args)) throw new Error(`the row of ${row.name} does not declare its arguments`);
+    if (!ANSWERS.includes(row.answer)) throw new Error(`${row.name} answers ${row.answer}, which the fuzz does not know`);
+    const args = Object.create(null);
+    for (const { key, kind, optional } of row.args) {
+      if (!KINDS.includes(kind)) throw new Error(`${row.name} takes ${key} of the kind ${kind}, which the fuzz does not know`);
+      if (key in args) throw new Error(`${row.name} declares ${key} twice`);
+      args[key] = optional ? `${kind}?` : kind;
+    }
+    table[row.name] = { args, answer: row.answer, quits: row.answer === 'none' };
+  }
+  return table;
+}
 
 // ---- the decoder's rules, as the page's call reaches it ----
 

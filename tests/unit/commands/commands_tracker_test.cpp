@@ -2,22 +2,20 @@
 // answers' JSON forms.
 #include <gtest/gtest.h>
 
+#include "commands/command_table.h"
 #include "fakes/fake_app.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_foreground_probe.h"
-#include "it_support.h"
-#include "commands/command_table.h"
 #include "support/command_call.h"
+#include "support/files.h"
 #include "tracker/tracker_manager.h"
 
-namespace corvexa::tracker::it {
+namespace corvexa::tracker {
 namespace {
 
 class TrackerCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::path(env_or_throw("CORVEXA_TEST_TMP")) /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         tracker_ = TrackerManager::create_with({clock_, utc_zone(), probe_, nullptr},
                                                dir_ / "tracker_store.json");
         ASSERT_TRUE(app_->state().manage(tracker_));
@@ -31,7 +29,7 @@ class TrackerCommands : public ::testing::Test {
         return support::call_command(app_, name, args);
     }
 
-    fs::path dir_;
+    support::TempDir dir_{"corvexa-trackercmd"};
     std::shared_ptr<fakes::FakeClock> clock_ =
         std::make_shared<fakes::FakeClock>(fakes::FakeClock::at_seconds(1715680800));
     std::shared_ptr<fakes::FakeForegroundProbe> probe_ =
@@ -108,4 +106,4 @@ TEST_F(TrackerCommands, TheActiveWindowWithItsIdleThreshold) {
 }
 
 }  // namespace
-}  // namespace corvexa::tracker::it
+}  // namespace corvexa::tracker

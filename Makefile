@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps configure build program run test test-one test-in test-debian13 bench soak install uninstall package format clean
+.PHONY: all deps test-deps configure build program run test test-one test-in test-debian13 bench soak install uninstall package format lint clean
 
 all: build
 
@@ -85,8 +85,16 @@ uninstall:
 package: program
 	@cd $(BUILD) && cpack -G DEB
 
-format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# The C++ of src, tests, bench and tools rewritten by the pinned clang-format (an npm package of
+# the page's lock file, so every release formats alike), and the page by prettier.
+format: deps
+	@node scripts/format-cpp.mjs --write
+	@cd frontend && npx prettier --write --log-level warn .
+
+# clang-tidy's checks (.clang-tidy) over the C++ of src, bench and tools, and eslint over the page.
+lint: build
+	@bash scripts/lint-cpp $(BUILD) $(JOBS)
+	@cd frontend && npx eslint --max-warnings 0 .
 
 clean:
 	@rm -rf $(BUILD)

@@ -2,7 +2,7 @@ import { memo } from 'preact/compat';
 import { useCallback, useEffect, useState } from 'preact/hooks';
 import { WidgetShell } from './views/WidgetShell';
 import { useKeptState } from './hooks/useKeptState';
-import { INITIAL_TRACKER_STATE, useTracker } from './hooks/useTracker';
+import { useTracker } from './hooks/useTracker';
 import { deferred } from './lib/deferred';
 import { readText, writeJson, writeText } from './lib/localStore';
 import { invoke } from './lib/shell';
@@ -13,7 +13,7 @@ import { retainMedia, useVolume } from './stores/useMediaStore';
 import { useNotificationStore } from './stores/useNotificationStore';
 import { openShelfCopy } from './stores/useShelfStore';
 import { followWeather, openSide } from './stores/useSideStore';
-import type { ActiveWindowInfo, TabId, TrackerState } from './types';
+import type { ActiveWindowInfo, TabId } from './types';
 
 export const ACTIVE_WINDOW_POLL_MS = 1_500;
 export { FOCUS_DEFAULT_SECONDS } from './stores/useFocusTimerStore';
@@ -32,9 +32,6 @@ export function galleryRequested(location: { pathname: string; search: string; h
 const DesignGallery = deferred(() => import('./gallery/DesignGallery').then((m) => m.DesignGallery));
 export const preloadGallery = DesignGallery.preload;
 
-// Only the tracker's own records reach the day: the hook's placeholder is not its count.
-const hearRecord = (record: TrackerState) => hearTrackerRecord(record, INITIAL_TRACKER_STATE);
-
 // The views read their stores themselves; the shell is drawn again only for its own props.
 const Shell = memo(WidgetShell);
 
@@ -48,7 +45,8 @@ export function App() {
     return true;
   });
 
-  const { start, stop, reset } = useTracker(hearRecord);
+  // The tracker's own records reach the day; the root is drawn again only for its flags.
+  const { start, stop, reset } = useTracker(hearTrackerRecord);
   // The media snapshot is kept current for the page's life: the shell and the tab bar show it.
   useEffect(() => retainMedia(), []);
   // The root follows the volume as well, with its own copy and listening (one `get_volume` and
@@ -64,7 +62,7 @@ export function App() {
     linkTracker({ start, stop, reset });
     void start();
     return () => linkTracker(null);
-  }, [start]);
+  }, [start, stop, reset]);
 
   const [activeTab, setActiveTab] = useKeptState<TabId>(
     TAB_KEY,

@@ -82,7 +82,7 @@ export function ChatScreen({
   useEffect(() => {
     const el = listRef.current;
     if (el && typeof el.scrollTo === 'function') el.scrollTo({ top: el.scrollHeight, behavior: 'smooth' });
-  }, [list]);
+  }, [messages]);
   useEffect(() => () => window.clearTimeout(copyTimer.current), []);
 
   if (!isConnected) return <NotConnected onOpenAISettings={onOpenAISettings} />;

@@ -31,8 +31,10 @@ export function useCollapse(): Collapse {
   const timers = useRef<number[]>([]);
 
   useEffect(() => {
+    // The one list of the hook's timers, cleared when the widget goes.
+    const pending = timers.current;
     fire('set_widget_collapsed', { collapsed: false, scalePercent: scale.current });
-    return () => timers.current.forEach((t) => window.clearTimeout(t));
+    return () => pending.forEach((t) => window.clearTimeout(t));
   }, []);
 
   // Installed again with each state, so that it always sees the current one.

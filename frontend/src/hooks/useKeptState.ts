@@ -13,6 +13,8 @@ export function useKeptState<T>(
   const [value, set] = useState<T>(read);
   useEffect(() => {
     write(key, value);
+    // Written when the value changes: callers keep one key and hand a new `write` each render.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [value]);
   return [value, set];
 }

@@ -115,20 +115,11 @@ describe('useTracker events', () => {
   });
 });
 
-describe('useTracker while the page is hidden', () => {
-  let visibility: DocumentVisibilityState = 'visible';
-  const setVisibility = (to: DocumentVisibilityState) => {
-    visibility = to;
-    document.dispatchEvent(new Event('visibilitychange'));
-  };
-  beforeEach(() => {
-    visibility = 'visible';
-    vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
-  });
-
-  it('draws the caller again only for the flags; the caller hears every record; on show the latest is drawn', async () => {
-    const heard: number[] = [];
-    const hear = (record: TrackerState) => void heard.push(record.accumulatedSeconds);
+describe('useTracker drawing its caller', () => {
+  it('draws the caller again only when the running or paused flag changes; the caller hears every record with the one before', async () => {
+    const heard: Array<[number, number | null]> = [];
+    const hear = (record: TrackerState, before: TrackerState | null) =>
+      void heard.push([record.accumulatedSeconds, before ? before.accumulatedSeconds : null]);
     let renders = 0;
     let hook!: Hook;
     function Probe() {
@@ -139,22 +130,27 @@ describe('useTracker while the page is hidden', () => {
     render(<Probe />);
     await act(settle);
     act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 1 })));
-    act(() => setVisibility('hidden'));
     const before = renders;
     const start = hook.start;
     for (const n of [2, 3, 4]) act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: n })));
     expect(renders).toBe(before);
-    expect(heard.slice(-3)).toEqual([2, 3, 4]);
-    // A stopped tracker is restarted through the new `start` while hidden too.
+    expect(heard).toEqual([
+      [1, null],
+      [2, 1],
+      [3, 2],
+      [4, 3],
+    ]);
+    // What the caller reads is the latest record, drawn or not.
+    expect(hook.tracker.accumulatedSeconds).toBe(4);
+    // A stopped tracker: drawn once, with a new `start` through which the caller restarts it.
     act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 5, isRunning: false })));
+    expect(renders).toBe(before + 1);
     expect(hook.start).not.toBe(start);
-    expect(hook.tracker.accumulatedSeconds).toBe(5);
     act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 6, isRunning: false })));
-    expect(hook.tracker.accumulatedSeconds).toBe(5);
-    act(() => setVisibility('visible'));
+    expect(renders).toBe(before + 1);
     expect(hook.tracker).toMatchObject({ accumulatedSeconds: 6, isRunning: false });
-    act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 7, isRunning: false })));
-    expect(hook.tracker.accumulatedSeconds).toBe(7);
+    act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 7, isPaused: true })));
+    expect(renders).toBe(before + 2);
   });
 });
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { invoke, listen, type UnlistenFn } from '../lib/shell';
 import { localDateKey } from '../lib/dailyStats';
-import { holdForBeat, pageHidden } from '../stores/bindStore';
+import { holdForBeat } from '../stores/bindStore';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import type { TrackerHistoryEntry, TrackerRollover, TrackerState } from '../types';
 
@@ -21,41 +21,37 @@ export const INITIAL_TRACKER_STATE: TrackerState = {
   currentTitle: '',
 };
 
+/** The flags that the root component's `start` is made from. */
+interface Flags {
+  isRunning: boolean;
+  isPaused: boolean;
+}
+
 /**
- * The page's copy of the native tracker, kept current by its events. `onRecord` hears each
- * record as it is taken, in the same turn, so that what the caller derives from it is shown
- * in the same render as the record itself.
+ * The page's copy of the native tracker, kept current by its events. The record is kept here
+ * once: the caller is drawn again only when the running or paused flag changes (its `start` is
+ * made from them), not for every record. `onRecord` hears each record as it is taken, with the
+ * one before it (null before the tracker's first), in the same turn, so that what the caller
+ * derives from it is shown in the same render as the record itself.
  */
-export function useTracker(onRecord?: (state: TrackerState) => void) {
-  const [tracker, setTrackerState] = useState<TrackerState>(INITIAL_TRACKER_STATE);
-  // While the page is hidden nothing of the caller is drawn: a record that leaves the running
-  // and paused flags as they were (the caller's `start` is made from them) is kept until the
-  // page is shown, instead of rendering the caller again every second for nothing.
-  const given = useRef<TrackerState>(INITIAL_TRACKER_STATE);
-  const kept = useRef<TrackerState | null>(null);
-  const show = useCallback((state: TrackerState) => {
-    kept.current = null;
-    given.current = state;
-    setTrackerState(state);
-  }, []);
-  useEffect(() => {
-    const onVisibility = () => {
-      if (!pageHidden() && kept.current) show(kept.current);
-    };
-    document.addEventListener('visibilitychange', onVisibility);
-    return () => document.removeEventListener('visibilitychange', onVisibility);
-  }, [show]);
+export function useTracker(onRecord?: (state: TrackerState, before: TrackerState | null) => void) {
+  const record = useRef<TrackerState | null>(null);
+  const history = useRef<TrackerHistoryEntry[]>([]);
+  const [flags, setFlags] = useState<Flags>(() => ({
+    isRunning: INITIAL_TRACKER_STATE.isRunning,
+    isPaused: INITIAL_TRACKER_STATE.isPaused,
+  }));
   // A caller hands one function for its life: another one subscribes anew.
   const setTracker = useCallback(
     (state: TrackerState) => {
-      const seen = given.current;
-      if (pageHidden() && state.isRunning === seen.isRunning && state.isPaused === seen.isPaused) kept.current = state;
-      else show(state);
-      onRecord?.(state);
+      const before = record.current;
+      record.current = state;
+      const { isRunning, isPaused } = state;
+      setFlags((f) => (f.isRunning === isRunning && f.isPaused === isPaused ? f : { isRunning, isPaused }));
+      onRecord?.(state, before);
     },
-    [onRecord, show],
+    [onRecord],
   );
-  const [history, setHistory] = useState<TrackerHistoryEntry[]>([]);
 
   const refresh = useCallback(async () => {
     try {
@@ -64,7 +60,7 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
         invoke<TrackerHistoryEntry[] | null>('tracker_get_history'),
       ]);
       if (state) setTracker(state);
-      if (Array.isArray(list)) setHistory(list);
+      if (Array.isArray(list)) history.current = list;
     } catch {
       // The events bring the state anyway.
     }
@@ -110,12 +106,12 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
       gone = true;
       stops.forEach((stop) => stop());
     };
-  }, [refresh]);
+  }, [refresh, setTracker]);
 
   // Made anew whenever the running or paused flag changes; the root component restarts a
   // tracker that the native side reports stopped by calling each new `start`.
   const start = useCallback(async () => {
-    const wasCounting = tracker.isRunning && !tracker.isPaused;
+    const wasCounting = flags.isRunning && !flags.isPaused;
     try {
       const state = await invoke<TrackerState | null>('tracker_start');
       if (state) setTracker(state);
@@ -130,7 +126,7 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
         level: 'success',
       });
     }
-  }, [tracker.isRunning, tracker.isPaused, setTracker]);
+  }, [flags, setTracker]);
 
   const stop = useCallback(async (pauseOnly = false) => {
     try {
@@ -159,5 +155,17 @@ export function useTracker(onRecord?: (state: TrackerState) => void) {
     }
   }, []);
 
-  return { tracker, history, refresh, start, stop, reset, forceMidnightDebug };
+  return {
+    get tracker(): TrackerState {
+      return record.current ?? INITIAL_TRACKER_STATE;
+    },
+    get history(): TrackerHistoryEntry[] {
+      return history.current;
+    },
+    refresh,
+    start,
+    stop,
+    reset,
+    forceMidnightDebug,
+  };
 }

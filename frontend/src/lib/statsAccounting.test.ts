@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { DailyStats } from '../types';
+import type { DailyStats, TrackerState } from '../types';
 import { NOW, TODAY, trackerState as tracker } from '../test/fixtures';
-import { createEmptyStats } from './dailyStats';
+import { buildCategories, createEmptyStats } from './dailyStats';
 import { creditSecond, mergeWithTracker, restoreSavedStats, takeLoadedStats } from './statsAccounting';
 
 function day(over: Partial<DailyStats> = {}): DailyStats {
@@ -84,6 +84,23 @@ describe('mergeWithTracker', () => {
     )!;
     expect(s).toMatchObject({ activeTimeSeconds: 100, workSec: 80, gameSec: 40, webSec: 30, chatSec: 5, topApps: apps });
     expect(s.categories.map((c) => c.timeSeconds)).toEqual([80, 30, 5, 40]);
+  });
+
+  it('a record the page has caught up with gives back the same record; one that changes anything does not', () => {
+    const counted = creditSecond(day({ activeTimeSeconds: 99, workSec: 99 }), 'Code.exe', '', NOW);
+    expect(mergeWithTracker(counted, tracker({ accumulatedSeconds: 100, workSeconds: 100 }), NOW)).toBe(counted);
+    expect(mergeWithTracker(counted, tracker({ accumulatedSeconds: 40, workSeconds: 40 }), NOW)).toBe(counted);
+    const cases: Array<[string, DailyStats, Partial<TrackerState>]> = [
+      ['the tracker ahead', counted, { accumulatedSeconds: 101, workSeconds: 100 }],
+      ['another counter ahead', counted, { accumulatedSeconds: 100, chatSeconds: 1 }],
+      ['categories that do not match the counters', { ...counted, categories: buildCategories(0, 0, 0, 0) }, { accumulatedSeconds: 100 }],
+      ['an undated record', { ...counted, date: '' }, { accumulatedSeconds: 100 }],
+    ];
+    for (const [what, held, over] of cases) {
+      const merged = mergeWithTracker(held, tracker(over), NOW)!;
+      expect(merged, what).not.toBe(held);
+      expect(merged.categories.map((c) => c.timeSeconds), what).toEqual([merged.workSec, merged.webSec, merged.chatSec, merged.gameSec]);
+    }
   });
 
   it('an empty tracker date means today; a record without a count is not merged', () => {

@@ -82,9 +82,25 @@ export function creditSecond(stats: DailyStats, appName: string, title: string, 
   };
 }
 
+/** Whether `stats` holds exactly the categories that these counters build. */
+function hasCategoriesOf(stats: DailyStats, workSec: number, gameSec: number, webSec: number, chatSec: number): boolean {
+  const held = stats.categories;
+  if (!Array.isArray(held)) return false;
+  const built = buildCategories(workSec, webSec, chatSec, gameSec);
+  return (
+    held.length === built.length &&
+    built.every((c, i) => {
+      const h = held[i];
+      return !!h && h.id === c.id && h.label === c.label && h.opacity === c.opacity && h.timeSeconds === c.timeSeconds;
+    })
+  );
+}
+
 /**
  * The day record after a tracker record arrives, or null when the record carries no count.
  * The native tracker rolls the day and resets it; otherwise each side keeps its larger count.
+ * A record that the page's own counting has caught up with changes nothing: the same record
+ * comes back, so that it is neither stored nor drawn again.
  */
 export function mergeWithTracker(stats: DailyStats, tracker: TrackerState, now: Date = new Date()): DailyStats | null {
   if (typeof tracker.accumulatedSeconds !== 'number') return null;
@@ -96,17 +112,21 @@ export function mergeWithTracker(stats: DailyStats, tracker: TrackerState, now: 
   if (tracker.accumulatedSeconds === 0 && num(stats.activeTimeSeconds) > 0) {
     return { ...withCounters(stats, 0, 0, 0, 0), date: day, activeTimeSeconds: 0 };
   }
-  return {
-    ...withCounters(
-      stats,
-      Math.max(num(stats.workSec), num(tracker.workSeconds)),
-      Math.max(num(stats.gameSec), num(tracker.gameSeconds)),
-      Math.max(num(stats.webSec), num(tracker.webSeconds)),
-      Math.max(num(stats.chatSec), num(tracker.chatSeconds)),
-    ),
-    date: day,
-    activeTimeSeconds: Math.max(num(stats.activeTimeSeconds), tracker.accumulatedSeconds),
-  };
+  const workSec = Math.max(num(stats.workSec), num(tracker.workSeconds));
+  const gameSec = Math.max(num(stats.gameSec), num(tracker.gameSeconds));
+  const webSec = Math.max(num(stats.webSec), num(tracker.webSeconds));
+  const chatSec = Math.max(num(stats.chatSec), num(tracker.chatSeconds));
+  const activeTimeSeconds = Math.max(num(stats.activeTimeSeconds), tracker.accumulatedSeconds);
+  const unchanged =
+    stats.date === day &&
+    stats.activeTimeSeconds === activeTimeSeconds &&
+    stats.workSec === workSec &&
+    stats.gameSec === gameSec &&
+    stats.webSec === webSec &&
+    stats.chatSec === chatSec &&
+    hasCategoriesOf(stats, workSec, gameSec, webSec, chatSec);
+  if (unchanged) return stats;
+  return { ...withCounters(stats, workSec, gameSec, webSec, chatSec), date: day, activeTimeSeconds };
 }
 
 /** The record kept in local storage, when it is today's (or undated); else a fresh day. */

@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { INITIAL_TRACKER_STATE } from '../hooks/useTracker';
 import { createEmptyStats } from '../lib/dailyStats';
 import { fake } from '../test/fakeShell';
 import { NOW, TODAY, freshPage, trackerState } from '../test/fixtures';
@@ -39,7 +38,13 @@ const savedSeconds = () =>
 function inFront(appName: string, title = '', isIdle = false) {
   hearForeground({ title, appName, pid: 1, hasData: true, isIdle, idleSeconds: 0 });
 }
-const record = (over: Partial<TrackerState> = {}) => hearTrackerRecord(trackerState(over), INITIAL_TRACKER_STATE);
+// The tracker's records as its hook hands them on: each with the one heard before it.
+let lastRecord: TrackerState | null = null;
+function record(over: Partial<TrackerState> = {}) {
+  const next = trackerState(over);
+  hearTrackerRecord(next, lastRecord);
+  lastRecord = next;
+}
 
 function seconds(n: number) {
   for (let i = 0; i < n; i++) countSecond();
@@ -64,6 +69,7 @@ function startWith(over: Partial<DailyStats>) {
 
 beforeEach(() => {
   freshPage();
+  lastRecord = null;
   vi.useFakeTimers();
   vi.setSystemTime(NOW);
   resetFocusTimer();

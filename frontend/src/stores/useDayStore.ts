@@ -24,12 +24,11 @@ export interface DayState {
 }
 
 // Beside the state: whether the stored entry has been loaded (no file save before), when the
-// entry was last saved, the text last written to local storage, and the tracker record last heard.
+// entry was last saved, and the text last written to local storage.
 let statsLoaded = false;
 let lastStatsSaveAt = 0;
 let statsText: string | null = null;
 let pendingText: string | null = null;
-let lastRecord: TrackerState | null = null;
 
 const dayStore = createStore<DayState>()(() => ({
   stats: createEmptyStats(),
@@ -102,7 +101,6 @@ export function openDay(): void {
   lastStatsSaveAt = 0;
   statsText = null;
   pendingText = null;
-  lastRecord = null;
   set({
     stats: restoreSavedStats(readJson(SAVED_STATS_KEY, null)),
     activeWindowTitle: '',
@@ -147,14 +145,12 @@ export function countSecond(): void {
 }
 
 /**
- * A record of the native tracker: its counters are merged when they changed, and the
- * application it names becomes the foreground one. Only the tracker's own records come here:
- * the hook's placeholder is not the tracker's count, and merging it would zero the day just
- * restored.
+ * A record of the native tracker, with the one heard before it (null for the tracker's first):
+ * its counters are merged when they changed, and the application it names becomes the
+ * foreground one. Only the tracker's own records come here: the hook's placeholder is not the
+ * tracker's count, and merging it would zero the day just restored.
  */
-export function hearTrackerRecord(record: TrackerState, placeholder: TrackerState): void {
-  const seen = lastRecord;
-  lastRecord = record;
+export function hearTrackerRecord(record: TrackerState, seen: TrackerState | null): void {
   const countsChanged =
     seen === null ||
     seen.accumulatedSeconds !== record.accumulatedSeconds ||
@@ -165,10 +161,9 @@ export function hearTrackerRecord(record: TrackerState, placeholder: TrackerStat
     seen.date !== record.date;
   if (countsChanged) {
     const merged = mergeWithTracker(get().stats, record);
-    if (merged) updateStats(merged);
+    if (merged && merged !== get().stats) updateStats(merged);
   }
-  const before = seen ?? placeholder;
-  if (record.currentApp && (record.currentApp !== before.currentApp || record.currentTitle !== before.currentTitle)) {
+  if (record.currentApp && (seen === null || record.currentApp !== seen.currentApp || record.currentTitle !== seen.currentTitle)) {
     set({ activeWindowTitle: `${record.currentApp}${SEPARATOR}${record.currentTitle || record.currentApp}`, activeAppName: record.currentApp });
   }
 }

@@ -1,6 +1,6 @@
 // The shelf tab: tiles of sites, shortcuts and files, added by a form or by dropping files.
 import { CloudUpload, Plus, X } from 'lucide-preact';
-import { useEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useState } from 'preact/hooks';
 import { onDragDropEvent, type DragDropEvent } from '../lib/shell';
 import type { ShelfItem, ShelfItemType } from '../types';
 import { tilePicture } from './shelfPictures';
@@ -89,10 +89,14 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   const [name, setName] = useState('');
   const [path, setPath] = useState('');
 
-  const addItem = (fields: Omit<ShelfItem, 'id' | 'addedAt'>) => {
-    callSafely(onAddItem, addShelfTile(fields));
-    setFormOpen(false);
-  };
+  // The same function until the handler changes: the drop listener below keeps it.
+  const addItem = useCallback(
+    (fields: Omit<ShelfItem, 'id' | 'addedAt'>) => {
+      callSafely(onAddItem, addShelfTile(fields));
+      setFormOpen(false);
+    },
+    [onAddItem],
+  );
 
   const removeItem = (id: string) => {
     removeShelfTile(id);
@@ -121,7 +125,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       gone = true;
       if (stop) stop();
     };
-  }, [onAddItem]);
+  }, [addItem]);
 
   const save = () => {
     if (mode === 'url') {

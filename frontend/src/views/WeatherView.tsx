@@ -62,8 +62,8 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
     [],
   );
 
+  const { lat, lon } = city;
   useEffect(() => {
-    const { lat, lon } = city;
     shownCoords.current = { lat, lon };
     const fetchForecast = async (signal?: AbortSignal) => {
       try {
@@ -85,7 +85,7 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
       first.abort();
       window.clearInterval(timer);
     };
-  }, [city.lat, city.lon]);
+  }, [lat, lon]);
 
   useEffect(() => {
     if (pickerOpen) searchField.current?.focus();

@@ -21,7 +21,7 @@ TEST(PrivateFolders, CreatesMissingParentsPrivateAndReportsFailure) {
     fs::create_directories(base);
     ASSERT_TRUE(create_private_folders(base / "a" / "b"));
     for (const fs::path& p : {base / "a", base / "a" / "b"}) {
-        struct stat st {};
+        struct stat st{};
         ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
     }

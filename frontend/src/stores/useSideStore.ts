@@ -1,10 +1,10 @@
 import { createStore } from 'zustand/vanilla';
 import { playBeep } from '../lib/beep';
 import { CHAT_REPLY_DELAY_MS, cannedReply, chatTimestamp } from '../lib/chat';
+import { CITY_COORDS_KEY, isSavedCity } from '../lib/city';
 import { hasFields, readJson, wellFormed, writeJson } from '../lib/localStore';
 import { SAMPLE_AI_CONFIG, SAMPLE_AUTOMATIONS, SAMPLE_CHAT, SAMPLE_REMINDERS } from '../lib/sideSamples';
 import { APP_WEATHER_REFRESH_MS, DEFAULT_CITY, SAMPLE_WEATHER, fetchAppWeather } from '../lib/weather';
-import { CITY_COORDS_KEY, isSavedCity } from '../views/weatherForecast';
 import type { AssistantConfig, AutomationRule, ChatMessage, Reminder, SavedCity, WeatherSummary } from '../types';
 import { bindStore } from './bindStore';
 import { useDayStore } from './useDayStore';

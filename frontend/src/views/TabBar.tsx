@@ -2,9 +2,9 @@
 import { Bell, CloudSun, FolderDown, Music, Settings, Timer } from 'lucide-preact';
 import type { ComponentType, JSX } from 'preact';
 import { memo } from 'preact/compat';
+import { TAB_ORDER, highlightedTab } from '../lib/tabs';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import type { TabId } from '../types';
-import { TAB_ORDER, highlightedTab } from './tabs';
 import { clamp, roundHalfUp } from './viewSupport';
 
 export interface TabBarProps {

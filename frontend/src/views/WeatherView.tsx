@@ -3,8 +3,6 @@ import { Cloud, CloudRain, CloudSun, Moon, Search } from 'lucide-preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { SavedCity } from '../types';
 import {
-  CITY_COORDS_KEY,
-  CITY_KEY,
   PLACEHOLDER_DAYS,
   PLACEHOLDER_HOURS,
   POPULAR_CITIES,
@@ -20,6 +18,7 @@ import {
   type HourRow,
   type IconKind,
 } from './weatherForecast';
+import { CITY_COORDS_KEY, CITY_KEY } from '../lib/city';
 import { writeJson, writeText } from '../lib/localStore';
 import { callSafely } from './viewSupport';
 

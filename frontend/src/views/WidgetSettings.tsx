@@ -1,7 +1,9 @@
 // The settings tab: widget size, the ring goals, today's active time and the day's reset.
 import { RotateCcw } from 'lucide-preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { fire } from '../lib/fire';
 import { writeJson, writeText } from '../lib/localStore';
+import { SCALE_EVENT, SCALE_KEY, readStoredScale } from '../lib/widgetScale';
 import type { DailyStats } from '../types';
 import {
   LIMITS_EVENT,
@@ -13,7 +15,7 @@ import {
   type LimitKey,
   type StoredLimits,
 } from './ringLimits';
-import { SCALE_EVENT, SCALE_KEY, callSafely, fire, readStoredScale } from './viewSupport';
+import { callSafely } from './viewSupport';
 
 export interface WidgetSettingsProps {
   stats?: Partial<DailyStats> | null;

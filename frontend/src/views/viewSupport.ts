@@ -1,10 +1,6 @@
-// Small helpers the views share: the widget scale and commands sent without waiting.
+// Small helpers the views share: sizes that follow the widget scale, and handlers called safely.
 import { useEffect, useState } from 'preact/hooks';
-import { readText } from '../lib/localStore';
-import { invoke } from '../lib/shell';
-
-export const SCALE_KEY = 'brindlecove_scale';
-export const SCALE_EVENT = 'brindlecove_scale_update';
+import { SCALE_EVENT, readStoredScale, scaleFromDetail } from '../lib/widgetScale';
 
 /** Half-up rounding to a whole number (the sizes are never negative). */
 export function roundHalfUp(x: number): number {
@@ -20,23 +16,6 @@ export function scaled(scale: number, base: number, min: number, max: number): n
   return clamp(roundHalfUp((scale / 100) * base), min, max);
 }
 
-/**
- * The stored widget scale. Only the settings view writes the key (a whole number from 75 to
- * 125); a text that does not make a usable size is taken as the default.
- */
-export function readStoredScale(): number {
-  const text = readText(SCALE_KEY);
-  if (text === null) return 100;
-  const n = Number(text);
-  return Number.isFinite(n) && n > 0 ? n : 100;
-}
-
-/** The scale carried by a scale event; a missing or zero detail counts as 100. */
-export function scaleFromDetail(detail: unknown): number {
-  const n = Number(detail);
-  return Number.isFinite(n) && n !== 0 ? n : 100;
-}
-
 /** The scale read once when the view is made, then followed through the window event. */
 export function useWidgetScale(): number {
   const [scale, setScale] = useState(readStoredScale);
@@ -46,15 +25,6 @@ export function useWidgetScale(): number {
     return () => window.removeEventListener(SCALE_EVENT, onScale);
   }, []);
   return scale;
-}
-
-/** Sends a command without waiting; a thrown or refused call is dropped. */
-export function fire(command: string, args: Record<string, unknown> = {}): void {
-  try {
-    Promise.resolve(invoke(command, args)).catch(() => {});
-  } catch {
-    // dropped on purpose
-  }
 }
 
 /** Calls a handler of the root component; whatever it throws or rejects is dropped. */

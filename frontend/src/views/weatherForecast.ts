@@ -1,12 +1,11 @@
 // The weather view's requests and how their answers become rows.
 import type { SavedCity } from '../types';
+import { CITY_COORDS_KEY, CITY_KEY, isSavedCity } from '../lib/city';
 import { hasFields, readJson, readText } from '../lib/localStore';
 import { FORECAST_URL } from '../lib/weather';
 
 export const GEOCODING_ENDPOINT = 'https://geocoding-api.open-meteo.com/v1/search';
 export const WEATHER_REFRESH_MS = 1_800_000;
-export const CITY_KEY = 'brindlecove_city';
-export const CITY_COORDS_KEY = 'brindlecove_city_coords';
 
 export type IconKind = 'cs' | 'cr' | 'm' | 'cm' | 'c';
 
@@ -63,11 +62,6 @@ export const PLACEHOLDER_DAYS: DayRow[] = [
 
 const WEEKDAYS = ['Вс', 'Пн', 'Вт', 'Ср', 'Чт', 'Пт', 'Сб'];
 const MOSCOW: SavedCity = { name: 'Москва', lat: 55.75, lon: 37.62 };
-
-/** A city with a name and numeric coordinates (anything else cannot be asked for). */
-export function isSavedCity(value: unknown): value is SavedCity {
-  return hasFields(value, { name: 'string', lat: 'number', lon: 'number' });
-}
 
 export function loadSavedCity(): SavedCity {
   try {

@@ -1,8 +1,8 @@
 #pragma once
 // The program's handlers of what the bus reports, and the thread that runs them. Handlers are
-// picked while the bus's lock is held, so that they hear of changes in the order they were
-// made, and run on that thread afterwards, so that they may make calls on the bus themselves
-// and never hold up its signal loop. The registry does no locking; the bus's lock guards it.
+// picked under the bus's lock, in the same step as the change they hear of, and run on that
+// thread afterwards, so that they may make calls on the bus themselves and never hold up its
+// signal loop. The registry does no locking; the bus's lock guards it.
 #include <condition_variable>
 #include <functional>
 #include <map>

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <optional>
 
 #include "platform/linux/art_picture.h"
 #include "platform/linux/mpris_bus.h"

@@ -107,9 +107,11 @@ int main(int argc, char** argv) {
     std::fprintf(out, "namespace {\nconst unsigned char window_icon[] = {0,");
     for (std::size_t i = 0; i < window_icon.size(); ++i)
         std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n" : "", window_icon[i]);
-    std::fprintf(out, "};\n}  // namespace\n"
-                      "std::span<const std::uint8_t> corvexa::assets::window_icon_png() {\n"
-                      "  return {window_icon + 1, %zu};\n}\n", window_icon.size());
+    std::fprintf(out,
+                 "};\n}  // namespace\n"
+                 "std::span<const std::uint8_t> corvexa::assets::window_icon_png() {\n"
+                 "  return {window_icon + 1, %zu};\n}\n",
+                 window_icon.size());
     std::fclose(out);
     return 0;
 }

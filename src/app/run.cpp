@@ -9,11 +9,11 @@
 #include <system_error>
 #include <thread>
 
+#include "app/app_hooks.h"
+#include "app/run_options.h"
+#include "commands/invoke_dispatcher.h"
 #include "context/app_context.h"
 #include "context/assets/asset_table.h"
-#include "app/app_hooks.h"
-#include "commands/invoke_dispatcher.h"
-#include "app/run_options.h"
 #include "media/media_ports.h"
 #include "platform/threads.h"
 #include "shell/api/builder.h"
@@ -62,10 +62,14 @@ context::AppContext build_context_on_startup_thread(ContextFactory factory) {
 }  // namespace
 
 ContextFactory default_context_factory() {
-    return [] { return context::build_app_context(assets::embedded_assets(), assets::window_icon_png()); };
+    return [] {
+        return context::build_app_context(assets::embedded_assets(), assets::window_icon_png());
+    };
 }
 
-void run(platform::Desktop desktop) { run_with(std::move(desktop), RunOptions{}); }
+void run(platform::Desktop desktop) {
+    run_with(std::move(desktop), RunOptions{});
+}
 
 void run_with(platform::Desktop desktop, RunOptions options) {
     // The desktop's services behind the commands, and the media controller's sources, which
@@ -134,6 +138,5 @@ void run_with(platform::Desktop desktop, RunOptions options) {
     (*app)->run([](int) {});
     __builtin_unreachable();
 }
-
 
 }  // namespace corvexa

@@ -1,8 +1,8 @@
 #include "app/app_hooks.h"
-#include "storage/storage.h"
 #include "app/tray_handlers.h"
-#include "placement/widget_placement.h"
 #include "media/media_listener.h"
+#include "placement/widget_placement.h"
+#include "storage/storage.h"
 #include "tracker/tracker_workers.h"
 
 namespace corvexa {

@@ -22,13 +22,27 @@ void append_json_string(std::string& out, std::string_view s) {
         }
         ++i;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -105,15 +119,21 @@ void write(std::string& out, const J& v, bool pretty, int depth) {
         out.append(static_cast<size_t>(d) * 2, ' ');
     };
     switch (v.type()) {
-        case nlohmann::json::value_t::null: out += "null"; break;
-        case nlohmann::json::value_t::boolean: out += v.template get<bool>() ? "true" : "false"; break;
+        case nlohmann::json::value_t::null:
+            out += "null";
+            break;
+        case nlohmann::json::value_t::boolean:
+            out += v.template get<bool>() ? "true" : "false";
+            break;
         case nlohmann::json::value_t::number_integer:
             out += std::to_string(v.template get<std::int64_t>());
             break;
         case nlohmann::json::value_t::number_unsigned:
             out += std::to_string(v.template get<std::uint64_t>());
             break;
-        case nlohmann::json::value_t::number_float: append_json_double(out, v.template get<double>()); break;
+        case nlohmann::json::value_t::number_float:
+            append_json_double(out, v.template get<double>());
+            break;
         case nlohmann::json::value_t::string:
             append_json_string(out, v.template get_ref<const std::string&>());
             break;
@@ -154,7 +174,9 @@ void write(std::string& out, const J& v, bool pretty, int depth) {
             break;
         }
         case nlohmann::json::value_t::binary:
-        case nlohmann::json::value_t::discarded: out += "null"; break;
+        case nlohmann::json::value_t::discarded:
+            out += "null";
+            break;
     }
 }
 
@@ -167,9 +189,17 @@ std::string written(const J& v, bool pretty) {
 
 }  // namespace
 
-std::string to_json_compact(const Json& v) { return written(v, false); }
-std::string to_json_compact(const OrderedJson& v) { return written(v, false); }
-std::string to_json_pretty(const Json& v) { return written(v, true); }
-std::string to_json_pretty(const OrderedJson& v) { return written(v, true); }
+std::string to_json_compact(const Json& v) {
+    return written(v, false);
+}
+std::string to_json_compact(const OrderedJson& v) {
+    return written(v, false);
+}
+std::string to_json_pretty(const Json& v) {
+    return written(v, true);
+}
+std::string to_json_pretty(const OrderedJson& v) {
+    return written(v, true);
+}
 
 }  // namespace corvexa

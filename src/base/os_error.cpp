@@ -16,6 +16,8 @@ std::string os_error_text(int err) {
     return out;
 }
 
-std::string last_os_error_text() { return os_error_text(errno); }
+std::string last_os_error_text() {
+    return os_error_text(errno);
+}
 
 }  // namespace corvexa

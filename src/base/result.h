@@ -10,11 +10,13 @@ struct Error {
     std::string text;
 };
 
-inline Error make_error(std::string text) { return Error{std::move(text)}; }
+inline Error make_error(std::string text) {
+    return Error{std::move(text)};
+}
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     Result(Error e) : v_(std::in_place_index<1>, std::move(e.text)) {}
 
@@ -33,13 +35,13 @@ public:
     const std::string& error() const { return std::get<1>(v_); }
     Error take_error() { return Error{std::move(std::get<1>(v_))}; }
 
-private:
+  private:
     std::variant<T, std::string> v_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Error e) : failed_(true), error_(std::move(e.text)) {}
 
@@ -48,7 +50,7 @@ public:
     const std::string& error() const { return error_; }
     Error take_error() { return Error{std::move(error_)}; }
 
-private:
+  private:
     bool failed_ = false;
     std::string error_;
 };

@@ -8,15 +8,23 @@ namespace {
 
 std::string describe(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return v.get<bool>() ? "boolean true" : "boolean false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return v.get<bool>() ? "boolean true" : "boolean false";
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_integer: return "integer " + to_json_compact(v);
-        case Json::value_t::number_float: return "floating-point number " + to_json_compact(v);
-        case Json::value_t::string: return "string " + to_json_compact(v);
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_integer:
+            return "integer " + to_json_compact(v);
+        case Json::value_t::number_float:
+            return "floating-point number " + to_json_compact(v);
+        case Json::value_t::string:
+            return "string " + to_json_compact(v);
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -107,7 +115,8 @@ Result<std::uint8_t> CommandArgs::u8(std::string_view key) const {
     const Json& j = **v;
     if (j.is_number_unsigned()) {
         auto n = j.get<std::uint64_t>();
-        if (n > std::numeric_limits<std::uint8_t>::max()) return out_of_range(command_, key, j, kU8);
+        if (n > std::numeric_limits<std::uint8_t>::max())
+            return out_of_range(command_, key, j, kU8);
         return static_cast<std::uint8_t>(n);
     }
     if (j.is_number_integer()) return out_of_range(command_, key, j, kU8);

@@ -14,7 +14,7 @@
 namespace corvexa {
 
 class CommandArgs {
-public:
+  public:
     CommandArgs(std::string command, const shell::InvokePayload& payload)
         : command_(std::move(command)), payload_(payload) {}
 
@@ -32,7 +32,7 @@ public:
 
     const std::string& command() const { return command_; }
 
-private:
+  private:
     // The value under `key`: null pointer when absent; an error for a bytes payload.
     Result<const Json*> lookup(std::string_view key) const;
     Result<const Json*> require(std::string_view key) const;

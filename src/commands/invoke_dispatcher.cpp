@@ -40,7 +40,9 @@ bool dispatch_with(const CommandTable& table, shell::InvokeCall& call) {
     return true;
 }
 
-bool invoke_dispatcher(shell::InvokeCall& call) { return dispatch_with(command_table(), call); }
+bool invoke_dispatcher(shell::InvokeCall& call) {
+    return dispatch_with(command_table(), call);
+}
 
 namespace {
 

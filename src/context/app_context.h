@@ -94,7 +94,8 @@ struct AppContext {
 };
 
 // Builds the record. Called once, on the start-up thread.
-AppContext build_app_context(const assets::AssetTable& assets, std::span<const std::uint8_t> window_icon_png);
+AppContext build_app_context(const assets::AssetTable& assets,
+                             std::span<const std::uint8_t> window_icon_png);
 
 // Decodes a PNG file into RGBA; none when it is not a readable PNG.
 std::optional<Image> decode_png(std::span<const std::uint8_t> png);

@@ -80,7 +80,9 @@ AppContext build_app_context(const assets::AssetTable& assets,
                         "icons/icon.icns", "icons/icon.ico"};
     ctx.frontend_dist = "../dist";
     ctx.content_security_policy = std::nullopt;
-    ctx.package_info = {"Corvexa", {3, 0, 0}, "Corvexworks",
+    ctx.package_info = {"Corvexa",
+                        {3, 0, 0},
+                        "Corvexworks",
                         "Corvexa 3.0 \u2014 Windows Widget Panel with Media Controller, "
                         "Notifications & Corvexa",
                         "corvexa"};

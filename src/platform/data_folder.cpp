@@ -7,8 +7,10 @@
 namespace corvexa::platform {
 
 std::optional<std::filesystem::path> app_data_root() {
-    if (const char* v = std::getenv("APPDATA"); v && is_valid_utf8(v)) return std::filesystem::path(v);
-    if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v && std::filesystem::path(v).is_absolute())
+    if (const char* v = std::getenv("APPDATA"); v && is_valid_utf8(v))
+        return std::filesystem::path(v);
+    if (const char* v = std::getenv("XDG_DATA_HOME");
+        v && *v && std::filesystem::path(v).is_absolute())
         return std::filesystem::path(v);
     if (const char* v = std::getenv("HOME"); v && *v)
         return std::filesystem::path(v) / ".local" / "share";

@@ -12,7 +12,8 @@ std::string strip_line_breaks(std::string_view text) {
 }
 
 void notify(std::string_view title, std::string_view body) {
-    if (auto impl = slot_of<DesktopNotifications>().get()) impl->show(strip_line_breaks(title), strip_line_breaks(body));
+    if (auto impl = slot_of<DesktopNotifications>().get())
+        impl->show(strip_line_breaks(title), strip_line_breaks(body));
 }
 
 void install_desktop_notifications(std::shared_ptr<DesktopNotifications> impl) {

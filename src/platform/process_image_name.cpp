@@ -45,8 +45,8 @@ std::optional<std::string> wine_program_name(std::string_view command_line) {
     while (!command_line.empty()) {
         const auto end = command_line.find('\0');
         const std::string_view arg = command_line.substr(0, end);
-        command_line = end == std::string_view::npos ? std::string_view{}
-                                                     : command_line.substr(end + 1);
+        command_line =
+            end == std::string_view::npos ? std::string_view{} : command_line.substr(end + 1);
         // Windows paths use both separators; a drive alone ("C:") names no file.
         auto name = last_component(arg, "\\/");
         if (!name || (name->size() == 2 && name->back() == ':')) return std::nullopt;

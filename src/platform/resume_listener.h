@@ -15,5 +15,4 @@ class ResumeSource {
     virtual void listen(const std::function<void()>& on_resume) = 0;
 };
 
-
 }  // namespace corvexa::platform

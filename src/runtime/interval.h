@@ -10,7 +10,7 @@
 namespace corvexa::runtime {
 
 class IntervalSchedule {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     IntervalSchedule(Clock::time_point start, Clock::duration period)
@@ -26,7 +26,7 @@ public:
         next_ = start_ + steps * period_;
     }
 
-private:
+  private:
     Clock::time_point start_;
     Clock::duration period_;
     Clock::time_point next_;
@@ -34,7 +34,7 @@ private:
 
 // A blocking interval for tasks that own a thread.
 class Interval {
-public:
+  public:
     explicit Interval(std::chrono::steady_clock::duration period)
         : schedule_(std::chrono::steady_clock::now(), period) {}
 
@@ -54,7 +54,7 @@ public:
 
     const IntervalSchedule& schedule() const { return schedule_; }
 
-private:
+  private:
     IntervalSchedule schedule_;
 };
 

@@ -8,7 +8,7 @@
 namespace corvexa::runtime {
 
 class Notifier {
-public:
+  public:
     void notify_one() {
         {
             std::lock_guard lock(mu_);
@@ -41,7 +41,7 @@ public:
         return had;
     }
 
-private:
+  private:
     std::mutex mu_;
     std::condition_variable cv_;
     bool permit_ = false;

@@ -38,7 +38,9 @@ Runtime::~Runtime() {
     for (auto& t : impl_->threads) t.join();
 }
 
-void Runtime::spawn(std::function<void()> task) { asio::post(impl_->io, std::move(task)); }
+void Runtime::spawn(std::function<void()> task) {
+    asio::post(impl_->io, std::move(task));
+}
 
 void Runtime::spawn_thread(const std::string& name, std::function<void()> task) {
     std::thread([name, task = std::move(task)] {
@@ -47,6 +49,8 @@ void Runtime::spawn_thread(const std::string& name, std::function<void()> task) 
     }).detach();
 }
 
-unsigned Runtime::workers() const { return static_cast<unsigned>(impl_->threads.size()); }
+unsigned Runtime::workers() const {
+    return static_cast<unsigned>(impl_->threads.size());
+}
 
 }  // namespace corvexa::runtime

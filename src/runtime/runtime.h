@@ -9,7 +9,7 @@
 namespace corvexa::runtime {
 
 class Runtime {
-public:
+  public:
     // The process's run time, started on first use.
     static Runtime& global();
 
@@ -27,7 +27,7 @@ public:
 
     unsigned workers() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

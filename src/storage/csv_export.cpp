@@ -1,6 +1,5 @@
 #include "storage/csv_export.h"
 
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -8,8 +7,8 @@
 #include "base/os_error.h"
 #include "base/utf8.h"
 #include "platform/atomic_file.h"
-#include "storage/storage.h"
 #include "platform/user_dirs.h"
+#include "storage/storage.h"
 
 namespace corvexa {
 

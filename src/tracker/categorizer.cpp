@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "tracker/app_keywords.h"
 #include "tracker/linux_app_kinds.h"
-#include "base/text.h"
 
 namespace corvexa::tracker {
 

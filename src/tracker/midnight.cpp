@@ -1,7 +1,7 @@
 #include "tracker/midnight.h"
 
-#include "tracker/calendar.h"
 #include "base/saturating.h"
+#include "tracker/calendar.h"
 
 namespace corvexa::tracker {
 

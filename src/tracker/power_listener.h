@@ -3,8 +3,8 @@
 // tracker's day check, since the timers of the midnight task stand still while it sleeps.
 #include <memory>
 
-#include "shell/api/app_handle.h"
 #include "base/once_cell.h"
+#include "shell/api/app_handle.h"
 #include "tracker/tracker_manager.h"
 
 namespace corvexa::tracker {

@@ -1,10 +1,10 @@
 #include "tracker/tracker_manager.h"
 
 #include "base/log.h"
+#include "base/saturating.h"
 #include "tracker/categorizer.h"
 #include "tracker/category_counter.h"
 #include "tracker/rollover.h"
-#include "base/saturating.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_events.h"
 
@@ -207,6 +207,8 @@ void TrackerManager::save_now() {
         writer_.wait_idle();
 }
 
-void TrackerManager::wait_for_saves() { writer_.wait_idle(); }
+void TrackerManager::wait_for_saves() {
+    writer_.wait_idle();
+}
 
 }  // namespace corvexa::tracker

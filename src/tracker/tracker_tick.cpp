@@ -1,8 +1,8 @@
 // The once-a-second count and the day check.
+#include "base/saturating.h"
 #include "tracker/categorizer.h"
 #include "tracker/category_counter.h"
 #include "tracker/rollover.h"
-#include "base/saturating.h"
 #include "tracker/tracker_events.h"
 #include "tracker/tracker_manager.h"
 
@@ -59,8 +59,7 @@ void TrackerManager::tick(shell::AppHandle& app) {
         // reached the disk, so an idle user does not cause a write every second. The tick
         // does not wait for the disk: the writer lands it, and a newer save never comes
         // before it.
-        if (s.accumulatedSeconds % SAVE_EVERY_SECS == 0 &&
-            writer_.needs_save(s.accumulatedSeconds))
+        if (s.accumulatedSeconds % SAVE_EVERY_SECS == 0 && writer_.needs_save(s.accumulatedSeconds))
             (void)writer_.post(store_);
         emit_tick(app, s);
         return true;

@@ -1,17 +1,16 @@
 #include "tracker/tracker_workers.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <system_error>
 #include <thread>
 
+#include "platform/quit_signals.h"
 #include "runtime/interval.h"
 #include "runtime/runtime.h"
 #include "tracker/midnight.h"
 #include "tracker/power_listener.h"
-#include "platform/quit_signals.h"
 
 namespace corvexa::tracker {
 

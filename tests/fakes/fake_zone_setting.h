@@ -24,7 +24,8 @@ class FakeZoneSetting : public platform::ZoneSettingSource {
         std::lock_guard lock(mu_);
         return setting_;
     }
-    void wait_for_change(const platform::ZoneSetting& seen, std::chrono::nanoseconds limit) override {
+    void wait_for_change(const platform::ZoneSetting& seen,
+                         std::chrono::nanoseconds limit) override {
         std::unique_lock lock(mu_);
         cv_.wait_for(lock, limit, [&] { return !(setting_ == seen); });
     }

@@ -1,9 +1,9 @@
-#include "base/percent_decode.h"
 #include "context/assets/asset_table.h"
 
 #include <brotli/decode.h>
 
 #include "base/log.h"
+#include "base/percent_decode.h"
 
 namespace corvexa::assets {
 

@@ -12,8 +12,8 @@
 namespace corvexa::assets {
 
 struct AssetEntry {
-    std::string_view key;          // the request path, with its leading "/"
-    const std::uint8_t* data;      // one complete Brotli stream
+    std::string_view key;      // the request path, with its leading "/"
+    const std::uint8_t* data;  // one complete Brotli stream
     std::size_t size;
 };
 

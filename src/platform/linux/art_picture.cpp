@@ -1,4 +1,3 @@
-#include "base/percent_decode.h"
 #include "platform/linux/art_picture.h"
 
 #include <curl/curl.h>
@@ -13,6 +12,7 @@
 #include <mutex>
 
 #include "base/os_error.h"
+#include "base/percent_decode.h"
 
 namespace corvexa::platform {
 
@@ -99,7 +99,7 @@ class FilePicture final : public PictureSource {
     Result<std::unique_ptr<PictureStream>> open() override {
         int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) return make_error(last_os_error_text());
-        struct stat st {};
+        struct stat st{};
         // Only regular files: a FIFO or a device would block or never end.
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);

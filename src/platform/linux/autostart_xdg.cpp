@@ -11,8 +11,8 @@
 #include "base/utf8.h"
 #include "platform/atomic_file.h"
 #include "platform/data_folder.h"
-#include "platform/read_file.h"
 #include "platform/linux/desktop_entry.h"
+#include "platform/read_file.h"
 
 namespace corvexa::platform::linux_desktop {
 
@@ -25,8 +25,10 @@ bool replace_file(const fs::path& dir, const fs::path& target, std::string_view 
     const fs::path tmp = dir / (std::string(kAutostartFileName) + ".tmp");
     std::error_code ec;
     if (!platform::write_file_contents(tmp, content)) return false;
-    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                             fs::perms::others_read, ec);
+    fs::permissions(tmp,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read,
+                    ec);
     if (ec || !platform::atomic_replace_file(tmp, target)) {
         fs::remove(tmp, ec);
         return false;

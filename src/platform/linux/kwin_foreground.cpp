@@ -39,7 +39,8 @@ std::uint32_t parse_pid(std::string_view s) {
 
 bool write_private_file(const std::string& path, const std::string& text) {
     // A link planted in our place is not followed; the file is ours alone.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     std::size_t done = 0;
     while (done < text.size()) {
@@ -147,7 +148,8 @@ void KWinForegroundProbe::load_script() {
     if (id < 0) throw std::runtime_error("KWin refused the script");
     loaded_ = true;
     // Newer KWin puts the script under /Scripting/Script<id>, older under /<id>.
-    const std::string paths[] = {"/Scripting/Script" + std::to_string(id), "/" + std::to_string(id)};
+    const std::string paths[] = {"/Scripting/Script" + std::to_string(id),
+                                 "/" + std::to_string(id)};
     for (std::size_t i = 0; i < 2; ++i) {
         try {
             auto script = dbus::proxy(*bus_, kKWinBusName, paths[i]);

@@ -114,10 +114,10 @@ bool XTestMediaKeys::press(MediaKey key) {
     if (!code) code = bind_spare_keycode(c, keysym);
     if (!code) return false;
 
-    auto down = xcb_test_fake_input_checked(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE,
-                                            0, 0, 0);
-    auto up = xcb_test_fake_input_checked(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE,
-                                          0, 0, 0);
+    auto down =
+        xcb_test_fake_input_checked(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    auto up =
+        xcb_test_fake_input_checked(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     bool sent = true;
     for (auto cookie : {down, up}) {
         if (xcb_generic_error_t* err = xcb_request_check(c, cookie)) {

@@ -183,7 +183,7 @@ class MprisSession final : public MediaSession {
 
     static bool controllable(const PlayerState& s) { return s.can_control.value_or(true); }
 
-    Result<bool> simple(std::optional<bool> PlayerState::*can, const char* method) {
+    Result<bool> simple(std::optional<bool> PlayerState::* can, const char* method) {
         auto p = props();
         if (!p) return p.take_error();
         if (!controllable(**p) || !((**p).*can).value_or(false)) return false;

@@ -87,8 +87,8 @@ bool PlayerState::apply(const Props& props, std::chrono::steady_clock::time_poin
         std::optional<std::string> id;
         if (track)
             id = std::string(*track);
-        else if (auto s = value_of<std::string>(*metadata, "mpris:trackid"); s && !s->empty() &&
-                                                                              (*s)[0] == '/')
+        else if (auto s = value_of<std::string>(*metadata, "mpris:trackid");
+                 s && !s->empty() && (*s)[0] == '/')
             id = *s;
         auto new_title = text_of(*metadata, "xesam:title");
         if (!has_metadata || id != track_id || new_title != title) moved = true;

@@ -1,4 +1,6 @@
 // The executable behind a process id, from /proc/PID/exe (and, for wine, /proc/PID/cmdline).
+#include "platform/linux/proc_image_name.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "platform/linux/proc_image_name.h"
 
 namespace corvexa::platform {
 

@@ -135,9 +135,8 @@ Result<void> Client::ready(Stage& failed_stage) {
     auto deadline = Clock::now() + kAttemptBudget + std::chrono::milliseconds(100);
     if (link_ == Link::Down) start_attempt();
     const std::uint64_t mine = generation_;
-    wait_until(deadline, [&] {
-        return generation_ != mine || link_ == Link::Ready || link_ == Link::Down;
-    });
+    wait_until(deadline,
+               [&] { return generation_ != mine || link_ == Link::Ready || link_ == Link::Down; });
     if (generation_ == mine && link_ == Link::Ready) return {};
     if (generation_ == mine && link_ != Link::Down) fail_link(step_, PA_ERR_TIMEOUT);
     AudioSessionsFailure f = last_failure_.value_or(
@@ -331,8 +330,10 @@ void Client::list_inputs() {
             wake(self->ml_);
         },
         this);
-    if (op) pa_operation_unref(op);
-    else fail_link(step_, context_error());
+    if (op)
+        pa_operation_unref(op);
+    else
+        fail_link(step_, context_error());
 }
 
 void Client::apply_input(const pa_sink_input_info& info) {
@@ -395,8 +396,8 @@ void Client::answered() {
 // Once the server answers a request sent now, it has sent every change event of before; once
 // the descriptions those events asked for are in too, the copy is as current as a listing.
 Result<void> Client::catch_up() {
-    auto* op = pa_context_get_server_info(
-        ctx_, [](pa_context*, const pa_server_info*, void*) {}, nullptr);
+    auto* op =
+        pa_context_get_server_info(ctx_, [](pa_context*, const pa_server_info*, void*) {}, nullptr);
     if (auto r = run(op, nullptr); !r) return r;
     return settle_pending();
 }
@@ -448,8 +449,9 @@ Result<void> Client::run(pa_operation* op, const int* success) {
         fail_link(Step::Connect, PA_ERR_TIMEOUT);
         return make_error(detail(PA_ERR_TIMEOUT));
     }
-    if (!done) return make_error(detail(link_ == Link::Down ? PA_ERR_CONNECTIONTERMINATED
-                                                            : context_error()));
+    if (!done)
+        return make_error(
+            detail(link_ == Link::Down ? PA_ERR_CONNECTIONTERMINATED : context_error()));
     if (success && !*success) return make_error(detail(context_error()));
     return {};
 }
@@ -500,8 +502,7 @@ Result<void> Client::set_volume(std::uint32_t index, const pa_cvolume& volume) {
     if (link_ != Link::Ready) return make_error(detail(PA_ERR_CONNECTIONTERMINATED));
     int ok = 1;
     auto* op = pa_context_set_sink_input_volume(
-        ctx_, index, &volume, [](pa_context*, int s, void* u) { *static_cast<int*>(u) = s; },
-        &ok);
+        ctx_, index, &volume, [](pa_context*, int s, void* u) { *static_cast<int*>(u) = s; }, &ok);
     return run(op, &ok);
 }
 

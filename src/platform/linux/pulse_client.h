@@ -91,14 +91,14 @@ class Client {
     static void on_state(pa_context* c, void* self);
     static void on_event(pa_context* c, pa_subscription_event_type_t t, std::uint32_t index,
                          void* self);
-    static void on_attempt_timeout(pa_mainloop_api* api, pa_time_event* e,
-                                   const struct timeval*, void* self);
+    static void on_attempt_timeout(pa_mainloop_api* api, pa_time_event* e, const struct timeval*,
+                                   void* self);
 
     pa_threaded_mainloop* ml_ = nullptr;
     pa_context* ctx_ = nullptr;  // the current connection, or the last one that went down
     Link link_ = Link::Down;
-    Step step_ = Step::Connect;              // where a connection attempt is
-    std::uint64_t generation_ = 0;           // one per connection attempt
+    Step step_ = Step::Connect;     // where a connection attempt is
+    std::uint64_t generation_ = 0;  // one per connection attempt
     pa_time_event* attempt_timer_ = nullptr;
     std::optional<AudioSessionsFailure> last_failure_;
 

@@ -32,8 +32,7 @@ class PeakMeters {
 
     // Opens a meter on the sink input when it is wanted and has none, closes it when it is not
     // wanted. `monitor_source` is the index of the default sink's monitor.
-    void want(pa_context* context, std::uint32_t monitor_source, std::uint32_t input,
-              bool wanted);
+    void want(pa_context* context, std::uint32_t monitor_source, std::uint32_t input, bool wanted);
     void close_all();
     // The input's meter; null when it has none.
     std::shared_ptr<const PeakMeter> of(std::uint32_t input) const;

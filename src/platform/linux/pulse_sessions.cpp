@@ -5,8 +5,8 @@
 #include <map>
 #include <tuple>
 
-#include "platform/linux/pulse_client.h"
 #include "platform/linux/proc_image_name.h"
+#include "platform/linux/pulse_client.h"
 
 namespace corvexa::platform::pulse {
 

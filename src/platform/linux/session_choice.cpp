@@ -80,7 +80,8 @@ SessionChoice choose_session(const SessionFacts& f) {
     const bool gnome = has_name(f, kGnomeShellBusName);
     if (kwin && gnome) {
         if (lists_desktop(f.xdg_current_desktop, "GNOME"))
-            return {SessionBackend::Gnome, "Wayland, GNOME desktop, GNOME Shell on the bus: GNOME Shell"};
+            return {SessionBackend::Gnome,
+                    "Wayland, GNOME desktop, GNOME Shell on the bus: GNOME Shell"};
         return {SessionBackend::KWin, "Wayland, KWin on the bus: KWin"};
     }
     if (kwin) return {SessionBackend::KWin, "Wayland, KWin on the bus: KWin"};

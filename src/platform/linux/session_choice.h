@@ -21,9 +21,9 @@ enum class SessionBackend {
 // What the choice looks at: the session's variables and the names owned on the session bus
 // (asked only on a Wayland session without sway's socket).
 struct SessionFacts {
-    std::string wayland_display;       // WAYLAND_DISPLAY
-    std::string swaysock;              // SWAYSOCK
-    std::string xdg_current_desktop;   // XDG_CURRENT_DESKTOP, a ':'-separated list
+    std::string wayland_display;      // WAYLAND_DISPLAY
+    std::string swaysock;             // SWAYSOCK
+    std::string xdg_current_desktop;  // XDG_CURRENT_DESKTOP, a ':'-separated list
     std::vector<std::string> bus_names;
 };
 

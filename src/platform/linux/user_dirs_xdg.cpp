@@ -1,12 +1,12 @@
 #include "platform/linux/user_dirs_xdg.h"
 
-#include "platform/linux/desktop_entry.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "platform/linux/desktop_entry.h"
 
 namespace corvexa::platform::linux_desktop {
 

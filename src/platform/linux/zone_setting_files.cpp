@@ -21,13 +21,14 @@ class FileZoneSetting::Watch {
         if (fd_ < 0) return;
         std::set<std::string> folders;
         for (const auto* p : {&files.localtime, &files.timezone}) {
-            const auto folder = p->parent_path().empty() ? std::filesystem::path(".") : p->parent_path();
+            const auto folder =
+                p->parent_path().empty() ? std::filesystem::path(".") : p->parent_path();
             folders.insert(folder.string());
         }
         // IN_MODIFY too: a file rewritten in place may be read before it is closed.
         constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM |
-                                          IN_CLOSE_WRITE | IN_ATTRIB | IN_MODIFY |
-                                          IN_DELETE_SELF | IN_MOVE_SELF;
+                                          IN_CLOSE_WRITE | IN_ATTRIB | IN_MODIFY | IN_DELETE_SELF |
+                                          IN_MOVE_SELF;
         std::size_t watched = 0;
         for (const auto& f : folders)
             if (::inotify_add_watch(fd_, f.c_str(), kEvents) >= 0) ++watched;
@@ -130,8 +131,9 @@ void FileZoneSetting::wait_for_change(const ZoneSetting& seen, std::chrono::nano
     }
     // A wait of a century or more is a wait without end (and keeps the deadline in range).
     const bool endless = limit >= hours(24 * 365 * 100);
-    const auto deadline = endless ? steady_clock::time_point::max()
-                                  : steady_clock::now() + duration_cast<steady_clock::duration>(limit);
+    const auto deadline = endless
+                              ? steady_clock::time_point::max()
+                              : steady_clock::now() + duration_cast<steady_clock::duration>(limit);
     // Read after the watch is in place, so that a change just before it is not missed.
     while (read() == seen) {
         const auto now = steady_clock::now();

@@ -14,7 +14,7 @@
 namespace corvexa::shell {
 
 class AppHandle {
-public:
+  public:
     virtual ~AppHandle() = default;
 
     // The window with this label, or null.

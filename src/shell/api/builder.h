@@ -27,7 +27,7 @@ using WindowEventListener = std::function<void(Window& window, AppHandle& app, c
 using CommandHandler = std::function<bool(InvokeCall& call)>;
 
 class App {
-public:
+  public:
     virtual ~App() = default;
     virtual AppHandlePtr handle() = 0;
     // Runs the event loop on the calling thread until the process ends; `on_run_event` sees
@@ -36,7 +36,7 @@ public:
 };
 
 class Builder {
-public:
+  public:
     virtual ~Builder() = default;
     virtual void add_feature(Feature f) = 0;
     virtual StateRegistry& state() = 0;

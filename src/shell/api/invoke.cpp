@@ -6,9 +6,9 @@ namespace corvexa::shell {
 
 Result<Json> read_call_arguments(const std::string& command, std::string_view text) {
     try {
-        Json value = Json::parse(text.begin(), text.end(),
-                                 refuse_nesting_deeper_than(kMaxArgumentDepth),
-                                 /*allow_exceptions=*/false);
+        Json value =
+            Json::parse(text.begin(), text.end(), refuse_nesting_deeper_than(kMaxArgumentDepth),
+                        /*allow_exceptions=*/false);
         if (value.is_discarded())
             return make_error("invalid arguments for command " + command + ": not a JSON text");
         return value;

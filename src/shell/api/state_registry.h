@@ -14,7 +14,7 @@ namespace corvexa::shell {
 std::string readable_type_name(const std::type_info& t);
 
 class StateRegistry {
-public:
+  public:
     // Registers `value` under its type; a second value of one type is refused.
     template <class T>
     Result<void> manage(T value) {
@@ -35,7 +35,7 @@ public:
         return std::any_cast<T>(&it->second);
     }
 
-private:
+  private:
     mutable std::mutex mu_;
     std::unordered_map<std::type_index, std::any> values_;
 };

@@ -10,7 +10,7 @@
 namespace corvexa::shell {
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
 
     virtual std::string label() const = 0;

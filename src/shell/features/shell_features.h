@@ -7,9 +7,9 @@
 #include <string>
 
 #include "context/app_context.h"
+#include "runtime/serial_queue.h"
 #include "shell/api/invoke.h"
 #include "shell/features/key_value_store.h"
-#include "runtime/serial_queue.h"
 
 namespace corvexa::shell {
 

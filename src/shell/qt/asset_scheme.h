@@ -15,12 +15,12 @@ void register_app_scheme();
 
 // Serves the page's requests from the embedded asset table.
 class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
+  public:
     explicit AssetSchemeHandler(std::shared_ptr<const assets::AssetTable> table, QObject* parent)
         : QWebEngineUrlSchemeHandler(parent), table_(std::move(table)) {}
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-private:
+  private:
     std::shared_ptr<const assets::AssetTable> table_;
 };
 

@@ -18,7 +18,7 @@ class Bridge : public QObject {
     // message each way. The notify signal is never emitted (nothing is read back): it only
     // tells the channel that the page's copy needs no updates.
     Q_PROPERTY(QJsonArray call READ call WRITE setCall NOTIFY callChanged)
-public:
+  public:
     using CallSink = std::function<void(int id, QString command, QByteArray args, bool bytes)>;
     explicit Bridge(CallSink sink, QObject* parent = nullptr)
         : QObject(parent), sink_(std::move(sink)) {}
@@ -35,7 +35,7 @@ public:
         invoke(static_cast<int>(id), call[1].toString(), call[2].toString());
     }
 
-public Q_SLOTS:
+  public Q_SLOTS:
     void invoke(int id, const QString& command, const QString& argsJson) {
         sink_(id, command, argsJson.toUtf8(), false);
     }
@@ -43,12 +43,12 @@ public Q_SLOTS:
         sink_(id, command, QByteArray::fromBase64(base64.toLatin1()), true);
     }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void answered(int id, bool ok, const QString& payloadJson);
     void eventFired(const QString& name, const QString& payloadJson);
     void callChanged();
 
-private:
+  private:
     CallSink sink_;
 };
 

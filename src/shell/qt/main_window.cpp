@@ -54,7 +54,8 @@ void MainWindow::apply_x11_state() {
         return a;
     };
     const xcb_atom_t state = atom("_NET_WM_STATE");
-    const xcb_atom_t wanted[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+    const xcb_atom_t wanted[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                 atom("_NET_WM_STATE_SKIP_PAGER")};
     const auto win = static_cast<xcb_window_t>(winId());
     // Keep whatever else is there (Qt manages "above" itself and keeps atoms it does not own).
     std::vector<xcb_atom_t> atoms;
@@ -82,9 +83,10 @@ void MainWindow::apply_x11_state() {
             ev.data.data32[0] = 1;  // add
             ev.data.data32[1] = a;
             ev.data.data32[3] = 1;  // from a normal application
-            xcb_send_event(c, 0, root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&ev));
+            xcb_send_event(
+                c, 0, root,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                reinterpret_cast<const char*>(&ev));
         }
     }
     xcb_flush(c);
@@ -92,7 +94,8 @@ void MainWindow::apply_x11_state() {
 
 void MainWindow::set_physical_size(int w, int h) {
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    const int lw = static_cast<int>(std::lround(w / dpr)), lh = static_cast<int>(std::lround(h / dpr));
+    const int lw = static_cast<int>(std::lround(w / dpr)),
+              lh = static_cast<int>(std::lround(h / dpr));
     if (config_.resizable)
         resize(lw, lh);
     else

@@ -12,7 +12,7 @@ namespace corvexa::shell::qt {
 
 class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     using EventSink = std::function<void(const WindowEvent&)>;
 
     MainWindow(const context::WindowConfig& config, EventSink sink);
@@ -30,11 +30,11 @@ public:
     // The page's maximize toggle; a window that cannot be resized stays as it is.
     void toggle_maximize();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
 
-private:
+  private:
     context::WindowConfig config_;
     EventSink sink_;
     QWebEngineView* view_ = nullptr;

@@ -16,12 +16,12 @@ namespace {
 
 // Answers one page call exactly once, from whichever thread finishes it.
 class QtResponder : public Responder {
-public:
+  public:
     QtResponder(QPointer<Bridge> bridge, int id) : bridge_(std::move(bridge)), id_(id) {}
     void resolve(std::string result_json) override { answer(true, std::move(result_json)); }
     void reject(std::string error_text) override { answer(false, json_string(error_text)); }
 
-private:
+  private:
     void answer(bool ok, std::string payload) {
         if (answered_.exchange(true)) return;
         QPointer<Bridge> bridge = bridge_;
@@ -59,7 +59,9 @@ PageChannel::PageChannel(CommandHandler handler, ShellFeatures& features,
 
 PageChannel::~PageChannel() = default;
 
-void PageChannel::set_view(QWebEngineView* view) { view_ = view; }
+void PageChannel::set_view(QWebEngineView* view) {
+    view_ = view;
+}
 
 void PageChannel::emit_event(const std::string& event, std::string payload) {
     QPointer<Bridge> bridge = bridge_;

@@ -61,11 +61,21 @@ Result<void> QtAppHandle::emit(const std::string& event, std::string payload_jso
     app_.emit_event(event, std::move(payload_json));
     return {};
 }
-StateRegistry& QtAppHandle::state() { return app_.state(); }
-std::optional<Image> QtAppHandle::default_window_icon() { return app_.context().default_window_icon; }
-Result<void> QtAppHandle::create_tray_icon(TrayIconSpec tray) { return app_.create_tray(std::move(tray)); }
-void QtAppHandle::on_exit(std::function<void()> hook) { app_.add_exit_hook(std::move(hook)); }
-void QtAppHandle::exit(int code) { app_.quit(code); }
+StateRegistry& QtAppHandle::state() {
+    return app_.state();
+}
+std::optional<Image> QtAppHandle::default_window_icon() {
+    return app_.context().default_window_icon;
+}
+Result<void> QtAppHandle::create_tray_icon(TrayIconSpec tray) {
+    return app_.create_tray(std::move(tray));
+}
+void QtAppHandle::on_exit(std::function<void()> hook) {
+    app_.add_exit_hook(std::move(hook));
+}
+void QtAppHandle::exit(int code) {
+    app_.quit(code);
+}
 
 // ---- the application ----
 
@@ -237,7 +247,7 @@ void QtApp::run(std::function<void(int)> on_run_event) {
 namespace {
 
 class QtBuilder : public Builder {
-public:
+  public:
     QtBuilder() {
         parts_.state = std::make_shared<StateRegistry>();
         prepare_toolkit();
@@ -264,7 +274,7 @@ public:
         return std::unique_ptr<App>(new QtApp(std::move(parts_), std::move(ctx)));
     }
 
-private:
+  private:
     BuilderParts parts_;
     bool display_ok_ = false;  // checked, and the toolkit started on it
 };
@@ -274,5 +284,7 @@ private:
 }  // namespace corvexa::shell::qt
 
 namespace corvexa::shell {
-std::unique_ptr<Builder> make_builder() { return std::make_unique<qt::QtBuilder>(); }
+std::unique_ptr<Builder> make_builder() {
+    return std::make_unique<qt::QtBuilder>();
+}
 }  // namespace corvexa::shell

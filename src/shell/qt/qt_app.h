@@ -22,7 +22,7 @@ class PageChannel;
 class QtApp;
 
 class QtAppHandle : public AppHandle {
-public:
+  public:
     explicit QtAppHandle(QtApp& app) : app_(app) {}
     std::shared_ptr<Window> get_window(const std::string& label) override;
     Result<void> emit(const std::string& event, std::string payload_json) override;
@@ -32,7 +32,7 @@ public:
     void on_exit(std::function<void()> hook) override;
     [[noreturn]] void exit(int code) override;
 
-private:
+  private:
     QtApp& app_;
 };
 
@@ -46,7 +46,7 @@ struct BuilderParts {
 };
 
 class QtApp : public App {
-public:
+  public:
     QtApp(BuilderParts parts, context::AppContext ctx);
     AppHandlePtr handle() override { return handle_; }
     [[noreturn]] void run(std::function<void(int)> on_run_event) override;
@@ -60,7 +60,7 @@ public:
     void add_exit_hook(std::function<void()> hook);
     [[noreturn]] void quit(int code);
 
-private:
+  private:
     // The page's calls sent so far, the quit hooks and the shell's stores, on disk.
     void run_quit_saves();
     // From here on an exit() of the process (the toolkit's, when the X server goes away)

@@ -20,7 +20,8 @@ QSystemTrayIcon* make_tray_icon(QObject* parent, std::shared_ptr<AppHandle> hand
         }
         QAction* a = menu->addAction(QString::fromStdString(item.text));
         a->setEnabled(item.enabled);
-        if (item.accelerator) a->setShortcut(QKeySequence(QString::fromStdString(*item.accelerator)));
+        if (item.accelerator)
+            a->setShortcut(QKeySequence(QString::fromStdString(*item.accelerator)));
         const std::string id = item.id;
         QObject::connect(a, &QAction::triggered, [handle, on_menu, id] {
             if (on_menu) on_menu(*handle, id);

@@ -90,12 +90,12 @@ void load_main_page(MainWindow& window, QWebEngineProfile* profile, QObject* cha
     // A page whose renderer died (killed, out of memory, a crash in the engine) would stay blank
     // while the program runs on; it is loaded anew, a second later, so that a renderer dying
     // at once again cannot spin.
-    QObject::connect(
-        page, &QWebEnginePage::renderProcessTerminated, page,
-        [page, start_url](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-            if (status == QWebEnginePage::NormalTerminationStatus) return;
-            QTimer::singleShot(1000, page, [page, start_url] { page->setUrl(start_url); });
-        });
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page,
+                     [page, start_url](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                         if (status == QWebEnginePage::NormalTerminationStatus) return;
+                         QTimer::singleShot(1000, page,
+                                            [page, start_url] { page->setUrl(start_url); });
+                     });
     window.view()->setUrl(start_url);
 }
 

@@ -74,7 +74,9 @@ Result<std::optional<Monitor>> QtWindow::current_monitor() {
         if (!screen) return std::optional<Monitor>{};
         const double dpr = screen->devicePixelRatio();
         auto phys = [dpr](int v) { return static_cast<std::int32_t>(std::lround(v * dpr)); };
-        auto physu = [dpr](int v) { return static_cast<std::uint32_t>(std::lround(std::max(0, v) * dpr)); };
+        auto physu = [dpr](int v) {
+            return static_cast<std::uint32_t>(std::lround(std::max(0, v) * dpr));
+        };
         const QRect g = screen->geometry();
         const QRect a = screen->availableGeometry();
         Monitor m;

@@ -1,6 +1,8 @@
 // The autostart commands over the real autostart folder: the entry appears, is reported,
 // starts the program when GLib's own launcher reads it, reads as unregistered once
 // Hidden=true, and disappears.
+#include "platform/linux/autostart_xdg.h"
+
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,9 +13,8 @@
 #include <fstream>
 
 #include "desktop_commands.h"
-#include "support/files.h"
-#include "platform/linux/autostart_xdg.h"
 #include "platform/linux/desktop_entry.h"
+#include "support/files.h"
 
 namespace corvexa::itest {
 namespace {

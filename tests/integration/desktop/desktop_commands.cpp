@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "support/command_call.h"
 #include "platform/linux/linux_desktop.h"
+#include "support/command_call.h"
 
 namespace corvexa::itest {
 

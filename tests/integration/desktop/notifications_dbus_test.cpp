@@ -1,6 +1,8 @@
 // show_system_notification against a notification server of our own on the session bus,
 // which records every Notify call: the texts arrive as typed (line breaks as blanks), escaped
 // only for a server that reads body markup, and the answer is true whatever the server does.
+#include "platform/linux/notifications_dbus.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -13,7 +15,6 @@
 #include "base/json.h"
 #include "desktop_commands.h"
 #include "platform/linux/dbus.h"
-#include "platform/linux/notifications_dbus.h"
 
 namespace corvexa::itest {
 namespace {

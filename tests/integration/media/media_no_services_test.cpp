@@ -47,7 +47,8 @@ TEST(NoServices, DefaultSnapshotAndErrorTexts) {
     EXPECT_FALSE(set);
     auto next = bounded([&] { return media::handle_next(app, p); });
     EXPECT_EQ(next.error().rfind("SMTC RequestAsync error: ", 0), 0u);
-    EXPECT_EQ(app.emitted().size(), 1u);  // the default snapshot after the failed action; no volume event
+    EXPECT_EQ(app.emitted().size(),
+              1u);  // the default snapshot after the failed action; no volume event
 }
 
 TEST(NoServices, ListenerEndsAtOnce) {

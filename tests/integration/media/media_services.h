@@ -7,23 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <string>
-#include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "fakes/fake_app.h"
 #include "media/listener_task.h"
 #include "media/media_ports.h"
-#include "support/poll.h"
 #include "platform/linux/mpris_sessions.h"
 #include "platform/linux/pulse_sessions.h"
+#include "support/poll.h"
 
 extern char** environ;
 

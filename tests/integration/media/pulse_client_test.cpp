@@ -25,7 +25,9 @@ using media_it::output_of;
 
 namespace {
 
-const media::MediaPorts& ports() { return media_it::shared_linux_media_ports(); }
+const media::MediaPorts& ports() {
+    return media_it::shared_linux_media_ports();
+}
 
 std::string dir() {
     return media_it::tmp_dir();
@@ -185,8 +187,9 @@ TEST(PulseFaults, AStoppedServerHoldsUpNoReadOfTheStreamsAsHeard) {
     server.start();
     auto player = stream();
     // A change from outside reaches the copy through its event alone.
-    (void)output_of("pactl set-sink-input-volume "
-                    "$(pactl list short sink-inputs | awk '{print $1}' | head -n1) 30%");
+    (void)output_of(
+        "pactl set-sink-input-volume "
+        "$(pactl list short sink-inputs | awk '{print $1}' | head -n1) 30%");
     auto heard_level = [] {
         auto heard = ports().audio->heard_sessions();
         auto* s = std::get_if<std::vector<platform::AudioSessionPtr>>(&heard);
@@ -218,6 +221,7 @@ TEST(PulseFaults, AServerKilledAndStartedAgainIsFoundAgain) {
     player = stream();
     auto listed = ports().audio->sessions();
     ASSERT_EQ(session_count(listed), 1u);
-    ASSERT_TRUE(std::get<std::vector<platform::AudioSessionPtr>>(listed)[0]->set_master_volume(0.6f));
+    ASSERT_TRUE(
+        std::get<std::vector<platform::AudioSessionPtr>>(listed)[0]->set_master_volume(0.6f));
     EXPECT_EQ(stream_volume_percent(), 60);
 }

@@ -1,5 +1,7 @@
 // The resume listener on a bus standing in for the system bus: a logind stand-in announces
 // the wake-up, and only logind's announcement counts.
+#include "platform/linux/logind_resume.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include "fakes/fake_foreground_probe.h"
 #include "it_support.h"
 #include "platform/linux/dbus.h"
-#include "platform/linux/logind_resume.h"
 #include "tracker/power_listener.h"
 #include "tracker/tracker_manager.h"
 

@@ -29,12 +29,12 @@ void write_store(const fs::path& store, const TrackerStore& content) {
 
 // Starts the program and waits until its tracker has rewritten the store and its window is up.
 Child start_program(const fs::path& store) {
-    struct stat before {};
+    struct stat before{};
     ::stat(store.c_str(), &before);
     Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
     EXPECT_TRUE(eventually(
         [&] {
-            struct stat now {};
+            struct stat now{};
             return ::stat(store.c_str(), &now) == 0 && now.st_ino != before.st_ino;
         },
         std::chrono::seconds(30)))
@@ -48,8 +48,8 @@ std::string real_window(const Child& process) {
     std::string id;
     eventually(
         [&] {
-            Child search = spawn({"xdotool", "search", "--sync", "--pid",
-                                  std::to_string(process.pid())});
+            Child search =
+                spawn({"xdotool", "search", "--sync", "--pid", std::to_string(process.pid())});
             id = search.read_line(std::chrono::seconds(5));
             return !id.empty();
         },

@@ -3,6 +3,8 @@
 // each of the probe's ways of learning the answers: kept from the server's events (the
 // program's), without the SYNC alarms (the idle time asked every time), and every question
 // asked every time.
+#include "platform/linux/x11_foreground.h"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -10,7 +12,6 @@
 #include <cstring>
 
 #include "it_support.h"
-#include "platform/linux/x11_foreground.h"
 #include "tracker/categorizer.h"
 
 namespace corvexa::tracker::it {

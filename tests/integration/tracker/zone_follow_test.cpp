@@ -102,13 +102,25 @@ TEST_F(ZoneFollow, EveryReadingShowsTheSettingAsItIsNow) {
         Setting expected;
     };
     const Case cases[] = {
-        {"the link made", [&] { point_link(link, "America/New_York"); }, {std::nullopt, ny, std::nullopt}},
-        {"the name file made", [&] { write_name("Europe/Berlin\n"); }, {std::nullopt, ny, "Europe/Berlin"}},
-        {"the link renamed over", [&] { point_link(link, "Asia/Tokyo"); }, {std::nullopt, tokyo, "Europe/Berlin"}},
-        {"the name file rewritten in place", [&] { write_name("Europe/Paris\n"); }, {std::nullopt, tokyo, "Europe/Paris"}},
-        {"the variable set", [&] { ::setenv("TZ", "Asia/Kolkata", 1); }, {"Asia/Kolkata", tokyo, "Europe/Paris"}},
+        {"the link made",
+         [&] { point_link(link, "America/New_York"); },
+         {std::nullopt, ny, std::nullopt}},
+        {"the name file made",
+         [&] { write_name("Europe/Berlin\n"); },
+         {std::nullopt, ny, "Europe/Berlin"}},
+        {"the link renamed over",
+         [&] { point_link(link, "Asia/Tokyo"); },
+         {std::nullopt, tokyo, "Europe/Berlin"}},
+        {"the name file rewritten in place",
+         [&] { write_name("Europe/Paris\n"); },
+         {std::nullopt, tokyo, "Europe/Paris"}},
+        {"the variable set",
+         [&] { ::setenv("TZ", "Asia/Kolkata", 1); },
+         {"Asia/Kolkata", tokyo, "Europe/Paris"}},
         {"the variable unset", [&] { ::unsetenv("TZ"); }, {std::nullopt, tokyo, "Europe/Paris"}},
-        {"the name file removed", [&] { fs::remove(name_file); }, {std::nullopt, tokyo, std::nullopt}},
+        {"the name file removed",
+         [&] { fs::remove(name_file); },
+         {std::nullopt, tokyo, std::nullopt}},
         {"the folder replaced",
          [&] {
              fs::remove_all(dir_);
@@ -116,7 +128,9 @@ TEST_F(ZoneFollow, EveryReadingShowsTheSettingAsItIsNow) {
              point_link(link, "America/New_York");
          },
          {std::nullopt, ny, std::nullopt}},
-        {"the link renamed over in the new folder", [&] { point_link(link, "Asia/Tokyo"); }, {std::nullopt, tokyo, std::nullopt}},
+        {"the link renamed over in the new folder",
+         [&] { point_link(link, "Asia/Tokyo"); },
+         {std::nullopt, tokyo, std::nullopt}},
     };
     EXPECT_EQ(setting.read(), Setting{});
     for (const auto& c : cases) {

@@ -27,8 +27,9 @@ TEST(TrackerProgramOnSway, CreditsTheFocusedWaylandWindowsToTheirCategories) {
     Child web = open_foot("firefox", "New Tab");
     // Each window is focused when it maps; the last one must be there before the others are
     // focused by name.
-    ASSERT_TRUE(eventually([&] { return focus("New Tab") && focus("Saved Messages") && focus("Steam"); },
-                           std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        eventually([&] { return focus("New Tab") && focus("Saved Messages") && focus("Steam"); },
+                   std::chrono::seconds(30)));
 
     Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
     ASSERT_TRUE(eventually([&] { return fs::exists(store); }, std::chrono::seconds(60)))

@@ -81,7 +81,8 @@ TEST(KWinBackend, LoadsItsScriptAndTakesReportsFromKWinOnly) {
     ASSERT_FALSE(dest.empty()) << read_file(kwin.script_path);
 
     const auto self = std::to_string(::getpid());
-    const std::string self_name = process_image_name(static_cast<std::uint32_t>(::getpid())).value();
+    const std::string self_name =
+        process_image_name(static_cast<std::uint32_t>(::getpid())).value();
     report_from(*kwin.bus, dest, "Konsole — ~", self);
     ASSERT_TRUE(eventually([&] { return query_active_window(probe, 120).hasData; },
                            std::chrono::seconds(10)));

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 Child open_terminal(const std::string& title) {
     const fs::path shell = fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "titled-shell";
     if (!fs::exists(shell)) {
-        std::ofstream(shell) << "#!/bin/sh\nprintf '\\033]0;%s\\007' \"$CORVEXA_TITLE\"\nexec sleep 1000\n";
+        std::ofstream(shell)
+            << "#!/bin/sh\nprintf '\\033]0;%s\\007' \"$CORVEXA_TITLE\"\nexec sleep 1000\n";
         fs::permissions(shell, fs::perms::owner_all);
     }
     return spawn({"weston-terminal", "--shell=" + shell.string()}, {"CORVEXA_TITLE=" + title});

@@ -18,9 +18,13 @@ using tracker::it::open_foot;
 using tracker::it::run;
 namespace fs = std::filesystem;
 
-int swaymsg(const std::string& command) { return run({"swaymsg", command}); }
+int swaymsg(const std::string& command) {
+    return run({"swaymsg", command});
+}
 
-ActiveWindowInfo snapshot(ForegroundProbe& probe) { return query_active_window(probe, 120); }
+ActiveWindowInfo snapshot(ForegroundProbe& probe) {
+    return query_active_window(probe, 120);
+}
 
 class SwaySession : public ::testing::Test {
   protected:
@@ -81,7 +85,7 @@ TEST_F(SwaySession, IdleGrowsWithoutInputAndStartsAgainAtInput) {
     Child term = open_foot("foot", "typing here");
     ASSERT_EQ(wait_for_title("typing here").title, "typing here");
     const std::vector<std::vector<std::string>> inputs = {
-        {"wtype", "a"},                                // a key through the virtual keyboard
+        {"wtype", "a"},                                        // a key through the virtual keyboard
         {"swaymsg", "seat", "-", "cursor", "move", "5", "5"},  // the pointer, by the compositor
     };
     for (const auto& input : inputs) {
@@ -102,8 +106,8 @@ TEST_F(SwaySession, IdleGrowsWithoutInputAndStartsAgainAtInput) {
 TEST_F(SwaySession, WhenTheCompositorEndsTheSnapshotIsEmpty) {
     Child term = open_foot("foot", "about to go");
     ASSERT_EQ(wait_for_title("about to go").title, "about to go");
-    ASSERT_TRUE(eventually([&] { return snapshot(*probe_).idleSeconds >= 2; },
-                           std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        eventually([&] { return snapshot(*probe_).idleSeconds >= 2; }, std::chrono::seconds(30)));
     // sway ends before it answers, so swaymsg reports a failure here.
     swaymsg("exit");
     // Both sockets close with it; the idle side learns it on its own thread.

@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "devtools.h"
-#include "support/poll.h"
 #include "program.h"
 #include "sni_watcher.h"
+#include "support/poll.h"
 #include "x11_probe.h"
 
 namespace corvexa::itest {

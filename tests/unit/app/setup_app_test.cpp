@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "fakes/fake_app.h"
 #include "app/app_hooks.h"
+#include "fakes/fake_app.h"
 #include "support/files.h"
 
 namespace corvexa {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "app/app_hooks.h"
 #include "fakes/fake_app.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_foreground_probe.h"
 #include "fakes/fake_time_zone.h"
-#include "app/app_hooks.h"
 #include "support/files.h"
 
 namespace corvexa {

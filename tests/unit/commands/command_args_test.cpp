@@ -1,13 +1,15 @@
 // The bridge's argument rules, as the page meets them: JSON text in, a value or the first
 // refusal out.
-#include <gtest/gtest.h>
-
 #include "commands/command_args.h"
+
+#include <gtest/gtest.h>
 
 namespace corvexa {
 namespace {
 
-shell::InvokePayload payload(const char* json) { return Json::parse(json); }
+shell::InvokePayload payload(const char* json) {
+    return Json::parse(json);
+}
 
 struct Case {
     const char* args;
@@ -42,40 +44,61 @@ std::string decode(const shell::InvokePayload& p, const std::string& type) {
 TEST(CommandArgs, DecodesEachTypeByItsRules) {
     const Case cases[] = {
         {R"({"k":"a"})", "text", R"("a")"},
-        {R"({"k":null})", "text", "!invalid argument k for command cmd: expected a string, found null"},
-        {R"({"k":1})", "text", "!invalid argument k for command cmd: expected a string, found integer 1"},
+        {R"({"k":null})", "text",
+         "!invalid argument k for command cmd: expected a string, found null"},
+        {R"({"k":1})", "text",
+         "!invalid argument k for command cmd: expected a string, found integer 1"},
         {R"({})", "text", "!command cmd is missing the required argument k"},
         {R"({"k":true})", "bool", "true"},
-        {R"({"k":"true"})", "bool", R"(!invalid argument k for command cmd: expected a boolean, found string "true")"},
-        {R"({"k":0})", "bool", "!invalid argument k for command cmd: expected a boolean, found integer 0"},
+        {R"({"k":"true"})", "bool",
+         R"(!invalid argument k for command cmd: expected a boolean, found string "true")"},
+        {R"({"k":0})", "bool",
+         "!invalid argument k for command cmd: expected a boolean, found integer 0"},
         {R"({"k":110.4})", "number", "110.4"},
         {R"({"k":-5})", "number", "-5.0"},
         {R"({"k":7})", "number", "7.0"},
-        {R"({"k":"7"})", "number", R"(!invalid argument k for command cmd: expected a number, found string "7")"},
+        {R"({"k":"7"})", "number",
+         R"(!invalid argument k for command cmd: expected a number, found string "7")"},
         {R"({"k":0})", "u64", "0"},
         {R"({"k":18446744073709551615})", "u64", "18446744073709551615"},
-        {R"({"k":-1})", "u64", "!invalid argument k for command cmd: -1 is out of range for an unsigned 64-bit integer"},
-        {R"({"k":5.0})", "u64", "!invalid argument k for command cmd: expected an unsigned 64-bit integer, found floating-point number 5.0"},
-        {R"({"k":1e3})", "u64", "!invalid argument k for command cmd: expected an unsigned 64-bit integer, found floating-point number 1000.0"},
+        {R"({"k":-1})", "u64",
+         "!invalid argument k for command cmd: -1 is out of range for an unsigned 64-bit integer"},
+        {R"({"k":5.0})", "u64",
+         "!invalid argument k for command cmd: expected an unsigned 64-bit integer, found "
+         "floating-point number 5.0"},
+        {R"({"k":1e3})", "u64",
+         "!invalid argument k for command cmd: expected an unsigned 64-bit integer, found "
+         "floating-point number 1000.0"},
         {R"({"k":255})", "u8", "255"},
-        {R"({"k":256})", "u8", "!invalid argument k for command cmd: 256 is out of range for an unsigned 8-bit integer"},
-        {R"({"k":-1})", "u8", "!invalid argument k for command cmd: -1 is out of range for an unsigned 8-bit integer"},
-        {R"({"k":50.5})", "u8", "!invalid argument k for command cmd: expected an unsigned 8-bit integer, found floating-point number 50.5"},
-        {R"({"k":50.0})", "u8", "!invalid argument k for command cmd: expected an unsigned 8-bit integer, found floating-point number 50.0"},
+        {R"({"k":256})", "u8",
+         "!invalid argument k for command cmd: 256 is out of range for an unsigned 8-bit integer"},
+        {R"({"k":-1})", "u8",
+         "!invalid argument k for command cmd: -1 is out of range for an unsigned 8-bit integer"},
+        {R"({"k":50.5})", "u8",
+         "!invalid argument k for command cmd: expected an unsigned 8-bit integer, found "
+         "floating-point number 50.5"},
+        {R"({"k":50.0})", "u8",
+         "!invalid argument k for command cmd: expected an unsigned 8-bit integer, found "
+         "floating-point number 50.0"},
         // The reader keeps "-0" as the signed integer 0; the refusal names it as sent, not as 0.
-        {R"({"k":-0})", "u8", "!invalid argument k for command cmd: -0 is out of range for an unsigned 8-bit integer"},
-        {R"({"k":-0})", "opt_u64", "!invalid argument k for command cmd: -0 is out of range for an unsigned 64-bit integer"},
+        {R"({"k":-0})", "u8",
+         "!invalid argument k for command cmd: -0 is out of range for an unsigned 8-bit integer"},
+        {R"({"k":-0})", "opt_u64",
+         "!invalid argument k for command cmd: -0 is out of range for an unsigned 64-bit integer"},
         {R"({"k":null})", "any", "null"},
         {R"({"k":{"b":[1,2]}})", "any", R"({"b":[1,2]})"},
         {R"({})", "any", "!command cmd is missing the required argument k"},
         {R"({})", "opt_bool", "none"},
         {R"({"k":null})", "opt_bool", "none"},
         {R"({"k":true})", "opt_bool", "true"},
-        {R"({"k":"x"})", "opt_bool", R"(!invalid argument k for command cmd: expected a boolean, found string "x")"},
+        {R"({"k":"x"})", "opt_bool",
+         R"(!invalid argument k for command cmd: expected a boolean, found string "x")"},
         {R"({"k":null})", "opt_u64", "none"},
         {R"({"k":0})", "opt_u64", "0"},
-        {R"({"k":-3})", "opt_u64", "!invalid argument k for command cmd: -3 is out of range for an unsigned 64-bit integer"},
-        {R"({"k":"80"})", "opt_number", R"(!invalid argument k for command cmd: expected a number, found string "80")"},
+        {R"({"k":-3})", "opt_u64",
+         "!invalid argument k for command cmd: -3 is out of range for an unsigned 64-bit integer"},
+        {R"({"k":"80"})", "opt_number",
+         R"(!invalid argument k for command cmd: expected a number, found string "80")"},
         {R"({"k":80})", "opt_number", "80.0"},
         {R"({"k":"a.csv"})", "opt_text", R"("a.csv")"},
         {R"([1,2])", "opt_text", "none"},

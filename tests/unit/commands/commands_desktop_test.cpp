@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "fakes/fake_app.h"
-#include "fakes/fake_desktop.h"
 #include "commands/command_args.h"
 #include "commands/command_table.h"
+#include "fakes/fake_app.h"
+#include "fakes/fake_desktop.h"
 #include "support/command_call.h"
 #include "support/files.h"
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "fakes/fake_app.h"
 #include "commands/command_args.h"
+#include "fakes/fake_app.h"
 #include "support/command_call.h"
 #include "support/files.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fakes/fake_app.h"
 #include "commands/command_table.h"
+#include "fakes/fake_app.h"
 #include "support/command_call.h"
 
 namespace corvexa {

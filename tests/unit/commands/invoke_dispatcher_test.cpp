@@ -1,19 +1,19 @@
 // Dispatch: exact names only, the first failing argument ends the call before the body runs,
 // tasks answer after the dispatch call has returned.
+#include "commands/invoke_dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 
-#include "commands/invoke_dispatcher.h"
-
 namespace corvexa {
 namespace {
 
 // The dispatcher only passes the handle on; these bodies never touch it.
 class NullApp : public shell::AppHandle {
-public:
+  public:
     std::shared_ptr<shell::Window> get_window(const std::string&) override { return nullptr; }
     Result<void> emit(const std::string&, std::string) override { return {}; }
     shell::StateRegistry& state() override { return state_; }
@@ -22,12 +22,12 @@ public:
     void on_exit(std::function<void()>) override {}
     [[noreturn]] void exit(int) override { std::abort(); }
 
-private:
+  private:
     shell::StateRegistry state_;
 };
 
 class RecordingResponder : public shell::Responder {
-public:
+  public:
     void resolve(std::string json) override { finish("ok " + json); }
     void reject(std::string text) override { finish("err " + text); }
     std::string wait() {
@@ -40,7 +40,7 @@ public:
         return answers_;
     }
 
-private:
+  private:
     void finish(std::string a) {
         std::lock_guard lock(mu_);
         answer_ = std::move(a);
@@ -100,9 +100,13 @@ TEST_F(DispatchTest, TheFirstFailingArgumentEndsTheCall) {
     // Both are wrong; only the first (in decoding order) is reported, and the body never runs.
     auto r = call("two_args", R"({"first":1,"second":"x"})", &handled);
     EXPECT_TRUE(handled);
-    EXPECT_EQ(r->wait(), "err invalid argument first for command two_args: expected a string, found integer 1");
+    EXPECT_EQ(
+        r->wait(),
+        "err invalid argument first for command two_args: expected a string, found integer 1");
     r = call("two_args", R"({"first":"a","second":300})", &handled);
-    EXPECT_EQ(r->wait(), "err invalid argument second for command two_args: 300 is out of range for an unsigned 8-bit integer");
+    EXPECT_EQ(r->wait(),
+              "err invalid argument second for command two_args: 300 is out of range for an "
+              "unsigned 8-bit integer");
     EXPECT_EQ(body_runs, 0);
     r = call("two_args", R"({"second":7,"first":"a","extra":true})", &handled);
     EXPECT_EQ(r->wait(), R"(ok "a7")");
@@ -121,7 +125,9 @@ TEST_F(DispatchTest, TasksDecodeAndAnswerAfterTheDispatchCallReturned) {
     EXPECT_TRUE(handled);
     EXPECT_EQ(r->answers(), 0);  // the task waits; the dispatch call did not
     task_may_finish = true;
-    EXPECT_EQ(r->wait(), "err invalid argument positionMs for command seek_like: -1 is out of range for an unsigned 64-bit integer");
+    EXPECT_EQ(r->wait(),
+              "err invalid argument positionMs for command seek_like: -1 is out of range for an "
+              "unsigned 64-bit integer");
     r = call("seek_like", R"({"positionMs":5000})", &handled);
     EXPECT_EQ(r->wait(), "ok 5000");
 }

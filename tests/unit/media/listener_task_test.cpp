@@ -1,3 +1,5 @@
+#include "media/listener_task.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include "fakes/fake_app.h"
 #include "fakes/fake_audio_sessions.h"
 #include "fakes/fake_media_sessions.h"
-#include "media/listener_task.h"
 #include "media/media_info.h"
 #include "media/media_memory.h"
 

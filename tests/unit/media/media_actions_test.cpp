@@ -1,9 +1,10 @@
+#include "media/media_actions.h"
+
 #include <gtest/gtest.h>
 
 #include "fakes/fake_app.h"
 #include "fakes/fake_audio_sessions.h"
 #include "fakes/fake_media_sessions.h"
-#include "media/media_actions.h"
 #include "media/media_memory.h"
 
 using namespace corvexa;

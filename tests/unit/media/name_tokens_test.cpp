@@ -81,4 +81,3 @@ TEST(TakeCoTaskWideString, StrictDecoding) {
     EXPECT_EQ(take_co_task_wide_string(lone_low), "");
     EXPECT_EQ(take_co_task_wide_string(high_at_end), "");
 }
-

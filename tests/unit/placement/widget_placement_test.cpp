@@ -1,3 +1,5 @@
+#include "placement/widget_placement.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <memory>
 
 #include "fakes/fake_app.h"
-#include "placement/widget_placement.h"
 
 namespace corvexa {
 namespace {

@@ -265,7 +265,7 @@ TEST_F(CsvExport, ReplacesWhatLiesAtTheNameAndNeverWritesThroughIt) {
     ::umask(mask);
     auto r = storage_export_csv("x", std::string("mode.csv"));
     ASSERT_TRUE(r) << r.error();
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat(r->c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
 }

@@ -49,8 +49,8 @@ TEST_F(StorageTest, FolderFollowsTheEnvironment) {
     } cases[] = {
         // Which root counts is the data folder's rule; the storage adds its folder and its
         // own fallback.
-        {"under the data root", (tmp_ / "a").string(), (tmp_ / "x").string(),
-         (tmp_ / "h").string(), tmp_ / "a" / "Corvexa"},
+        {"under the data root", (tmp_ / "a").string(), (tmp_ / "x").string(), (tmp_ / "h").string(),
+         tmp_ / "a" / "Corvexa"},
         {"nothing usable: the current directory", std::nullopt, std::nullopt, std::nullopt,
          tmp_ / ".corvexa_data"},
     };
@@ -67,7 +67,7 @@ TEST_F(StorageTest, FolderFollowsTheEnvironment) {
 
 TEST_F(StorageTest, FolderIsCreatedPrivate) {
     const fs::path dir = storage_dir();
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }

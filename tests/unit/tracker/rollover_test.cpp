@@ -185,14 +185,15 @@ TEST(Rollover, AClockSetBackAcrossMidnightAndCorrectedKeepsBothDaysTotals) {
         rig.at(utc(2024, 5, 15, 0, 10));
         const std::string history = "[[\"2024-05-14\",7000,4]]";
         write_text(rig.path,
-                   counting ? store_text("\"date\":\"2024-05-15\",\"accumulatedSeconds\":5000,"
-                                         "\"sessionCount\":1,\"isRunning\":true,\"isPaused\":false,"
-                                         "\"currentSessionStartedAt\":" +
-                                             std::to_string(utc(2024, 5, 15, 0, 10)),
-                                         history)
-                            : store_text("\"date\":\"2024-05-15\",\"accumulatedSeconds\":5000,"
-                                         "\"sessionCount\":1,\"isRunning\":false,\"isPaused\":false",
-                                         history));
+                   counting
+                       ? store_text("\"date\":\"2024-05-15\",\"accumulatedSeconds\":5000,"
+                                    "\"sessionCount\":1,\"isRunning\":true,\"isPaused\":false,"
+                                    "\"currentSessionStartedAt\":" +
+                                        std::to_string(utc(2024, 5, 15, 0, 10)),
+                                    history)
+                       : store_text("\"date\":\"2024-05-15\",\"accumulatedSeconds\":5000,"
+                                    "\"sessionCount\":1,\"isRunning\":false,\"isPaused\":false",
+                                    history));
         auto& t = rig.make();
         rig.front("code", "x");
         // Booted with a clock that reads the 14th, then counting on for a minute.

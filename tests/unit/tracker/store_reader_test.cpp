@@ -82,7 +82,8 @@ TEST(StoreReader, AcceptedForms) {
 TEST(StoreReader, BytesThatAreNotUtf8ReadAsReplacementCharacters) {
     const std::string fffd = "\xEF\xBF\xBD";
     auto r = parse_tracker_store(
-        "{\"state\":{" + kRequired + ",\"currentApp\":\"caf\xE9term\",\"x\":\"\xC3\x28\"},"
+        "{\"state\":{" + kRequired +
+        ",\"currentApp\":\"caf\xE9term\",\"x\":\"\xC3\x28\"},"
         "\"history\":[{\"date\":\"2024-05-12\",\"seconds\":3600,\"sessions\":2}]}");
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->state.currentApp, "caf" + fffd + "term");

@@ -32,7 +32,7 @@ TEST(TrackerStartUp, NoFileGivesTodaysDefaultStoreOnDisk) {
     TrackerRig rig;
     rig.make();
     EXPECT_EQ(rig.stored(), (TrackerStore{TrackerState::fresh("2024-05-14"), {}}));
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat(rig.path.parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the data folder holds window titles";
     ASSERT_EQ(::stat(rig.path.c_str(), &st), 0);

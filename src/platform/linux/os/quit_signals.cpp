@@ -41,13 +41,13 @@ void watch_quit_signals(std::function<void(int)> on_signal) {
             while (n < 0 && errno == EINTR);
             if (n != 1) return;
             // A second signal ends the process the ordinary way, should the quit hang.
-            struct sigaction dfl {};
+            struct sigaction dfl{};
             dfl.sa_handler = SIG_DFL;
             sigemptyset(&dfl.sa_mask);
             for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &dfl, nullptr);
             on_signal(b);
         }).detach();
-        struct sigaction sa {};
+        struct sigaction sa{};
         sa.sa_handler = on_quit_signal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;

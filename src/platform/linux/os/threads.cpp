@@ -27,9 +27,9 @@ Result<void> run_on_thread_with_stack(std::string_view name, std::size_t stack_b
     int rc = pthread_create(&thread, &attr, run_body, const_cast<std::function<void()>*>(&body));
     pthread_attr_destroy(&attr);
     if (rc != 0)
-        return make_error("unable to create thread with " +
-                          std::to_string(stack_bytes / (1024u * 1024u)) + "MiB stack: " +
-                          std::strerror(rc) + " (os error " + std::to_string(rc) + ")");
+        return make_error(
+            "unable to create thread with " + std::to_string(stack_bytes / (1024u * 1024u)) +
+            "MiB stack: " + std::strerror(rc) + " (os error " + std::to_string(rc) + ")");
     pthread_setname_np(thread, std::string(name.substr(0, 15)).c_str());
     pthread_join(thread, nullptr);
     return {};

@@ -1,11 +1,12 @@
 // The asset lookup and the serving rule, over a table built here the way the generator does.
+#include "context/assets/asset_table.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "context/assets/asset_table.h"
 #include "support/asset_table_builder.h"
 
 namespace corvexa::assets {
@@ -76,7 +77,8 @@ TEST(ServeAsset, TriesThePathThenHtmlThenIndexThenThePage) {
     EXPECT_EQ(js->content_type, "text/javascript; charset=utf-8");
     EXPECT_EQ(serve_asset(t.table, "/gallery")->content_type, "text/html; charset=utf-8");
     EXPECT_EQ(serve_asset(t.table, "/icon.png")->content_type, "image/png");
-    EXPECT_EQ(serve_asset(t.table, "/assets/index-abc.css")->content_type, "text/css; charset=utf-8");
+    EXPECT_EQ(serve_asset(t.table, "/assets/index-abc.css")->content_type,
+              "text/css; charset=utf-8");
 }
 
 TEST(ServeAsset, AStreamThatDoesNotUnpackCountsAsMissing) {

@@ -50,9 +50,7 @@ TEST(PlayerCopies, AnAnswerLandsOnlyWhereNothingNewerWasHeardSinceItWasAsked) {
         // The change is newer than the answer's properties; the position it did not move is
         // still the answer's.
         {"a change that does not move the position",
-         [](PlayerCopies& c) {
-             c.on_changed(kOwner, {{"CanGoNext", dbus::Variant(true)}}, false);
-         },
+         [](PlayerCopies& c) { c.on_changed(kOwner, {{"CanGoNext", dbus::Variant(true)}}, false); },
          true, true, 20'000'000},
         {"a seek", [](PlayerCopies& c) { c.on_seeked(kOwner, 30'000'000); }, true, true,
          30'000'000},

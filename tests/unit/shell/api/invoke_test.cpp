@@ -1,10 +1,10 @@
 // The argument text of a page call as the bridge reads it, before the command's decoder: text
 // that is not JSON, or that nests deeper than a thread's stack can copy, is refused whole.
+#include "shell/api/invoke.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "shell/api/invoke.h"
 
 namespace corvexa {
 namespace {

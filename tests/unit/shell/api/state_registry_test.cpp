@@ -1,8 +1,8 @@
+#include "shell/api/state_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "shell/api/state_registry.h"
 
 namespace corvexa::shell {
 namespace {

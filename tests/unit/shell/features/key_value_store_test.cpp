@@ -29,7 +29,7 @@ TEST_F(StoreTest, AMissingFileIsAnEmptyStoreAndTheFirstSaveCreatesIt) {
     ASSERT_TRUE(stores.save(*rid));
     EXPECT_EQ(read_json("notifications.json"), (Json{{"dnd", true}}));
     // The folder and file are the user's alone; no temporary file is left beside it.
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(stat((folder / "notifications.json").c_str(), &st), 0);

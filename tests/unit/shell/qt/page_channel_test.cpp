@@ -25,8 +25,9 @@ TEST(PageChannel, EventsFromTheUiThreadDoNotOvertakeEarlierOnes) {
     ShellFeatures features(context::PermissionGrant{});
     PageChannel channel(nullptr, features, std::make_shared<fakes::FakeApp>());
     std::vector<std::string> seen;
-    QObject::connect(channel.bridge(), &Bridge::eventFired,
-                     [&](const QString& name, const QString&) { seen.push_back(name.toStdString()); });
+    QObject::connect(
+        channel.bridge(), &Bridge::eventFired,
+        [&](const QString& name, const QString&) { seen.push_back(name.toStdString()); });
 
     std::thread([&] { channel.emit_event("tracker://tick", "{\"n\":1}"); }).join();
     channel.emit_event("tracker://reset", "{}");

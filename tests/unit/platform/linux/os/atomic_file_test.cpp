@@ -90,7 +90,7 @@ TEST_F(AtomicFileTest, WriteCreatesPrivateFilesAndTruncates) {
     ASSERT_TRUE(write_file_contents(p, std::string(1000, 'a')));
     ASSERT_TRUE(write_file_contents(p, "short"));
     EXPECT_EQ(read_text(p), "short");
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -123,7 +123,7 @@ TEST_F(AtomicFileTest, TheTemporaryFileIsCreatedNewWhateverLiesAtItsName) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry)));
         EXPECT_EQ(fs::hard_link_count(entry), 1u);
         EXPECT_EQ(read_text(entry), "new");
-        struct stat st {};
+        struct stat st{};
         ASSERT_EQ(::stat(entry.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         fs::remove(entry);

@@ -12,7 +12,10 @@ beforeAll(() => preloadViews());
 
 beforeEach(() => {
   freshPage();
-  vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new Error('offline'))));
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => Promise.reject(new Error('offline'))),
+  );
   window.history.replaceState(null, '', '/');
 });
 afterEach(() => {
@@ -44,18 +47,29 @@ async function settle() {
 it.each([
   ['the store file', false],
   ['its local-storage mirror', true],
-])('a null notification in %s leaves the tab bar and the list working', async (_name, fromMirror) => {
-  const kept = { id: 'n-1', source: 'Corvexa', title: 'Уцелевшая', body: 'текст', createdAt: Date.now(), level: 'info', read: false };
-  if (fromMirror) {
-    fake.storeFails = true;
-    localStorage.setItem('corvex_notifications_v3', JSON.stringify([null, kept]));
-  } else fake.file('notifications.json').set('notifications', [null, kept]);
-  const r = render(<App />);
-  await settle();
-  // The render test asserts on what is drawn: a render that throws draws nothing.
-  const bell = r.getByTitle('Уведомления');
-  await act(async () => bell.click());
-  expect(r.container.textContent).toContain('Уцелевшая');
-  await act(async () => r.getByTitle('Погода').click());
-  expect(r.container.textContent).toContain('📍 Москва');
-});
+])(
+  'a null notification in %s leaves the tab bar and the list working',
+  async (_name, fromMirror) => {
+    const kept = {
+      id: 'n-1',
+      source: 'Corvexa',
+      title: 'Уцелевшая',
+      body: 'текст',
+      createdAt: Date.now(),
+      level: 'info',
+      read: false,
+    };
+    if (fromMirror) {
+      fake.storeFails = true;
+      localStorage.setItem('corvex_notifications_v3', JSON.stringify([null, kept]));
+    } else fake.file('notifications.json').set('notifications', [null, kept]);
+    const r = render(<App />);
+    await settle();
+    // The render test asserts on what is drawn: a render that throws draws nothing.
+    const bell = r.getByTitle('Уведомления');
+    await act(async () => bell.click());
+    expect(r.container.textContent).toContain('Уцелевшая');
+    await act(async () => r.getByTitle('Погода').click());
+    expect(r.container.textContent).toContain('📍 Москва');
+  },
+);

@@ -5,13 +5,22 @@ import { createEmptyStats } from './lib/dailyStats';
 import { resetDayStats, toggleTrackingPaused, useDayStore } from './stores/useDayStore';
 import { useFocusTimerStore, type FocusTimerState } from './stores/useFocusTimerStore';
 import { useNotificationStore } from './stores/useNotificationStore';
-import { addToShelfCopy, launchShelfItem, removeFromShelfCopy, useShelfStore } from './stores/useShelfStore';
+import {
+  addToShelfCopy,
+  launchShelfItem,
+  removeFromShelfCopy,
+  useShelfStore,
+} from './stores/useShelfStore';
 import { useSideStore } from './stores/useSideStore';
 import { fake } from './test/fakeShell';
 import { NOW, TODAY, freshPage, trackerState } from './test/fixtures';
 import type { DailyStats, WidgetShellProps } from './types';
 
-const shell = vi.hoisted(() => ({ props: null as WidgetShellProps | null, beeps: 0, drawnSeconds: -1 }));
+const shell = vi.hoisted(() => ({
+  props: null as WidgetShellProps | null,
+  beeps: 0,
+  drawnSeconds: -1,
+}));
 
 vi.mock('./lib/shell', async () => (await import('./test/fakeShell')).shellModule);
 vi.mock('./lib/beep', () => ({ playBeep: () => void shell.beeps++ }));
@@ -53,13 +62,23 @@ const statsSaves = () => fake.callsOf('storage_save').filter((c) => c.args.key =
 const entries = () => useNotificationStore.getState().notifications;
 
 function saveLocalStats(over: Partial<DailyStats>) {
-  localStorage.setItem('brindlecove_saved_stats', JSON.stringify({ ...createEmptyStats(TODAY), ...over }));
+  localStorage.setItem(
+    'brindlecove_saved_stats',
+    JSON.stringify({ ...createEmptyStats(TODAY), ...over }),
+  );
 }
 
 /** Every poll reports this foreground window. */
 function foreground(appName: string, title: string, isIdle: boolean | 'absent' = false) {
   const idle = isIdle === 'absent' ? {} : { isIdle };
-  fake.on('get_current_active_window', () => ({ title, appName, pid: 1, hasData: true, idleSeconds: 0, ...idle }));
+  fake.on('get_current_active_window', () => ({
+    title,
+    appName,
+    pid: 1,
+    hasData: true,
+    idleSeconds: 0,
+    ...idle,
+  }));
 }
 
 beforeEach(() => {
@@ -68,7 +87,10 @@ beforeEach(() => {
   shell.beeps = 0;
   vi.useFakeTimers();
   vi.setSystemTime(NOW);
-  vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new Error('offline'))));
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => Promise.reject(new Error('offline'))),
+  );
   window.history.replaceState(null, '', '/');
   fake.on('tracker_start', () => trackerState());
 });
@@ -88,10 +110,16 @@ describe('start-up', () => {
     expect(localStorage.getItem('brindlecove_tab')).toBe('home');
     expect(localStorage.getItem('brindlecove_shelf')).toBe('[]');
     expect(localStorage.getItem('brindlecove_dnd')).toBe('false');
-    expect(JSON.parse(localStorage.getItem('brindlecove_reminders')!).map((r: any) => r.id)).toEqual(['rem-1', 'rem-2', 'rem-3']);
-    expect(JSON.parse(localStorage.getItem('brindlecove_automations')!).map((r: any) => r.id)).toEqual(['auto-1', 'auto-2', 'auto-3']);
+    expect(
+      JSON.parse(localStorage.getItem('brindlecove_reminders')!).map((r: any) => r.id),
+    ).toEqual(['rem-1', 'rem-2', 'rem-3']);
+    expect(
+      JSON.parse(localStorage.getItem('brindlecove_automations')!).map((r: any) => r.id),
+    ).toEqual(['auto-1', 'auto-2', 'auto-3']);
     expect(JSON.parse(localStorage.getItem('brindlecove_ai_config')!).apiKey).toMatch(/^sk-\*+$/);
-    expect(fake.callsOf('storage_load')).toEqual([{ command: 'storage_load', args: { key: 'stats' } }]);
+    expect(fake.callsOf('storage_load')).toEqual([
+      { command: 'storage_load', args: { key: 'stats' } },
+    ]);
     // The root follows the volume itself, apart from the player tab's own copy.
     expect(fake.callsOf('get_volume')).toHaveLength(1);
     expect(fake.listening('media://volume')).toBe(1);
@@ -139,14 +167,27 @@ describe('start-up', () => {
 
 describe('merge with the tracker', () => {
   it('leaves the restored day alone until the tracker itself answers', async () => {
-    const apps = [{ id: 'app-1', name: 'Code', exeName: 'Code.exe', category: 'work', source: 'ai', timeSeconds: 200 }];
+    const apps = [
+      {
+        id: 'app-1',
+        name: 'Code',
+        exeName: 'Code.exe',
+        category: 'work',
+        source: 'ai',
+        timeSeconds: 200,
+      },
+    ];
     saveLocalStats({ activeTimeSeconds: 200, workSec: 200, topApps: apps as any });
     fake.on('tracker_start', () => null);
     await mountApp();
     expect(stats()).toMatchObject({ activeTimeSeconds: 200, workSec: 200 });
-    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(200);
+    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(
+      200,
+    );
 
-    await act(async () => fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 50, gameSeconds: 50 })));
+    await act(async () =>
+      fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 50, gameSeconds: 50 })),
+    );
     expect(stats()).toMatchObject({ activeTimeSeconds: 200, workSec: 200, gameSec: 50 });
 
     await act(async () => fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 0 })));
@@ -164,9 +205,17 @@ describe('merge with the tracker', () => {
     saveLocalStats({ activeTimeSeconds: 200, workSec: 200 });
     await mountApp();
     await act(async () =>
-      fake.emit('tracker://tick', trackerState({ date: '2026-03-06', accumulatedSeconds: 4, chatSeconds: 4 })),
+      fake.emit(
+        'tracker://tick',
+        trackerState({ date: '2026-03-06', accumulatedSeconds: 4, chatSeconds: 4 }),
+      ),
     );
-    expect(stats()).toMatchObject({ date: '2026-03-06', activeTimeSeconds: 4, chatSec: 4, topApps: [] });
+    expect(stats()).toMatchObject({
+      date: '2026-03-06',
+      activeTimeSeconds: 4,
+      chatSec: 4,
+      topApps: [],
+    });
   });
 });
 
@@ -203,8 +252,14 @@ describe('foreground and accounting', () => {
     await advance(3_000);
     expect(stats().activeTimeSeconds).toBe(before + 3);
     expect(stats().workSec).toBe(stats().activeTimeSeconds);
-    expect(stats().topApps[0]).toMatchObject({ name: 'Code', exeName: 'Code.exe', category: 'work' });
-    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(stats().activeTimeSeconds);
+    expect(stats().topApps[0]).toMatchObject({
+      name: 'Code',
+      exeName: 'Code.exe',
+      category: 'work',
+    });
+    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(
+      stats().activeTimeSeconds,
+    );
   });
 
   it('counts nothing while idle, while paused here, or without an application; the focus timer runs on', async () => {
@@ -226,22 +281,44 @@ describe('foreground and accounting', () => {
     expect(stats().activeTimeSeconds).toBeGreaterThan(0);
   });
 
-  const badApps = [{ id: 'app-1', name: 5, exeName: 'x', timeSeconds: 3 }, null, { id: 'app-2', name: 'Code', exeName: 'Code.exe', category: 'work', source: 'ai', timeSeconds: 40 }];
+  const badApps = [
+    { id: 'app-1', name: 5, exeName: 'x', timeSeconds: 3 },
+    null,
+    {
+      id: 'app-2',
+      name: 'Code',
+      exeName: 'Code.exe',
+      category: 'work',
+      source: 'ai',
+      timeSeconds: 40,
+    },
+  ];
   it.each([
     ['local storage', () => saveLocalStats({ activeTimeSeconds: 40, topApps: badApps as any })],
-    ['the stats entry', () => fake.on('storage_load', () => ({ ...createEmptyStats(TODAY), activeTimeSeconds: 40, topApps: badApps }))],
-  ])('a stored application without a name text (from %s) is dropped; time and the focus timer go on', async (_name, store) => {
-    store();
-    foreground('Code.exe', 'main.ts');
-    await mountApp();
-    act(() => timer().toggle());
-    await advance(1_500);
-    const before = stats().topApps[0].timeSeconds;
-    await advance(3_000);
-    expect(stats().topApps.map((a) => a.name)).toEqual(['Code']);
-    expect(stats().topApps[0].timeSeconds).toBe(before + 3);
-    expect(timer().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 4);
-  });
+    [
+      'the stats entry',
+      () =>
+        fake.on('storage_load', () => ({
+          ...createEmptyStats(TODAY),
+          activeTimeSeconds: 40,
+          topApps: badApps,
+        })),
+    ],
+  ])(
+    'a stored application without a name text (from %s) is dropped; time and the focus timer go on',
+    async (_name, store) => {
+      store();
+      foreground('Code.exe', 'main.ts');
+      await mountApp();
+      act(() => timer().toggle());
+      await advance(1_500);
+      const before = stats().topApps[0].timeSeconds;
+      await advance(3_000);
+      expect(stats().topApps.map((a) => a.name)).toEqual(['Code']);
+      expect(stats().topApps[0].timeSeconds).toBe(before + 3);
+      expect(timer().activeTimerSeconds).toBe(FOCUS_DEFAULT_SECONDS - 4);
+    },
+  );
 
   it('a poll answer without isIdle leaves the idle flag as it was', async () => {
     foreground('Code.exe', 'x', true);
@@ -254,7 +331,9 @@ describe('foreground and accounting', () => {
 
   it('the tracker record names the foreground application too', async () => {
     await mountApp();
-    await act(async () => fake.emit('tracker://tick', trackerState({ currentApp: 'steam.exe', currentTitle: '' })));
+    await act(async () =>
+      fake.emit('tracker://tick', trackerState({ currentApp: 'steam.exe', currentTitle: '' })),
+    );
     expect(useDayStore.getState().activeWindowTitle).toBe('steam.exe — steam.exe');
     await advance(1_000);
     expect(stats().gameSec).toBe(1);
@@ -273,7 +352,9 @@ describe('saving the day', () => {
       await flush();
     });
     const tickAt = async (sec: number) => {
-      await act(async () => fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 100 + sec })));
+      await act(async () =>
+        fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 100 + sec })),
+      );
     };
     await tickAt(0);
     await advance(5_000);
@@ -282,7 +363,9 @@ describe('saving the day', () => {
     await tickAt(15);
     await advance(1_000);
     await tickAt(16);
-    expect(statsSaves().map((c) => (c.args.value as DailyStats).activeTimeSeconds)).toEqual([100, 115]);
+    expect(statsSaves().map((c) => (c.args.value as DailyStats).activeTimeSeconds)).toEqual([
+      100, 115,
+    ]);
   });
 
   it.each([
@@ -324,7 +407,10 @@ describe('focus timer', () => {
       read: false,
     });
     act(() => timer().toggle());
-    expect(timer()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: true });
+    expect(timer()).toMatchObject({
+      activeTimerSeconds: FOCUS_DEFAULT_SECONDS,
+      isTimerRunning: true,
+    });
   });
 
   it('under do-not-disturb ends without a beep, its entry born read', async () => {
@@ -393,23 +479,29 @@ describe('drawing', () => {
   it.each([
     ['with a second counted here', true, 51],
     ['with nothing counted here', false, 50],
-  ])("stores the tracker's merge with the page's next second, in one write: %s", async (_n, counting, seconds) => {
-    if (counting) foreground('Code.exe', 'main.ts');
-    await mountApp();
-    await advance(1_000);
-    const stored = () => JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds;
-    const before = stored();
-    await act(async () => {
-      fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 50 }));
-      await flush();
-    });
-    expect(stats().activeTimeSeconds).toBe(50);
-    expect(stored()).toBe(before);
-    const writes = vi.spyOn(localStorage, 'setItem');
-    await advance(1_000);
-    expect(writes.mock.calls.filter(([key]) => key === 'brindlecove_saved_stats')).toHaveLength(1);
-    expect(stored()).toBe(seconds);
-  });
+  ])(
+    "stores the tracker's merge with the page's next second, in one write: %s",
+    async (_n, counting, seconds) => {
+      if (counting) foreground('Code.exe', 'main.ts');
+      await mountApp();
+      await advance(1_000);
+      const stored = () =>
+        JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds;
+      const before = stored();
+      await act(async () => {
+        fake.emit('tracker://tick', trackerState({ accumulatedSeconds: 50 }));
+        await flush();
+      });
+      expect(stats().activeTimeSeconds).toBe(50);
+      expect(stored()).toBe(before);
+      const writes = vi.spyOn(localStorage, 'setItem');
+      await advance(1_000);
+      expect(writes.mock.calls.filter(([key]) => key === 'brindlecove_saved_stats')).toHaveLength(
+        1,
+      );
+      expect(stored()).toBe(seconds);
+    },
+  );
 
   it("stores a merge still waiting for the page's second when the page unloads", async () => {
     await mountApp();
@@ -426,7 +518,9 @@ describe('drawing', () => {
 describe('a hidden page', () => {
   it('does not draw the shell again while hidden, counts on, and draws the latest day when shown', async () => {
     let state = 'visible';
-    const spy = vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state as DocumentVisibilityState);
+    const spy = vi
+      .spyOn(document, 'visibilityState', 'get')
+      .mockImplementation(() => state as DocumentVisibilityState);
     foreground('Code.exe', 'main.ts');
     await mountApp();
     await advance(1_500);
@@ -438,7 +532,9 @@ describe('a hidden page', () => {
     await advance(3_000);
     expect(shell.drawnSeconds).toBe(drawn);
     expect(stats().activeTimeSeconds).toBe(drawn + 3);
-    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(drawn + 3);
+    expect(JSON.parse(localStorage.getItem('brindlecove_saved_stats')!).activeTimeSeconds).toBe(
+      drawn + 3,
+    );
     act(() => {
       state = 'visible';
       document.dispatchEvent(new Event('visibilitychange'));
@@ -449,7 +545,7 @@ describe('a hidden page', () => {
 });
 
 describe('statistics reset', () => {
-  it('waits for the tracker\'s reset before it resets the day', async () => {
+  it("waits for the tracker's reset before it resets the day", async () => {
     saveLocalStats({ activeTimeSeconds: 100 });
     fake.on('tracker_start', () => null);
     let answer!: (v: unknown) => void;
@@ -461,7 +557,9 @@ describe('statistics reset', () => {
     });
     expect(fake.callsOf('tracker_reset')).toHaveLength(1);
     expect(stats().activeTimeSeconds).toBe(100);
-    expect(statsSaves().filter((c) => (c.args.value as DailyStats).activeTimeSeconds === 0)).toEqual([]);
+    expect(
+      statsSaves().filter((c) => (c.args.value as DailyStats).activeTimeSeconds === 0),
+    ).toEqual([]);
     expect(fake.callsOf('show_system_notification')).toEqual([]);
     await act(async () => {
       answer(trackerState({ accumulatedSeconds: 0 }));
@@ -476,7 +574,12 @@ describe('statistics reset', () => {
     saveLocalStats({ activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 0, chatSec: 0 });
     fake.on('tracker_start', () => null);
     fake.on('tracker_reset', () => {
-      fake.emit('tracker://reset', { previousDate: TODAY, previousSeconds: 100, newDate: TODAY, formattedYesterday: '0ч 1м' });
+      fake.emit('tracker://reset', {
+        previousDate: TODAY,
+        previousSeconds: 100,
+        newDate: TODAY,
+        formattedYesterday: '0ч 1м',
+      });
       return trackerState({ accumulatedSeconds: 0 });
     });
     await mountApp();
@@ -489,12 +592,19 @@ describe('statistics reset', () => {
     });
 
     expect(stats()).toMatchObject({ activeTimeSeconds: 0, date: TODAY, topApps: [] });
-    expect(timer()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: false });
+    expect(timer()).toMatchObject({
+      activeTimerSeconds: FOCUS_DEFAULT_SECONDS,
+      isTimerRunning: false,
+    });
     for (const key of ['brindlecove_saved_stats', 'corvex_daily_stats_v3', 'brindlecove_stats']) {
       expect(JSON.parse(localStorage.getItem(key)!).activeTimeSeconds).toBe(0);
     }
     expect(last(statsSaves()).args.value).toMatchObject({ activeTimeSeconds: 0 });
-    expect(entries().map((n) => n.title).sort()).toEqual(['Новый день', 'Таймер активности сброшен']);
+    expect(
+      entries()
+        .map((n) => n.title)
+        .sort(),
+    ).toEqual(['Новый день', 'Таймер активности сброшен']);
     expect(entries().find((n) => n.source === 'timer')!.body).toBe(
       'Накоплено всего: 1 мин 40 сек\nРабота: 1 мин 10 сек • Игры: 0 сек • Серфинг: 30 сек • Связь: 0 сек',
     );
@@ -518,18 +628,32 @@ describe('handlers', () => {
     launchShelfItem(item);
     launchShelfItem({ ...item, path: '/usr/bin/gedit' });
     await act(flush);
-    expect(fake.callsOf('launch_item').map((c) => c.args)).toEqual([{ path: 'notepad' }, { path: '/usr/bin/gedit' }]);
+    expect(fake.callsOf('launch_item').map((c) => c.args)).toEqual([
+      { path: 'notepad' },
+      { path: '/usr/bin/gedit' },
+    ]);
   });
 
-  it('keeps its shelf copy under the shelf\'s own ids, so that a removal there removes the item here', async () => {
+  it("keeps its shelf copy under the shelf's own ids, so that a removal there removes the item here", async () => {
     await mountApp();
-    const item = { id: 'shelf-1-1', name: 'a', type: 'url' as const, path: 'https://a.example', icon: '', addedAt: 1 };
+    const item = {
+      id: 'shelf-1-1',
+      name: 'a',
+      type: 'url' as const,
+      path: 'https://a.example',
+      icon: '',
+      addedAt: 1,
+    };
     act(() => addToShelfCopy(item));
     act(() => addToShelfCopy({ ...item, id: 'shelf-1-2', name: 'b' }));
     // An id already in the copy (or none) gets one of its own.
     act(() => addToShelfCopy({ ...item, name: 'c' }));
     const copy = useShelfStore.getState().copy;
-    expect(copy.map((i) => [i.name, i.addedAt])).toEqual([['c', NOW.getTime()], ['b', NOW.getTime()], ['a', NOW.getTime()]]);
+    expect(copy.map((i) => [i.name, i.addedAt])).toEqual([
+      ['c', NOW.getTime()],
+      ['b', NOW.getTime()],
+      ['a', NOW.getTime()],
+    ]);
     expect(copy.slice(1).map((i) => i.id)).toEqual(['shelf-1-2', 'shelf-1-1']);
     expect(copy[0].id).toMatch(new RegExp(`^shelf-${NOW.getTime()}-\\d+$`));
     act(() => removeFromShelfCopy('shelf-1-1'));
@@ -550,17 +674,20 @@ describe('handlers', () => {
 describe('display mode', () => {
   // Its code, a chunk of its own, is here at hand from the start.
   beforeAll(() => preloadGallery());
-  it.each(['/gallery', '/?gallery', '/#gallery'])('%s shows the gallery; the return button goes to the widget', async (address) => {
-    window.history.replaceState(null, '', address);
-    foreground('Code.exe', 'x');
-    const r = await mountApp();
-    expect(r.queryByTestId('design-gallery')).not.toBeNull();
-    expect(r.queryByTestId('widget-shell')).toBeNull();
-    await advance(3_000);
-    fireEvent.click(r.getByText('← Вернуться в BrindleCove (Live)'));
-    await act(flush);
-    expect(window.location.pathname).toBe('/');
-    expect(r.queryByTestId('widget-shell')).not.toBeNull();
-    expect(stats().activeTimeSeconds).toBeGreaterThan(0);
-  });
+  it.each(['/gallery', '/?gallery', '/#gallery'])(
+    '%s shows the gallery; the return button goes to the widget',
+    async (address) => {
+      window.history.replaceState(null, '', address);
+      foreground('Code.exe', 'x');
+      const r = await mountApp();
+      expect(r.queryByTestId('design-gallery')).not.toBeNull();
+      expect(r.queryByTestId('widget-shell')).toBeNull();
+      await advance(3_000);
+      fireEvent.click(r.getByText('← Вернуться в BrindleCove (Live)'));
+      await act(flush);
+      expect(window.location.pathname).toBe('/');
+      expect(r.queryByTestId('widget-shell')).not.toBeNull();
+      expect(stats().activeTimeSeconds).toBeGreaterThan(0);
+    },
+  );
 });

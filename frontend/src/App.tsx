@@ -6,7 +6,16 @@ import { useTracker } from './hooks/useTracker';
 import { deferred } from './lib/deferred';
 import { readText, writeJson, writeText } from './lib/localStore';
 import { invoke } from './lib/shell';
-import { countSecond, hearForeground, hearTrackerRecord, linkTracker, loadDay, openDay, saveDayNow, storeDay } from './stores/useDayStore';
+import {
+  countSecond,
+  hearForeground,
+  hearTrackerRecord,
+  linkTracker,
+  loadDay,
+  openDay,
+  saveDayNow,
+  storeDay,
+} from './stores/useDayStore';
 import { beat, holdForBeat } from './stores/bindStore';
 import { resetFocusTimer, useFocusTimerStore } from './stores/useFocusTimerStore';
 import { retainMedia, useVolume } from './stores/useMediaStore';
@@ -24,12 +33,22 @@ export const TAB_KEY = 'brindlecove_tab';
 export const DND_KEY = 'brindlecove_dnd';
 
 /** Whether the page's address asks for the design gallery instead of the widget. */
-export function galleryRequested(location: { pathname: string; search: string; hash: string }): boolean {
-  return location.pathname.includes('/gallery') || location.search.includes('gallery') || location.hash.includes('gallery');
+export function galleryRequested(location: {
+  pathname: string;
+  search: string;
+  hash: string;
+}): boolean {
+  return (
+    location.pathname.includes('/gallery') ||
+    location.search.includes('gallery') ||
+    location.hash.includes('gallery')
+  );
 }
 
 // Only a page opened on the gallery's address fetches the gallery's code.
-const DesignGallery = deferred(() => import('./gallery/DesignGallery').then((m) => m.DesignGallery));
+const DesignGallery = deferred(() =>
+  import('./gallery/DesignGallery').then((m) => m.DesignGallery),
+);
 export const preloadGallery = DesignGallery.preload;
 
 // The views read their stores themselves; the shell is drawn again only for its own props.
@@ -37,7 +56,9 @@ const Shell = memo(WidgetShell);
 
 /** The root: starts the page's stores, timers and the tracker, and mounts the shell. */
 export function App() {
-  const [viewMode, setViewMode] = useState<'app' | 'gallery'>(() => (galleryRequested(window.location) ? 'gallery' : 'app'));
+  const [viewMode, setViewMode] = useState<'app' | 'gallery'>(() =>
+    galleryRequested(window.location) ? 'gallery' : 'app',
+  );
   // The page's day and focus timer start with the root component.
   useState(() => {
     openDay();
@@ -124,7 +145,16 @@ export function App() {
 
   if (viewMode === 'gallery') {
     return (
-      <div style={{ position: 'fixed', inset: 0, width: '100vw', height: '100vh', background: '#000000', overflow: 'auto' }}>
+      <div
+        style={{
+          position: 'fixed',
+          inset: 0,
+          width: '100vw',
+          height: '100vh',
+          background: '#000000',
+          overflow: 'auto',
+        }}
+      >
         <DesignGallery />
         <button
           type="button"
@@ -169,7 +199,12 @@ export function App() {
       }}
     >
       {/* The setter itself: one function for the page's life, so the memoised shell and tab bar keep it. */}
-      <Shell activeTab={activeTab} onTabChange={setActiveTab} isPinned={isPinned} onTogglePin={togglePin} />
+      <Shell
+        activeTab={activeTab}
+        onTabChange={setActiveTab}
+        isPinned={isPinned}
+        onTogglePin={togglePin}
+      />
     </div>
   );
 }

@@ -12,7 +12,13 @@ export interface CategorySheetProps {
   onToggleExclude?: (appId: string) => void;
 }
 
-export function CategorySheet({ app, isOpen, onClose, onSelectCategory, onToggleExclude }: CategorySheetProps) {
+export function CategorySheet({
+  app,
+  isOpen,
+  onClose,
+  onSelectCategory,
+  onToggleExclude,
+}: CategorySheetProps) {
   if (!isOpen || !app) return null;
   return (
     <div
@@ -45,17 +51,34 @@ export function CategorySheet({ app, isOpen, onClose, onSelectCategory, onToggle
       >
         <div style={{ display: 'flex', alignItems: 'flex-start', gap: 'var(--space-8)' }}>
           <div style={{ flex: 1, minWidth: 0 }}>
-            <div style={{ fontSize: 'var(--font-15)', fontWeight: 600, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+            <div
+              style={{
+                fontSize: 'var(--font-15)',
+                fontWeight: 600,
+                overflow: 'hidden',
+                textOverflow: 'ellipsis',
+                whiteSpace: 'nowrap',
+              }}
+            >
               {app.name}
             </div>
             <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-40)' }}>{app.exeName}</div>
           </div>
-          <GalleryButton variant="icon" title="Закрыть" aria-label="Закрыть" icon={<X size={16} />} onClick={() => onClose?.()} />
+          <GalleryButton
+            variant="icon"
+            title="Закрыть"
+            aria-label="Закрыть"
+            icon={<X size={16} />}
+            onClick={() => onClose?.()}
+          />
         </div>
         <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-60)' }}>
-          Источник категории:<span style={{ color: 'var(--fg)' }}>{app.source === 'ai' ? ' ИИ' : ' Вручную'}</span>
+          Источник категории:
+          <span style={{ color: 'var(--fg)' }}>{app.source === 'ai' ? ' ИИ' : ' Вручную'}</span>
         </div>
-        <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-60)' }}>Назначить категорию:</div>
+        <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-60)' }}>
+          Назначить категорию:
+        </div>
         <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-6)' }}>
           {CATEGORY_CHOICES.map((choice) => (
             <GalleryChip

@@ -5,8 +5,21 @@ import { ChatScreen, type ChatScreenProps } from './ChatScreen';
 import { CHAT_PROMPTS } from './samples';
 import type { GalleryChatMessage } from './types';
 
-const STREAMING: GalleryChatMessage = { id: 'm-9', role: 'assistant', content: 'Думаю', timestamp: '19:00', isStreaming: true };
-const FAILED: GalleryChatMessage = { id: 'err-1', role: 'assistant', content: '', timestamp: '19:05', error: true, errorMessage: 'Лимит' };
+const STREAMING: GalleryChatMessage = {
+  id: 'm-9',
+  role: 'assistant',
+  content: 'Думаю',
+  timestamp: '19:00',
+  isStreaming: true,
+};
+const FAILED: GalleryChatMessage = {
+  id: 'err-1',
+  role: 'assistant',
+  content: '',
+  timestamp: '19:05',
+  error: true,
+  errorMessage: 'Лимит',
+};
 
 function chat(over: Partial<ChatScreenProps> = {}) {
   const handlers = {
@@ -17,7 +30,15 @@ function chat(over: Partial<ChatScreenProps> = {}) {
     onOpenAISettings: vi.fn(),
     onToggleIncludeSummary: vi.fn(),
   };
-  const view = render(<ChatScreen messages={SAMPLE_CHAT} config={SAMPLE_AI_CONFIG} isConnected {...handlers} {...over} />);
+  const view = render(
+    <ChatScreen
+      messages={SAMPLE_CHAT}
+      config={SAMPLE_AI_CONFIG}
+      isConnected
+      {...handlers}
+      {...over}
+    />,
+  );
   const input = view.getByPlaceholderText('Спроси что угодно о своём дне…') as HTMLTextAreaElement;
   return { view, input, ...handlers };
 }
@@ -59,7 +80,9 @@ describe('sending', () => {
   });
 
   it('sends nothing while an answer streams; the round button stops it instead', () => {
-    const { view, input, onSendMessage, onStopStreaming } = chat({ messages: [...SAMPLE_CHAT, STREAMING] });
+    const { view, input, onSendMessage, onStopStreaming } = chat({
+      messages: [...SAMPLE_CHAT, STREAMING],
+    });
     expect(view.getByTestId('stream-cursor')).toBeTruthy();
     fireEvent.input(input, { target: { value: 'ещё' } });
     fireEvent.keyDown(input, { key: 'Enter' });
@@ -78,7 +101,7 @@ describe('sending', () => {
 });
 
 describe('answers', () => {
-  it('lays the user\'s bubbles right and the answers left, keeping line breaks', () => {
+  it("lays the user's bubbles right and the answers left, keeping line breaks", () => {
     const { view } = chat();
     const [mine, answer] = view.getAllByTestId('chat-message');
     expect(mine.style.alignItems).toBe('flex-end');
@@ -155,7 +178,14 @@ describe('the frame', () => {
 
   it('shows the connect steps when not connected', () => {
     const onOpenAISettings = vi.fn();
-    const view = render(<ChatScreen messages={SAMPLE_CHAT} config={SAMPLE_AI_CONFIG} isConnected={false} onOpenAISettings={onOpenAISettings} />);
+    const view = render(
+      <ChatScreen
+        messages={SAMPLE_CHAT}
+        config={SAMPLE_AI_CONFIG}
+        isConnected={false}
+        onOpenAISettings={onOpenAISettings}
+      />,
+    );
     expect(view.getByText('ИИ-помощник не подключён')).toBeTruthy();
     expect(view.getByText('3. Нажми «Проверить»')).toBeTruthy();
     expect(view.queryByPlaceholderText('Спроси что угодно о своём дне…')).toBeNull();

@@ -1,6 +1,16 @@
 // The prototype panel's assistant chat: the connect prompt, the conversation, the day-summary
 // context and the input.
-import { Check, ChevronDown, ChevronRight, Copy, RotateCcw, Send, Sparkles, Square, Trash2 } from 'lucide-preact';
+import {
+  Check,
+  ChevronDown,
+  ChevronRight,
+  Copy,
+  RotateCcw,
+  Send,
+  Sparkles,
+  Square,
+  Trash2,
+} from 'lucide-preact';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { copyText } from './clipboard';
 import { CHAT_PROMPTS } from './samples';
@@ -23,16 +33,38 @@ export interface ChatScreenProps {
 const COPY_MARK_MS = 2_000;
 const INPUT_MIN_PX = 40;
 const INPUT_MAX_PX = 120;
-const DEFAULT_CONTEXT = 'Активное время сегодня: 5 ч 20 мин. VS Code (2 ч 40 мин), Chrome (1 ч 10 мин).';
+const DEFAULT_CONTEXT =
+  'Активное время сегодня: 5 ч 20 мин. VS Code (2 ч 40 мин), Chrome (1 ч 10 мин).';
 
 function NotConnected({ onOpenAISettings }: { onOpenAISettings?: () => void }) {
   return (
-    <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', textAlign: 'center', gap: 'var(--space-12)', padding: 'var(--space-16) 0' }}>
-      <div style={{ width: '48px', height: '48px', borderRadius: '50%', background: 'var(--fg-08)', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+    <div
+      style={{
+        display: 'flex',
+        flexDirection: 'column',
+        alignItems: 'center',
+        textAlign: 'center',
+        gap: 'var(--space-12)',
+        padding: 'var(--space-16) 0',
+      }}
+    >
+      <div
+        style={{
+          width: '48px',
+          height: '48px',
+          borderRadius: '50%',
+          background: 'var(--fg-08)',
+          display: 'flex',
+          alignItems: 'center',
+          justifyContent: 'center',
+        }}
+      >
         <Sparkles size={22} />
       </div>
       <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>ИИ-помощник не подключён</div>
-      <div className="gl-muted">Анализируй день, получай умные советы по продуктивности и перерывам.</div>
+      <div className="gl-muted">
+        Анализируй день, получай умные советы по продуктивности и перерывам.
+      </div>
       <div
         style={{
           alignSelf: 'stretch',
@@ -50,10 +82,16 @@ function NotConnected({ onOpenAISettings }: { onOpenAISettings?: () => void }) {
         <div>2. Вставь API-ключ</div>
         <div>3. Нажми «Проверить»</div>
       </div>
-      <GalleryButton variant="primary" style={{ width: '100%' }} onClick={() => onOpenAISettings?.()}>
+      <GalleryButton
+        variant="primary"
+        style={{ width: '100%' }}
+        onClick={() => onOpenAISettings?.()}
+      >
         Подключить ИИ
       </GalleryButton>
-      <div style={{ fontSize: 'var(--font-11)', color: 'var(--fg-40)' }}>Можно бесплатно и локально через Ollama или LM Studio</div>
+      <div style={{ fontSize: 'var(--font-11)', color: 'var(--fg-40)' }}>
+        Можно бесплатно и локально через Ollama или LM Studio
+      </div>
     </div>
   );
 }
@@ -81,7 +119,8 @@ export function ChatScreen({
   const list = Array.isArray(messages) ? messages : [];
   useEffect(() => {
     const el = listRef.current;
-    if (el && typeof el.scrollTo === 'function') el.scrollTo({ top: el.scrollHeight, behavior: 'smooth' });
+    if (el && typeof el.scrollTo === 'function')
+      el.scrollTo({ top: el.scrollHeight, behavior: 'smooth' });
   }, [messages]);
   useEffect(() => () => window.clearTimeout(copyTimer.current), []);
 
@@ -116,10 +155,36 @@ export function ChatScreen({
   };
 
   return (
-    <div style={{ position: 'relative', display: 'flex', flexDirection: 'column', gap: 'var(--space-12)', height: '100%' }}>
-      <div style={{ height: '40px', display: 'flex', alignItems: 'center', gap: 'var(--space-8)', flexShrink: 0 }}>
-        <span style={{ width: '8px', height: '8px', borderRadius: '50%', background: 'var(--fg)' }} />
-        <span style={{ maxWidth: '180px', overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap', fontSize: 'var(--font-13)' }}>
+    <div
+      style={{
+        position: 'relative',
+        display: 'flex',
+        flexDirection: 'column',
+        gap: 'var(--space-12)',
+        height: '100%',
+      }}
+    >
+      <div
+        style={{
+          height: '40px',
+          display: 'flex',
+          alignItems: 'center',
+          gap: 'var(--space-8)',
+          flexShrink: 0,
+        }}
+      >
+        <span
+          style={{ width: '8px', height: '8px', borderRadius: '50%', background: 'var(--fg)' }}
+        />
+        <span
+          style={{
+            maxWidth: '180px',
+            overflow: 'hidden',
+            textOverflow: 'ellipsis',
+            whiteSpace: 'nowrap',
+            fontSize: 'var(--font-13)',
+          }}
+        >
           {`${config?.model ?? ''} · ${config?.preset ?? ''}`}
         </span>
         <span style={{ flex: 1 }} />
@@ -135,13 +200,24 @@ export function ChatScreen({
       <div
         ref={listRef}
         data-testid="chat-messages"
-        style={{ flex: 1, minHeight: '220px', overflowY: 'auto', display: 'flex', flexDirection: 'column', gap: 'var(--space-10)' }}
+        style={{
+          flex: 1,
+          minHeight: '220px',
+          overflowY: 'auto',
+          display: 'flex',
+          flexDirection: 'column',
+          gap: 'var(--space-10)',
+        }}
       >
         {list.length === 0 ? (
           <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}>
             <div className="gl-muted">Задай вопрос о текущей активности:</div>
             {CHAT_PROMPTS.map((prompt) => (
-              <GalleryButton key={prompt} style={{ justifyContent: 'flex-start' }} onClick={() => onSendMessage?.(prompt)}>
+              <GalleryButton
+                key={prompt}
+                style={{ justifyContent: 'flex-start' }}
+                onClick={() => onSendMessage?.(prompt)}
+              >
                 {prompt}
               </GalleryButton>
             ))}
@@ -150,7 +226,17 @@ export function ChatScreen({
           list.map((m) => {
             const mine = m.role === 'user';
             return (
-              <div key={m.id} data-testid="chat-message" data-role={m.role} style={{ display: 'flex', flexDirection: 'column', alignItems: mine ? 'flex-end' : 'flex-start', gap: 'var(--space-4)' }}>
+              <div
+                key={m.id}
+                data-testid="chat-message"
+                data-role={m.role}
+                style={{
+                  display: 'flex',
+                  flexDirection: 'column',
+                  alignItems: mine ? 'flex-end' : 'flex-start',
+                  gap: 'var(--space-4)',
+                }}
+              >
                 <div
                   style={{
                     maxWidth: '85%',
@@ -160,19 +246,37 @@ export function ChatScreen({
                     whiteSpace: 'pre-wrap',
                     wordBreak: 'break-word',
                     ...(mine
-                      ? { background: 'var(--fg)', color: 'var(--bg)', borderRadius: '14px 14px 4px 14px' }
-                      : { border: '1px solid var(--fg-15)', color: 'var(--fg)', borderRadius: '14px 14px 14px 4px' }),
+                      ? {
+                          background: 'var(--fg)',
+                          color: 'var(--bg)',
+                          borderRadius: '14px 14px 4px 14px',
+                        }
+                      : {
+                          border: '1px solid var(--fg-15)',
+                          color: 'var(--fg)',
+                          borderRadius: '14px 14px 14px 4px',
+                        }),
                     ...(m.error ? { borderColor: 'var(--status-red)' } : {}),
                   }}
                 >
                   {m.error ? (
-                    <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}>
-                      <span style={{ color: 'var(--status-red)' }}>{m.errorMessage || 'Ошибка запроса к ИИ'}</span>
+                    <div
+                      style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}
+                    >
+                      <span style={{ color: 'var(--status-red)' }}>
+                        {m.errorMessage || 'Ошибка запроса к ИИ'}
+                      </span>
                       <div style={{ display: 'flex', gap: 'var(--space-6)' }}>
-                        <GalleryButton style={{ height: '28px' }} onClick={() => onRetryMessage?.(m.id)}>
+                        <GalleryButton
+                          style={{ height: '28px' }}
+                          onClick={() => onRetryMessage?.(m.id)}
+                        >
                           Повторить
                         </GalleryButton>
-                        <GalleryButton style={{ height: '28px' }} onClick={() => onOpenAISettings?.()}>
+                        <GalleryButton
+                          style={{ height: '28px' }}
+                          onClick={() => onOpenAISettings?.()}
+                        >
                           Настройки ИИ
                         </GalleryButton>
                       </div>
@@ -183,21 +287,42 @@ export function ChatScreen({
                       {m.isStreaming && (
                         <span
                           data-testid="stream-cursor"
-                          style={{ display: 'inline-block', width: '6px', height: '14px', marginLeft: '2px', verticalAlign: 'text-bottom', background: 'var(--fg)' }}
+                          style={{
+                            display: 'inline-block',
+                            width: '6px',
+                            height: '14px',
+                            marginLeft: '2px',
+                            verticalAlign: 'text-bottom',
+                            background: 'var(--fg)',
+                          }}
                         />
                       )}
                     </>
                   )}
                 </div>
                 {!mine && !m.error && (
-                  <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-4)', fontSize: 'var(--font-11)', color: 'var(--fg-40)' }}>
+                  <div
+                    style={{
+                      display: 'flex',
+                      alignItems: 'center',
+                      gap: 'var(--space-4)',
+                      fontSize: 'var(--font-11)',
+                      color: 'var(--fg-40)',
+                    }}
+                  >
                     <span>{m.timestamp}</span>
                     <GalleryButton
                       variant="icon"
                       title="Копировать ответ"
                       aria-label="Копировать ответ"
                       style={{ width: '24px', height: '24px' }}
-                      icon={copiedId === m.id ? <Check size={12} data-testid="copied-mark" /> : <Copy size={12} />}
+                      icon={
+                        copiedId === m.id ? (
+                          <Check size={12} data-testid="copied-mark" />
+                        ) : (
+                          <Copy size={12} />
+                        )
+                      }
                       onClick={() => copy(m)}
                     />
                     <GalleryButton
@@ -216,18 +341,50 @@ export function ChatScreen({
         )}
       </div>
 
-      <div style={{ border: '1px solid var(--fg-15)', borderRadius: 'var(--radius-10)', flexShrink: 0 }}>
-        <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-8)', padding: 'var(--space-8) var(--space-12)' }}>
+      <div
+        style={{
+          border: '1px solid var(--fg-15)',
+          borderRadius: 'var(--radius-10)',
+          flexShrink: 0,
+        }}
+      >
+        <div
+          style={{
+            display: 'flex',
+            alignItems: 'center',
+            gap: 'var(--space-8)',
+            padding: 'var(--space-8) var(--space-12)',
+          }}
+        >
           <button
             type="button"
             aria-expanded={contextOpen}
             onClick={() => setContextOpen((o) => !o)}
-            style={{ flex: 1, display: 'flex', alignItems: 'center', gap: 'var(--space-6)', background: 'transparent', border: 'none', color: 'var(--fg-60)', cursor: 'pointer', fontSize: 'var(--font-12)', padding: 0 }}
+            style={{
+              flex: 1,
+              display: 'flex',
+              alignItems: 'center',
+              gap: 'var(--space-6)',
+              background: 'transparent',
+              border: 'none',
+              color: 'var(--fg-60)',
+              cursor: 'pointer',
+              fontSize: 'var(--font-12)',
+              padding: 0,
+            }}
           >
             {contextOpen ? <ChevronDown size={12} /> : <ChevronRight size={12} />}
             Контекст: сводка дня
           </button>
-          <label style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-4)', fontSize: 'var(--font-12)', cursor: 'pointer' }}>
+          <label
+            style={{
+              display: 'flex',
+              alignItems: 'center',
+              gap: 'var(--space-4)',
+              fontSize: 'var(--font-12)',
+              cursor: 'pointer',
+            }}
+          >
             <input
               type="checkbox"
               checked={!!config?.includeDailySummary}
@@ -241,13 +398,19 @@ export function ChatScreen({
           </label>
         </div>
         {contextOpen && (
-          <div data-testid="chat-context" className="gl-muted" style={{ padding: '0 var(--space-12) var(--space-8)' }}>
+          <div
+            data-testid="chat-context"
+            className="gl-muted"
+            style={{ padding: '0 var(--space-12) var(--space-8)' }}
+          >
             {dailySummaryContext || DEFAULT_CONTEXT}
           </div>
         )}
       </div>
 
-      <div style={{ display: 'flex', alignItems: 'flex-end', gap: 'var(--space-8)', flexShrink: 0 }}>
+      <div
+        style={{ display: 'flex', alignItems: 'flex-end', gap: 'var(--space-8)', flexShrink: 0 }}
+      >
         <textarea
           ref={inputRef}
           rows={1}
@@ -285,7 +448,19 @@ export function ChatScreen({
             title="Остановить генерацию"
             aria-label="Остановить генерацию"
             onClick={() => onStopStreaming?.()}
-            style={{ width: '40px', height: '40px', borderRadius: '50%', border: 'none', cursor: 'pointer', background: 'var(--fg)', color: 'var(--bg)', display: 'flex', alignItems: 'center', justifyContent: 'center', flexShrink: 0 }}
+            style={{
+              width: '40px',
+              height: '40px',
+              borderRadius: '50%',
+              border: 'none',
+              cursor: 'pointer',
+              background: 'var(--fg)',
+              color: 'var(--bg)',
+              display: 'flex',
+              alignItems: 'center',
+              justifyContent: 'center',
+              flexShrink: 0,
+            }}
           >
             <Square size={14} fill="currentColor" />
           </button>

@@ -24,7 +24,15 @@ export function chatSample(state: ChatState): GalleryChatMessage[] {
   return SAMPLE_CHAT;
 }
 
-export function ChatTab({ state, onState, onOpenSettings }: { state: ChatState; onState: (s: ChatState) => void; onOpenSettings: () => void }) {
+export function ChatTab({
+  state,
+  onState,
+  onOpenSettings,
+}: {
+  state: ChatState;
+  onState: (s: ChatState) => void;
+  onOpenSettings: () => void;
+}) {
   const disconnected = state === 'disconnected';
   return (
     <TabPage heading="А6. Вкладка «Чат» — все состояния">

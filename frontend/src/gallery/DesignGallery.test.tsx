@@ -18,7 +18,10 @@ beforeEach(() => {
   resetNotificationStoreForTests();
   alerts = [];
   // The root component asks for the weather; nothing here may leave the machine.
-  vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new Error('offline'))));
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => Promise.reject(new Error('offline'))),
+  );
   vi.spyOn(window, 'alert').mockImplementation((text) => void alerts.push(String(text)));
 });
 afterEach(() => {
@@ -53,7 +56,10 @@ async function gallery() {
 
 describe('the gallery page', () => {
   it.each([
-    ['1. Живая панель (340px)', 'Интерактивная панель (340 px). Наведи мышь вправо или выбери вкладку:'],
+    [
+      '1. Живая панель (340px)',
+      'Интерактивная панель (340 px). Наведи мышь вправо или выбери вкладку:',
+    ],
     ['А0. Токены и UI', 'Палитра полутонов:'],
     ['А1. Линия', '3. Пауза учёта (пунктир с разрывами 6 px):'],
     ['А3. Сегодня', 'А3. Вкладка «Сегодня» — все состояния'],
@@ -86,7 +92,7 @@ describe('the gallery page', () => {
     ]);
   });
 
-  it('the line buttons give the panel\'s line 45, 70 and 95 minutes of work', async () => {
+  it("the line buttons give the panel's line 45, 70 and 95 minutes of work", async () => {
     const { view, tab } = await gallery();
     const border = () => view.getByTestId('edge-line').style.borderColor;
     expect(border()).toBe('var(--status-green)');
@@ -165,7 +171,9 @@ describe('the gallery page', () => {
     expect(alerts[1]).toBe('Отправка: Как улучшить фокус?');
     fireEvent.click(view.getByText('DISCONNECTED'));
     fireEvent.click(view.getByText('Подключить ИИ'));
-    expect(view.getByRole('tab', { name: 'А7. Настройки' }).getAttribute('aria-selected')).toBe('true');
+    expect(view.getByRole('tab', { name: 'А7. Настройки' }).getAttribute('aria-selected')).toBe(
+      'true',
+    );
   });
 
   it('the settings tab keeps its controls and alerts its actions', async () => {
@@ -190,14 +198,19 @@ describe('the gallery page', () => {
     fireEvent.click(view.getByText('Дальше'));
     fireEvent.click(view.getByText('Дальше'));
     fireEvent.click(view.getByText('Подключить ИИ'));
-    expect(alerts).toEqual(['Переход к настройкам ИИ', 'Онбординг завершен. Панель сворачивается в линию с подсказкой «Я здесь».']);
+    expect(alerts).toEqual([
+      'Переход к настройкам ИИ',
+      'Онбординг завершен. Панель сворачивается в линию с подсказкой «Я здесь».',
+    ]);
   });
 });
 
 describe('the interactive panel', () => {
   it('starts from the samples: today tab, reminder, focus and player dots, the mini-player', async () => {
     const { panel } = await gallery();
-    expect(panel().getByRole('tab', { name: 'Сегодня' }).getAttribute('aria-selected')).toBe('true');
+    expect(panel().getByRole('tab', { name: 'Сегодня' }).getAttribute('aria-selected')).toBe(
+      'true',
+    );
     expect(panel().getByTestId('reminder-toast')).toBeTruthy();
     expect(panel().getByTestId('tab-dot-focus')).toBeTruthy();
     expect(panel().getByTestId('tab-dot-player')).toBeTruthy();
@@ -218,7 +231,7 @@ describe('the interactive panel', () => {
     expect(alerts).toEqual(['Свернуть в линию', 'Напоминание отложено на 15 минут.']);
   });
 
-  it('the line\'s menu alerts a 25-minute focus and flips the pause', async () => {
+  it("the line's menu alerts a 25-minute focus and flips the pause", async () => {
     const { view, panel } = await gallery();
     fireEvent.contextMenu(view.getByTestId('edge-zone'), { clientY: 200 });
     fireEvent.click(view.getByText('Фокус 25 мин'));
@@ -256,7 +269,9 @@ describe('the interactive panel', () => {
     await settle();
     expect(alerts).toEqual(['Досрочно завершено. Засчитано 14 мин.']);
     expect(panel().queryByTestId('tab-dot-focus')).toBeNull();
-    fireEvent.input(panel().getByPlaceholderText('Название задачи (необязательно)'), { target: { value: 'Отчёт' } });
+    fireEvent.input(panel().getByPlaceholderText('Название задачи (необязательно)'), {
+      target: { value: 'Отчёт' },
+    });
     fireEvent.click(panel().getByText('90 мин'));
     fireEvent.click(panel().getByText('Начать фокус'));
     await settle();
@@ -313,7 +328,9 @@ describe('the interactive panel', () => {
     expect(panel().queryByText('ИИ-помощник не подключён')).toBeNull();
     fireEvent.click(panel().getByTitle('Настройки'));
     await settle();
-    expect(panel().getByTestId('connection-result').textContent).toBe('Подключено, ответ получен за 0.6 с');
+    expect(panel().getByTestId('connection-result').textContent).toBe(
+      'Подключено, ответ получен за 0.6 с',
+    );
   });
 
   it('merges changed settings, opens the history from them and alerts export and wipe', async () => {
@@ -374,18 +391,28 @@ describe('the style sheet', () => {
   // The gallery's look is its sheet's classes: a class named in a screen but missing from the
   // sheet (a typo, a rename on one side) leaves its element unstyled without any error.
   const defined = new Set([...sheet.matchAll(/\.(gl-[\w-]+)/g)].map((m) => m[1]));
-  const sources = import.meta.glob(['./*.tsx', '!./*.test.tsx'], { query: '?raw', import: 'default', eager: true }) as Record<string, string>;
-  const undefinedIn = (names: Iterable<string>) => [...new Set(names)].filter((n) => !defined.has(n)).sort();
+  const sources = import.meta.glob(['./*.tsx', '!./*.test.tsx'], {
+    query: '?raw',
+    import: 'default',
+    eager: true,
+  }) as Record<string, string>;
+  const undefinedIn = (names: Iterable<string>) =>
+    [...new Set(names)].filter((n) => !defined.has(n)).sort();
 
   it('defines every class the gallery names in its screens and draws in its tabs', async () => {
-    const named = Object.values(sources).flatMap((text) => [...text.matchAll(/(?<![\w-])gl-[a-z0-9-]*[a-z0-9]/g)].map((m) => m[0]));
+    const named = Object.values(sources).flatMap((text) =>
+      [...text.matchAll(/(?<![\w-])gl-[a-z0-9-]*[a-z0-9]/g)].map((m) => m[0]),
+    );
     expect(named.length).toBeGreaterThan(0);
     expect(undefinedIn(named)).toEqual([]);
 
     // Classes put together as the screens draw (a button's variant) show only in the page.
     const { view, tab } = await gallery();
     const drawn: string[] = [];
-    const collect = () => view.container.querySelectorAll('[class]').forEach((el) => el.classList.forEach((c) => c.startsWith('gl-') && drawn.push(c)));
+    const collect = () =>
+      view.container
+        .querySelectorAll('[class]')
+        .forEach((el) => el.classList.forEach((c) => c.startsWith('gl-') && drawn.push(c)));
     for (const [, label] of GALLERY_TABS) {
       await tab(label);
       collect();

@@ -14,7 +14,14 @@ import { showAlert } from './format';
 import { LineTab, type LineColour } from './LineTab';
 import { OnboardingTab } from './OnboardingTab';
 import { PlayerTabScreen, type PlayerState } from './PlayerTabScreen';
-import { SAMPLE_FOCUS_IDLE, SAMPLE_FOCUS_RUNNING, SAMPLE_MEDIA_PLAYING, SAMPLE_PANEL_SETTINGS, SAMPLE_RECENT_FOCUS, SAMPLE_REMINDER_NOTICE } from './samples';
+import {
+  SAMPLE_FOCUS_IDLE,
+  SAMPLE_FOCUS_RUNNING,
+  SAMPLE_MEDIA_PLAYING,
+  SAMPLE_PANEL_SETTINGS,
+  SAMPLE_RECENT_FOCUS,
+  SAMPLE_REMINDER_NOTICE,
+} from './samples';
 import { SettingsTab } from './SettingsTab';
 import { TodayTab, type TodayState } from './TodayTab';
 import { TokensTab } from './TokensTab';
@@ -29,7 +36,16 @@ import type {
   ReminderNotice,
 } from './types';
 
-export type GalleryTab = 'all-screens' | 'tokens' | 'line' | 'today' | 'focus' | 'player' | 'chat' | 'settings' | 'onboarding';
+export type GalleryTab =
+  | 'all-screens'
+  | 'tokens'
+  | 'line'
+  | 'today'
+  | 'focus'
+  | 'player'
+  | 'chat'
+  | 'settings'
+  | 'onboarding';
 
 export const GALLERY_TABS: [GalleryTab, string][] = [
   ['all-screens', '1. Живая панель (340px)'],
@@ -46,7 +62,8 @@ export const GALLERY_TABS: [GalleryTab, string][] = [
 export const REWRITE_MS = 1_200;
 export const CANNED_ANSWER_MS = 1_500;
 export const CONNECTION_TEST_MS = 1_000;
-const REWRITTEN_SUMMARY = 'Энергичный и четкий спринт: задачи выполнены без расфокуса, баланс работы и отдыха на высоте.';
+const REWRITTEN_SUMMARY =
+  'Энергичный и четкий спринт: задачи выполнены без расфокуса, баланс работы и отдыха на высоте.';
 const STREAMING_PLACEHOLDER = 'Анализирую данные за день...';
 const CANNED_ANSWER =
   'Твоя продуктивность сегодня стабильна: 5 часов глубокой работы, минимум отвлечений и своевременные перерывы.';
@@ -55,7 +72,10 @@ const CHAT_TIME = '19:00';
 const CONTINUOUS_MINUTES: Record<LineColour, number> = { green: 45, amber: 70, red: 95 };
 
 // The gallery's own tokens, beside those of the page's style sheet.
-const GALLERY_TOKENS = { '--fg-80': 'rgba(255,255,255,0.8)', '--font-48': '48px' } as JSX.CSSProperties;
+const GALLERY_TOKENS = {
+  '--fg-80': 'rgba(255,255,255,0.8)',
+  '--font-48': '48px',
+} as JSX.CSSProperties;
 
 export function DesignGallery() {
   const [galleryTab, setGalleryTab] = useState<GalleryTab>('all-screens');
@@ -97,10 +117,20 @@ export function DesignGallery() {
     setChat((list) => [
       ...list,
       { id: `m-${now}`, role: 'user', content: text, timestamp: CHAT_TIME },
-      { id: answerId, role: 'assistant', content: STREAMING_PLACEHOLDER, timestamp: CHAT_TIME, isStreaming: true },
+      {
+        id: answerId,
+        role: 'assistant',
+        content: STREAMING_PLACEHOLDER,
+        timestamp: CHAT_TIME,
+        isStreaming: true,
+      },
     ]);
     later(CANNED_ANSWER_MS, () =>
-      setChat((list) => list.map((m) => (m.id === answerId ? { ...m, isStreaming: false, content: CANNED_ANSWER } : m))),
+      setChat((list) =>
+        list.map((m) =>
+          m.id === answerId ? { ...m, isStreaming: false, content: CANNED_ANSWER } : m,
+        ),
+      ),
     );
   };
 
@@ -138,12 +168,20 @@ export function DesignGallery() {
         onUpdateGoal={(hours, minutes, category) =>
           setStats((s) => ({
             ...s,
-            goal: { id: 'g-new', hours, minutes, category: category as 'work', achievedSeconds: s.goal?.achievedSeconds ?? 0 },
+            goal: {
+              id: 'g-new',
+              hours,
+              minutes,
+              category: category as 'work',
+              achievedSeconds: s.goal?.achievedSeconds ?? 0,
+            },
           }))
         }
         onRewriteSummary={() => {
           setStats((s) => ({ ...s, summaryRewriting: true }));
-          later(REWRITE_MS, () => setStats((s) => ({ ...s, summaryRewriting: false, daySummary: REWRITTEN_SUMMARY })));
+          later(REWRITE_MS, () =>
+            setStats((s) => ({ ...s, summaryRewriting: false, daySummary: REWRITTEN_SUMMARY })),
+          );
         }}
         onStartFocus={(title, minutes) =>
           setFocusSession({
@@ -185,7 +223,9 @@ export function DesignGallery() {
         onUpdateAIConfig={(changed) => setAiConfig((c) => ({ ...c, ...changed }))}
         onTestAIConnection={() => {
           setAiConfig((c) => ({ ...c, connectionStatus: 'loading' }));
-          later(CONNECTION_TEST_MS, () => setAiConfig((c) => ({ ...c, connectionStatus: 'success', lastPingSeconds: 0.6 })));
+          later(CONNECTION_TEST_MS, () =>
+            setAiConfig((c) => ({ ...c, connectionStatus: 'success', lastPingSeconds: 0.6 })),
+          );
         }}
         onExportCSV={() => showAlert('CSV файл выгружен в Загрузки')}
         onWipeData={() => showAlert('Все данные сброшены')}
@@ -207,7 +247,14 @@ export function DesignGallery() {
       content = <LineTab lineColour={lineColour} onLineColour={setLineColour} />;
       break;
     case 'today':
-      content = <TodayTab state={todayState} onState={setTodayState} isPaused={isTrackingPaused} onTogglePause={togglePause} />;
+      content = (
+        <TodayTab
+          state={todayState}
+          onState={setTodayState}
+          isPaused={isTrackingPaused}
+          onTogglePause={togglePause}
+        />
+      );
       break;
     case 'focus':
       content = <FocusTab state={focusState} onState={setFocusState} />;
@@ -224,7 +271,13 @@ export function DesignGallery() {
       );
       break;
     case 'chat':
-      content = <ChatTab state={chatState} onState={setChatState} onOpenSettings={() => setGalleryTab('settings')} />;
+      content = (
+        <ChatTab
+          state={chatState}
+          onState={setChatState}
+          onOpenSettings={() => setGalleryTab('settings')}
+        />
+      );
       break;
     case 'settings':
       content = <SettingsTab settings={settings} aiConfig={aiConfig} />;
@@ -234,8 +287,20 @@ export function DesignGallery() {
       break;
     default:
       content = (
-        <div data-testid="all-screens" style={{ position: 'relative', minHeight: '100%', background: '#050505' }}>
-          <div style={{ position: 'absolute', top: '20px', left: '24px', right: '24px', fontSize: 'var(--font-13)', color: 'var(--fg-60)' }}>
+        <div
+          data-testid="all-screens"
+          style={{ position: 'relative', minHeight: '100%', background: '#050505' }}
+        >
+          <div
+            style={{
+              position: 'absolute',
+              top: '20px',
+              left: '24px',
+              right: '24px',
+              fontSize: 'var(--font-13)',
+              color: 'var(--fg-60)',
+            }}
+          >
             Интерактивная панель (340 px). Наведи мышь вправо или выбери вкладку:
           </div>
           {panel}
@@ -273,7 +338,9 @@ export function DesignGallery() {
           borderBottom: '1px solid var(--fg-15)',
         }}
       >
-        <span style={{ fontSize: '15px', fontWeight: 600, whiteSpace: 'nowrap' }}>Tessel UI Gallery (Dev Mode)</span>
+        <span style={{ fontSize: '15px', fontWeight: 600, whiteSpace: 'nowrap' }}>
+          Tessel UI Gallery (Dev Mode)
+        </span>
         <span
           style={{
             fontSize: '10px',
@@ -286,7 +353,16 @@ export function DesignGallery() {
         >
           Спецификация Приложение А
         </span>
-        <nav role="tablist" style={{ marginLeft: 'auto', display: 'flex', gap: 'var(--space-4)', overflowX: 'auto', minWidth: 0 }}>
+        <nav
+          role="tablist"
+          style={{
+            marginLeft: 'auto',
+            display: 'flex',
+            gap: 'var(--space-4)',
+            overflowX: 'auto',
+            minWidth: 0,
+          }}
+        >
           {GALLERY_TABS.map(([id, label]) => (
             <button
               key={id}

@@ -31,13 +31,17 @@ describe('the line', () => {
   });
 
   it('draws the focus bar from the top in place of the track bar', () => {
-    const view = render(<EdgeLine state={{ ...STATE, focusProgressPercent: 55, focusIsPaused: true }} />);
+    const view = render(
+      <EdgeLine state={{ ...STATE, focusProgressPercent: 55, focusIsPaused: true }} />,
+    );
     const focus = view.getByTestId('edge-focus');
     expect(focus.style.height).toBe('55%');
     expect(focus.style.top).toBe('0px');
     expect(focus.style.animation).toContain('line-pause-blink');
     expect(view.queryByTestId('edge-track')).toBeNull();
-    view.rerender(<EdgeLine state={{ ...STATE, focusProgressPercent: 95, focusIsLastMinute: true }} />);
+    view.rerender(
+      <EdgeLine state={{ ...STATE, focusProgressPercent: 95, focusIsLastMinute: true }} />,
+    );
     expect(view.getByTestId('edge-focus').style.animation).toContain('line-soft-pulse');
   });
 
@@ -79,8 +83,14 @@ describe('the hover zone and its menu', () => {
     expect(onExpand).toHaveBeenCalledOnce();
   });
 
-  it('opens its menu on a right click at the pointer\'s height; each item closes it and acts', () => {
-    const handlers = { onExpand: vi.fn(), onStartFocus: vi.fn(), onTogglePauseTracking: vi.fn(), onOpenSettings: vi.fn(), onQuit: vi.fn() };
+  it("opens its menu on a right click at the pointer's height; each item closes it and acts", () => {
+    const handlers = {
+      onExpand: vi.fn(),
+      onStartFocus: vi.fn(),
+      onTogglePauseTracking: vi.fn(),
+      onOpenSettings: vi.fn(),
+      onQuit: vi.fn(),
+    };
     const view = render(<EdgeLine state={STATE} {...handlers} />);
     const openMenu = () => {
       const event = fireEvent.contextMenu(view.getByTestId('edge-zone'), { clientY: 300 });

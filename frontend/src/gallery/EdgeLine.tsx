@@ -36,13 +36,21 @@ export function lineColour(continuousWorkMinutes: number): string {
  * The line while tracking is paused: drawn for 6 px, clear for 6 px, repeating downwards. It is
  * a mask, so that the coloured border is dashed as well and the gaps show what lies behind.
  */
-export const PAUSED_DASHES = 'repeating-linear-gradient(to bottom, #000000 0px, #000000 6px, transparent 6px, transparent 12px)';
+export const PAUSED_DASHES =
+  'repeating-linear-gradient(to bottom, #000000 0px, #000000 6px, transparent 6px, transparent 12px)';
 
 export function pausedLook(paused: boolean): JSX.CSSProperties {
   return paused ? { WebkitMaskImage: PAUSED_DASHES, maskImage: PAUSED_DASHES } : {};
 }
 
-export function EdgeLine({ state, onExpand, onStartFocus, onTogglePauseTracking, onOpenSettings, onQuit }: EdgeLineProps) {
+export function EdgeLine({
+  state,
+  onExpand,
+  onStartFocus,
+  onTogglePauseTracking,
+  onOpenSettings,
+  onQuit,
+}: EdgeLineProps) {
   const [hovered, setHovered] = useState(false);
   const [menuY, setMenuY] = useState<number | null>(null);
   const expandTimer = useRef<number | undefined>(undefined);
@@ -193,7 +201,10 @@ export function EdgeLine({ state, onExpand, onStartFocus, onTogglePauseTracking,
           {item('Показать панель', onExpand)}
           {item('Фокус 25 мин', () => onStartFocus?.(25))}
           {item(state.isTrackingPaused ? 'Продолжить учёт' : 'Пауза учёта', onTogglePauseTracking)}
-          <div role="separator" style={{ height: '1px', margin: 'var(--space-4) 0', background: 'var(--fg-15)' }} />
+          <div
+            role="separator"
+            style={{ height: '1px', margin: 'var(--space-4) 0', background: 'var(--fg-15)' }}
+          />
           {item('Настройки', onOpenSettings)}
           {item('Выход', onQuit, true)}
         </div>

@@ -33,10 +33,20 @@ export const PANEL_TABS: [PanelTab, string][] = [
 ];
 
 /** The screens' own callbacks, handed on to them under the same names. */
-type HandedOn = Pick<TodayScreenProps, 'onUpdateGoal' | 'onRewriteSummary' | 'onRestartTracking' | 'onSelectCategory' | 'onToggleExcludeApp'> &
+type HandedOn = Pick<
+  TodayScreenProps,
+  | 'onUpdateGoal'
+  | 'onRewriteSummary'
+  | 'onRestartTracking'
+  | 'onSelectCategory'
+  | 'onToggleExcludeApp'
+> &
   Pick<FocusScreenProps, 'onConfirmEarlyStop' | 'onStartBreak'> &
   Pick<ChatScreenProps, 'onSendMessage' | 'onStopStreaming' | 'onClearChat' | 'onRetryMessage'> &
-  Pick<SettingsScreenProps, 'onUpdateSettings' | 'onUpdateAIConfig' | 'onTestAIConnection' | 'onExportCSV' | 'onWipeData'>;
+  Pick<
+    SettingsScreenProps,
+    'onUpdateSettings' | 'onUpdateAIConfig' | 'onTestAIConnection' | 'onExportCSV' | 'onWipeData'
+  >;
 
 export interface EdgePanelProps extends HandedOn {
   activeTab: PanelTab;
@@ -142,7 +152,9 @@ export function EdgePanel(props: EdgePanelProps) {
           onClearChat={props.onClearChat}
           onRetryMessage={props.onRetryMessage}
           onOpenAISettings={() => setSettingsOpen(true)}
-          onToggleIncludeSummary={(include) => props.onUpdateAIConfig?.({ includeDailySummary: include })}
+          onToggleIncludeSummary={(include) =>
+            props.onUpdateAIConfig?.({ includeDailySummary: include })
+          }
         />
       );
       break;
@@ -181,9 +193,21 @@ export function EdgePanel(props: EdgePanelProps) {
         color: 'var(--fg)',
       }}
     >
-      <div style={{ height: '52px', flexShrink: 0, display: 'flex', alignItems: 'center', gap: 'var(--space-8)', padding: '0 var(--space-12) 0 var(--space-16)', borderBottom: '1px solid var(--fg-08)' }}>
+      <div
+        style={{
+          height: '52px',
+          flexShrink: 0,
+          display: 'flex',
+          alignItems: 'center',
+          gap: 'var(--space-8)',
+          padding: '0 var(--space-12) 0 var(--space-16)',
+          borderBottom: '1px solid var(--fg-08)',
+        }}
+      >
         <span style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>Tessel</span>
-        {isTrackingPaused && <span style={{ fontSize: 'var(--font-11)', color: 'var(--fg-40)' }}>учёт на паузе</span>}
+        {isTrackingPaused && (
+          <span style={{ fontSize: 'var(--font-11)', color: 'var(--fg-40)' }}>учёт на паузе</span>
+        )}
         <span style={{ flex: 1 }} />
         <GalleryButton
           variant="icon"
@@ -193,13 +217,37 @@ export function EdgePanel(props: EdgePanelProps) {
           icon={<Pin size={15} fill={isPinned ? 'currentColor' : 'none'} />}
           onClick={() => onTogglePin?.()}
         />
-        <GalleryButton variant="icon" title="Настройки" aria-label="Настройки" icon={<Settings size={15} />} onClick={() => setSettingsOpen(true)} />
-        <GalleryButton variant="icon" title="Свернуть" aria-label="Свернуть" icon={<ChevronsRight size={15} />} onClick={() => onCollapse?.()} />
+        <GalleryButton
+          variant="icon"
+          title="Настройки"
+          aria-label="Настройки"
+          icon={<Settings size={15} />}
+          onClick={() => setSettingsOpen(true)}
+        />
+        <GalleryButton
+          variant="icon"
+          title="Свернуть"
+          aria-label="Свернуть"
+          icon={<ChevronsRight size={15} />}
+          onClick={() => onCollapse?.()}
+        />
       </div>
 
-      <ReminderToast reminder={activeReminder} onDismiss={props.onDismissReminder} onSnooze15Min={props.onSnoozeReminder} />
+      <ReminderToast
+        reminder={activeReminder}
+        onDismiss={props.onDismissReminder}
+        onSnooze15Min={props.onSnoozeReminder}
+      />
 
-      <div role="tablist" style={{ height: '56px', flexShrink: 0, display: 'flex', borderBottom: '1px solid var(--fg-08)' }}>
+      <div
+        role="tablist"
+        style={{
+          height: '56px',
+          flexShrink: 0,
+          display: 'flex',
+          borderBottom: '1px solid var(--fg-08)',
+        }}
+      >
         {PANEL_TABS.map(([id, label]) => {
           const active = id === activeTab;
           const dot = (id === 'focus' && focusRunning) || (id === 'player' && !!media?.isPlaying);
@@ -226,19 +274,49 @@ export function EdgePanel(props: EdgePanelProps) {
               }}
             >
               {label}
-              {dot && <span data-testid={`tab-dot-${id}`} style={{ width: '6px', height: '6px', borderRadius: '50%', background: 'var(--fg)' }} />}
-              {active && <span style={{ position: 'absolute', left: '12px', right: '12px', bottom: 0, height: '2px', background: 'var(--fg)', borderRadius: 'var(--radius-full)' }} />}
+              {dot && (
+                <span
+                  data-testid={`tab-dot-${id}`}
+                  style={{
+                    width: '6px',
+                    height: '6px',
+                    borderRadius: '50%',
+                    background: 'var(--fg)',
+                  }}
+                />
+              )}
+              {active && (
+                <span
+                  style={{
+                    position: 'absolute',
+                    left: '12px',
+                    right: '12px',
+                    bottom: 0,
+                    height: '2px',
+                    background: 'var(--fg)',
+                    borderRadius: 'var(--radius-full)',
+                  }}
+                />
+              )}
             </button>
           );
         })}
       </div>
 
-      <div data-testid="panel-content" style={{ flex: 1, minHeight: 0, overflowY: 'auto', padding: 'var(--space-16)' }}>
+      <div
+        data-testid="panel-content"
+        style={{ flex: 1, minHeight: 0, overflowY: 'auto', padding: 'var(--space-16)' }}
+      >
         {screen}
       </div>
 
       {activeTab !== 'player' && (
-        <MiniPlayer media={media} onOpenPlayerTab={() => onTabChange?.('player')} onPlayPause={props.onPlayPause} onNext={props.onNext} />
+        <MiniPlayer
+          media={media}
+          onOpenPlayerTab={() => onTabChange?.('player')}
+          onPlayPause={props.onPlayPause}
+          onNext={props.onNext}
+        />
       )}
 
       <SettingsScreen
@@ -259,12 +337,23 @@ export function EdgePanel(props: EdgePanelProps) {
       {historyOpen && (
         <div
           data-testid="history-overlay"
-          style={{ position: 'absolute', inset: 0, zIndex: 55, background: '#000000', animation: 'slideInRight 200ms var(--ease-out)' }}
+          style={{
+            position: 'absolute',
+            inset: 0,
+            zIndex: 55,
+            background: '#000000',
+            animation: 'slideInRight 200ms var(--ease-out)',
+          }}
         >
           <HistoryScreen onBack={() => setHistoryOpen(false)} />
         </div>
       )}
-      {showOnboarding && <OnboardingScreen onComplete={onCompleteOnboarding} onConnectAI={() => setSettingsOpen(true)} />}
+      {showOnboarding && (
+        <OnboardingScreen
+          onComplete={onCompleteOnboarding}
+          onConnectAI={() => setSettingsOpen(true)}
+        />
+      )}
     </aside>
   );
 }

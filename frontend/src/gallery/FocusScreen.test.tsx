@@ -1,7 +1,14 @@
 import { cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { FocusScreen, RING_CIRCUMFERENCE } from './FocusScreen';
-import { SAMPLE_FOCUS_BREAK, SAMPLE_FOCUS_DONE, SAMPLE_FOCUS_IDLE, SAMPLE_FOCUS_PAUSED, SAMPLE_FOCUS_RUNNING, SAMPLE_RECENT_FOCUS } from './samples';
+import {
+  SAMPLE_FOCUS_BREAK,
+  SAMPLE_FOCUS_DONE,
+  SAMPLE_FOCUS_IDLE,
+  SAMPLE_FOCUS_PAUSED,
+  SAMPLE_FOCUS_RUNNING,
+  SAMPLE_RECENT_FOCUS,
+} from './samples';
 
 afterEach(cleanup);
 
@@ -30,7 +37,9 @@ describe('the ring', () => {
   });
 
   it('keeps the remaining time at 0 past the target and a session without a target empty', () => {
-    const over = render(<FocusScreen session={{ ...SAMPLE_FOCUS_RUNNING, elapsedSeconds: 2_000 }} />);
+    const over = render(
+      <FocusScreen session={{ ...SAMPLE_FOCUS_RUNNING, elapsedSeconds: 2_000 }} />,
+    );
     expect(over.getByTestId('focus-remaining').textContent).toBe('00:00');
     expect(arcShare(over)).toBe(1);
     cleanup();
@@ -51,7 +60,9 @@ describe('the ring', () => {
     fireEvent.click(paused.getByText('Продолжить'));
     expect(onResume).toHaveBeenCalledOnce();
     cleanup();
-    const onBreak = render(<FocusScreen session={SAMPLE_FOCUS_BREAK} onStartBreak={onStartBreak} onReset={onReset} />);
+    const onBreak = render(
+      <FocusScreen session={SAMPLE_FOCUS_BREAK} onStartBreak={onStartBreak} onReset={onReset} />,
+    );
     expect(onBreak.queryByText(/Отвлечений/)).toBeNull();
     expect(onBreak.getAllByText('Перерыв')).toHaveLength(2);
     fireEvent.click(onBreak.getByText('10 мин'));
@@ -64,7 +75,9 @@ describe('the ring', () => {
 describe('stopping', () => {
   it('stops at once with 4 min 59 s elapsed', () => {
     const onStop = vi.fn();
-    const view = render(<FocusScreen session={{ ...SAMPLE_FOCUS_RUNNING, elapsedSeconds: 299 }} onStop={onStop} />);
+    const view = render(
+      <FocusScreen session={{ ...SAMPLE_FOCUS_RUNNING, elapsedSeconds: 299 }} onStop={onStop} />,
+    );
     fireEvent.click(view.getByText('Стоп'));
     expect(onStop).toHaveBeenCalledOnce();
     expect(view.queryByText('Завершить досрочно?')).toBeNull();
@@ -74,7 +87,11 @@ describe('stopping', () => {
     const onStop = vi.fn();
     const onConfirmEarlyStop = vi.fn();
     const view = render(
-      <FocusScreen session={{ ...SAMPLE_FOCUS_RUNNING, elapsedSeconds: 300 }} onStop={onStop} onConfirmEarlyStop={onConfirmEarlyStop} />,
+      <FocusScreen
+        session={{ ...SAMPLE_FOCUS_RUNNING, elapsedSeconds: 300 }}
+        onStop={onStop}
+        onConfirmEarlyStop={onConfirmEarlyStop}
+      />,
     );
     fireEvent.click(view.getByText('Стоп'));
     expect(view.getByText('Прошло больше 5 минут. Засчитаем 5 мин в статистику дня?')).toBeTruthy();
@@ -91,11 +108,19 @@ describe('stopping', () => {
 describe('idle and completed', () => {
   it('starts with the trimmed title, or the default title, the chosen minutes and the reminder flag', () => {
     const onStart = vi.fn();
-    const view = render(<FocusScreen session={SAMPLE_FOCUS_IDLE} recentSessions={SAMPLE_RECENT_FOCUS} onStart={onStart} />);
+    const view = render(
+      <FocusScreen
+        session={SAMPLE_FOCUS_IDLE}
+        recentSessions={SAMPLE_RECENT_FOCUS}
+        onStart={onStart}
+      />,
+    );
     fireEvent.click(view.getByText('Начать фокус'));
     expect(onStart).toHaveBeenLastCalledWith('Фокус-сессия', 25, true);
 
-    fireEvent.input(view.getByPlaceholderText('Название задачи (необязательно)'), { target: { value: '  Отчёт  ' } });
+    fireEvent.input(view.getByPlaceholderText('Название задачи (необязательно)'), {
+      target: { value: '  Отчёт  ' },
+    });
     fireEvent.click(view.getByText('50 мин'));
     fireEvent.click(view.getByLabelText('Напоминать, если ушёл в отдых'));
     fireEvent.click(view.getByText('Начать фокус'));
@@ -117,7 +142,9 @@ describe('idle and completed', () => {
   });
 
   it('shows the day count and the recent sessions', () => {
-    const view = render(<FocusScreen session={SAMPLE_FOCUS_IDLE} recentSessions={SAMPLE_RECENT_FOCUS} />);
+    const view = render(
+      <FocusScreen session={SAMPLE_FOCUS_IDLE} recentSessions={SAMPLE_RECENT_FOCUS} />,
+    );
     expect(view.getByText('Сегодня: 3 сессий, 100 мин')).toBeTruthy();
     const recent = view.getAllByTestId('recent-session');
     expect(recent).toHaveLength(3);
@@ -128,14 +155,23 @@ describe('idle and completed', () => {
     const view = render(<FocusScreen session={SAMPLE_FOCUS_IDLE} />);
     view.rerender(<FocusScreen session={SAMPLE_FOCUS_RUNNING} />);
     view.rerender(<FocusScreen session={{ ...SAMPLE_FOCUS_RUNNING, status: 'idle' }} />);
-    expect((view.getByPlaceholderText('Название задачи (необязательно)') as HTMLInputElement).value).toBe('Проектирование оболочки панели');
+    expect(
+      (view.getByPlaceholderText('Название задачи (необязательно)') as HTMLInputElement).value,
+    ).toBe('Проектирование оболочки панели');
   });
 
   it('offers a break, the same session again, or done after completing', () => {
     const onStart = vi.fn();
     const onStartBreak = vi.fn();
     const onReset = vi.fn();
-    const view = render(<FocusScreen session={SAMPLE_FOCUS_DONE} onStart={onStart} onStartBreak={onStartBreak} onReset={onReset} />);
+    const view = render(
+      <FocusScreen
+        session={SAMPLE_FOCUS_DONE}
+        onStart={onStart}
+        onStartBreak={onStartBreak}
+        onReset={onReset}
+      />,
+    );
     expect(view.getByText('25 мин, отвлечений: 1')).toBeTruthy();
     fireEvent.click(view.getByText('Перерыв 5 мин'));
     fireEvent.click(view.getByText('Ещё раз'));

@@ -24,7 +24,6 @@ const PRESET_MINUTES = [25, 50, 90];
 const EARLY_STOP_ASK_MINUTES = 5;
 const DEFAULT_TITLE = 'Фокус-сессия';
 
-
 /** Share of the target done, 0 to 1; 0 for a session without a target. */
 export function focusProgress(elapsedSeconds: number, targetMinutes: number): number {
   const target = targetMinutes * 60;
@@ -64,7 +63,14 @@ export function FocusScreen({
     return (
       <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-12)' }}>
         <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Фокус</div>
-        <label style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-6)', fontSize: 'var(--font-13)' }}>
+        <label
+          style={{
+            display: 'flex',
+            flexDirection: 'column',
+            gap: 'var(--space-6)',
+            fontSize: 'var(--font-13)',
+          }}
+        >
           Над чем работаем?
           <input
             type="text"
@@ -114,8 +120,20 @@ export function FocusScreen({
             <span className="gl-muted">минут (1–240)</span>
           </div>
         )}
-        <label style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-8)', fontSize: 'var(--font-13)', cursor: 'pointer' }}>
-          <input type="checkbox" checked={remind} onChange={(e) => setRemind(e.currentTarget.checked)} />
+        <label
+          style={{
+            display: 'flex',
+            alignItems: 'center',
+            gap: 'var(--space-8)',
+            fontSize: 'var(--font-13)',
+            cursor: 'pointer',
+          }}
+        >
+          <input
+            type="checkbox"
+            checked={remind}
+            onChange={(e) => setRemind(e.currentTarget.checked)}
+          />
           Напоминать, если ушёл в отдых
         </label>
         <GalleryButton
@@ -132,9 +150,24 @@ export function FocusScreen({
           <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-6)' }}>
             <div className="gl-muted">Последние сессии:</div>
             {recentSessions.map((r) => (
-              <div key={r.id} data-testid="recent-session" style={{ display: 'flex', justifyContent: 'space-between', gap: 'var(--space-8)', fontSize: 'var(--font-12)' }}>
-                <span style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{r.taskTitle}</span>
-                <span style={{ color: 'var(--fg-40)', flexShrink: 0 }}>{`${r.timeStarted} (${r.durationMinutes} мин)`}</span>
+              <div
+                key={r.id}
+                data-testid="recent-session"
+                style={{
+                  display: 'flex',
+                  justifyContent: 'space-between',
+                  gap: 'var(--space-8)',
+                  fontSize: 'var(--font-12)',
+                }}
+              >
+                <span
+                  style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}
+                >
+                  {r.taskTitle}
+                </span>
+                <span
+                  style={{ color: 'var(--fg-40)', flexShrink: 0 }}
+                >{`${r.timeStarted} (${r.durationMinutes} мин)`}</span>
               </div>
             ))}
           </div>
@@ -145,15 +178,42 @@ export function FocusScreen({
 
   if (status === 'completed') {
     return (
-      <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 'var(--space-12)', padding: 'var(--space-24) 0' }}>
-        <div style={{ width: '56px', height: '56px', borderRadius: '50%', background: 'var(--fg)', display: 'flex', alignItems: 'center', justifyContent: 'center' }}>
+      <div
+        style={{
+          display: 'flex',
+          flexDirection: 'column',
+          alignItems: 'center',
+          gap: 'var(--space-12)',
+          padding: 'var(--space-24) 0',
+        }}
+      >
+        <div
+          style={{
+            width: '56px',
+            height: '56px',
+            borderRadius: '50%',
+            background: 'var(--fg)',
+            display: 'flex',
+            alignItems: 'center',
+            justifyContent: 'center',
+          }}
+        >
           <Check size={28} color="#000000" />
         </div>
         <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Фокус завершён</div>
         <div className="gl-muted">{`${target} мин, отвлечений: ${num(session?.distractionsCount)}`}</div>
-        <div style={{ display: 'flex', flexWrap: 'wrap', justifyContent: 'center', gap: 'var(--space-8)' }}>
+        <div
+          style={{
+            display: 'flex',
+            flexWrap: 'wrap',
+            justifyContent: 'center',
+            gap: 'var(--space-8)',
+          }}
+        >
           <GalleryButton onClick={() => onStartBreak?.(5)}>Перерыв 5 мин</GalleryButton>
-          <GalleryButton onClick={() => onStart?.(session?.taskTitle ?? '', target, remind)}>Ещё раз</GalleryButton>
+          <GalleryButton onClick={() => onStart?.(session?.taskTitle ?? '', target, remind)}>
+            Ещё раз
+          </GalleryButton>
           <GalleryButton variant="primary" onClick={() => onReset?.()}>
             Готово
           </GalleryButton>
@@ -170,10 +230,25 @@ export function FocusScreen({
   };
 
   return (
-    <div style={{ position: 'relative', display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 'var(--space-16)' }}>
+    <div
+      style={{
+        position: 'relative',
+        display: 'flex',
+        flexDirection: 'column',
+        alignItems: 'center',
+        gap: 'var(--space-16)',
+      }}
+    >
       <div style={{ position: 'relative', width: '220px', height: '220px' }}>
         <svg width="220" height="220" viewBox="0 0 220 220" style={{ transform: 'rotate(-90deg)' }}>
-          <circle cx="110" cy="110" r={RING_RADIUS} fill="none" stroke="var(--fg-15)" stroke-width="6" />
+          <circle
+            cx="110"
+            cy="110"
+            r={RING_RADIUS}
+            fill="none"
+            stroke="var(--fg-15)"
+            stroke-width="6"
+          />
           <circle
             data-testid="focus-arc"
             cx="110"
@@ -201,18 +276,49 @@ export function FocusScreen({
             padding: '0 var(--space-24)',
           }}
         >
-          {onBreak && <div style={{ fontSize: 'var(--font-11)', letterSpacing: '1px', textTransform: 'uppercase', color: 'var(--fg-60)' }}>Перерыв</div>}
-          <div data-testid="focus-remaining" className="tabular-nums" style={{ fontSize: 'var(--font-48)', fontWeight: 600, lineHeight: 1 }}>
+          {onBreak && (
+            <div
+              style={{
+                fontSize: 'var(--font-11)',
+                letterSpacing: '1px',
+                textTransform: 'uppercase',
+                color: 'var(--fg-60)',
+              }}
+            >
+              Перерыв
+            </div>
+          )}
+          <div
+            data-testid="focus-remaining"
+            className="tabular-nums"
+            style={{ fontSize: 'var(--font-48)', fontWeight: 600, lineHeight: 1 }}
+          >
             {clockText(remaining)}
           </div>
-          <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-60)', maxWidth: '100%', overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+          <div
+            style={{
+              fontSize: 'var(--font-12)',
+              color: 'var(--fg-60)',
+              maxWidth: '100%',
+              overflow: 'hidden',
+              textOverflow: 'ellipsis',
+              whiteSpace: 'nowrap',
+            }}
+          >
             {session?.taskTitle || (onBreak ? 'Отдых' : 'Фокус')}
           </div>
         </div>
       </div>
 
       {onBreak ? (
-        <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 'var(--space-12)' }}>
+        <div
+          style={{
+            display: 'flex',
+            flexDirection: 'column',
+            alignItems: 'center',
+            gap: 'var(--space-12)',
+          }}
+        >
           <div style={{ display: 'flex', gap: 'var(--space-6)' }}>
             <GalleryChip active={target === 5} onClick={() => onStartBreak?.(5)}>
               5 мин

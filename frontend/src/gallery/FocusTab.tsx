@@ -1,7 +1,14 @@
 // The gallery's tab of the focus screen in each of its five states.
 import { FocusScreen } from './FocusScreen';
 import { showAlert } from './format';
-import { SAMPLE_FOCUS_BREAK, SAMPLE_FOCUS_DONE, SAMPLE_FOCUS_IDLE, SAMPLE_FOCUS_PAUSED, SAMPLE_FOCUS_RUNNING, SAMPLE_RECENT_FOCUS } from './samples';
+import {
+  SAMPLE_FOCUS_BREAK,
+  SAMPLE_FOCUS_DONE,
+  SAMPLE_FOCUS_IDLE,
+  SAMPLE_FOCUS_PAUSED,
+  SAMPLE_FOCUS_RUNNING,
+  SAMPLE_RECENT_FOCUS,
+} from './samples';
 import { ScreenBox, StateChips, TabPage } from './TabFrame';
 import type { FocusSession, FocusStatus } from './types';
 
@@ -15,7 +22,13 @@ export const FOCUS_SAMPLES: Record<FocusStatus, FocusSession> = {
   break: SAMPLE_FOCUS_BREAK,
 };
 
-export function FocusTab({ state, onState }: { state: FocusStatus; onState: (s: FocusStatus) => void }) {
+export function FocusTab({
+  state,
+  onState,
+}: {
+  state: FocusStatus;
+  onState: (s: FocusStatus) => void;
+}) {
   return (
     <TabPage heading="А4. Вкладка «Фокус» — 5 состояний">
       <StateChips states={FOCUS_STATES} value={state} onChange={onState} />

@@ -19,11 +19,37 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
 
   return (
     <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
-      <div style={{ height: '52px', flexShrink: 0, display: 'flex', alignItems: 'center', gap: 'var(--space-8)', padding: '0 var(--space-12)', borderBottom: '1px solid var(--fg-15)' }}>
-        <GalleryButton variant="icon" title="Назад" aria-label="Назад" icon={<ChevronLeft size={18} />} onClick={() => onBack?.()} />
+      <div
+        style={{
+          height: '52px',
+          flexShrink: 0,
+          display: 'flex',
+          alignItems: 'center',
+          gap: 'var(--space-8)',
+          padding: '0 var(--space-12)',
+          borderBottom: '1px solid var(--fg-15)',
+        }}
+      >
+        <GalleryButton
+          variant="icon"
+          title="Назад"
+          aria-label="Назад"
+          icon={<ChevronLeft size={18} />}
+          onClick={() => onBack?.()}
+        />
         <span style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>История активности</span>
       </div>
-      <div style={{ flex: 1, minHeight: 0, overflowY: 'auto', padding: 'var(--space-16)', display: 'grid', alignContent: 'start', gap: 'var(--space-16)' }}>
+      <div
+        style={{
+          flex: 1,
+          minHeight: 0,
+          overflowY: 'auto',
+          padding: 'var(--space-16)',
+          display: 'grid',
+          alignContent: 'start',
+          gap: 'var(--space-16)',
+        }}
+      >
         <TwoWaySwitch
           options={[
             ['week', 'Неделя'],
@@ -33,8 +59,17 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
           onChange={setRange}
         />
         <GalleryCard style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-12)' }}>
-          <div style={{ fontSize: 'var(--font-13)' }}>{`Часов работы в день (макс. ${most} ч)`}</div>
-          <div style={{ height: `${CHART_PX}px`, display: 'flex', alignItems: 'flex-end', justifyContent: 'space-between' }}>
+          <div
+            style={{ fontSize: 'var(--font-13)' }}
+          >{`Часов работы в день (макс. ${most} ч)`}</div>
+          <div
+            style={{
+              height: `${CHART_PX}px`,
+              display: 'flex',
+              alignItems: 'flex-end',
+              justifyContent: 'space-between',
+            }}
+          >
             {days.map((d, i) => (
               <div
                 key={d.date}
@@ -54,7 +89,11 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
           </div>
           <div style={{ display: 'flex', justifyContent: 'space-between' }}>
             {days.map((d) => (
-              <span key={d.date} className="gl-muted" style={{ width: '22px', textAlign: 'center', fontSize: 'var(--font-11)' }}>
+              <span
+                key={d.date}
+                className="gl-muted"
+                style={{ width: '22px', textAlign: 'center', fontSize: 'var(--font-11)' }}
+              >
                 {d.dayName}
               </span>
             ))}

@@ -13,7 +13,17 @@ const LINE_BUTTONS: [LineColour, string][] = [
 ];
 
 /** One line in a black frame under its caption, in the given border colour; dashed while paused. */
-function LineSample({ caption, border, children, dashed = false }: { caption: string; border: string; children?: ComponentChildren; dashed?: boolean }) {
+function LineSample({
+  caption,
+  border,
+  children,
+  dashed = false,
+}: {
+  caption: string;
+  border: string;
+  children?: ComponentChildren;
+  dashed?: boolean;
+}) {
   return (
     <div className="gl-line-sample">
       <div className="gl-line-caption">{caption}</div>
@@ -26,26 +36,46 @@ function LineSample({ caption, border, children, dashed = false }: { caption: st
   );
 }
 
-export function LineTab({ lineColour, onLineColour }: { lineColour: LineColour; onLineColour: (c: LineColour) => void }) {
+export function LineTab({
+  lineColour,
+  onLineColour,
+}: {
+  lineColour: LineColour;
+  onLineColour: (c: LineColour) => void;
+}) {
   return (
     <TabPage heading="А1. Состояния линии (окно 6x(50% экрана))">
       <div className="gl-line-buttons">
         {LINE_BUTTONS.map(([colour, label]) => (
-          <GalleryButton key={colour} variant={colour === lineColour ? 'primary' : 'secondary'} onClick={() => onLineColour(colour)}>
+          <GalleryButton
+            key={colour}
+            variant={colour === lineColour ? 'primary' : 'secondary'}
+            onClick={() => onLineColour(colour)}
+          >
             {label}
           </GalleryButton>
         ))}
       </div>
       <div className="gl-line-samples">
-        <LineSample caption="1. Индикатор фокуса (заполняется сверху вниз):" border="var(--status-green)">
+        <LineSample
+          caption="1. Индикатор фокуса (заполняется сверху вниз):"
+          border="var(--status-green)"
+        >
           <div className="gl-line-focus" />
         </LineSample>
-        <LineSample caption="2. Индикатор трека (нижние 18%, снизу вверх):" border="var(--status-amber)">
+        <LineSample
+          caption="2. Индикатор трека (нижние 18%, снизу вверх):"
+          border="var(--status-amber)"
+        >
           <div className="gl-line-track">
             <div className="gl-line-track-played" />
           </div>
         </LineSample>
-        <LineSample caption="3. Пауза учёта (пунктир с разрывами 6 px):" border="var(--status-red)" dashed />
+        <LineSample
+          caption="3. Пауза учёта (пунктир с разрывами 6 px):"
+          border="var(--status-red)"
+          dashed
+        />
       </div>
     </TabPage>
   );

@@ -17,7 +17,17 @@ export function miniProgress(positionMs: number, durationMs: number): number {
 }
 
 /** A cover picture that falls back to the music icon, trying a failed address only once. */
-export function CoverPicture({ src, size, radius, onClick }: { src?: string; size: number; radius: string; onClick?: () => void }) {
+export function CoverPicture({
+  src,
+  size,
+  radius,
+  onClick,
+}: {
+  src?: string;
+  size: number;
+  radius: string;
+  onClick?: () => void;
+}) {
   const [failed, setFailed] = useState<string | null>(null);
   const shown = src && src !== failed ? src : null;
   return (
@@ -38,7 +48,12 @@ export function CoverPicture({ src, size, radius, onClick }: { src?: string; siz
       }}
     >
       {shown ? (
-        <img src={shown} alt="" onError={() => setFailed(shown)} style={{ width: '100%', height: '100%', objectFit: 'cover' }} />
+        <img
+          src={shown}
+          alt=""
+          onError={() => setFailed(shown)}
+          style={{ width: '100%', height: '100%', objectFit: 'cover' }}
+        />
       ) : (
         <Music size={Math.round(size * 0.45)} color="var(--fg-40)" data-testid="cover-icon" />
       )}
@@ -69,13 +84,55 @@ export function MiniPlayer({ media, onOpenPlayerTab, onPlayPause, onNext }: Mini
         animation: 'slideUp 180ms var(--ease-out)',
       }}
     >
-      <div style={{ position: 'absolute', top: 0, left: 0, right: 0, height: '2px', background: 'var(--fg-08)' }}>
-        <div data-testid="mini-progress" style={{ height: '100%', width: `${progress}%`, background: 'var(--fg)' }} />
+      <div
+        style={{
+          position: 'absolute',
+          top: 0,
+          left: 0,
+          right: 0,
+          height: '2px',
+          background: 'var(--fg-08)',
+        }}
+      >
+        <div
+          data-testid="mini-progress"
+          style={{ height: '100%', width: `${progress}%`, background: 'var(--fg)' }}
+        />
       </div>
-      <CoverPicture key={media.cover ?? ''} src={media.cover} size={40} radius="var(--radius-6)" onClick={() => onOpenPlayerTab?.()} />
-      <div role="button" onClick={() => onOpenPlayerTab?.()} style={{ flex: 1, minWidth: 0, cursor: 'pointer' }}>
-        <div style={{ fontSize: 'var(--font-13)', fontWeight: 600, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{title}</div>
-        <div style={{ fontSize: 'var(--font-11)', color: 'var(--fg-60)', overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{subtitle}</div>
+      <CoverPicture
+        key={media.cover ?? ''}
+        src={media.cover}
+        size={40}
+        radius="var(--radius-6)"
+        onClick={() => onOpenPlayerTab?.()}
+      />
+      <div
+        role="button"
+        onClick={() => onOpenPlayerTab?.()}
+        style={{ flex: 1, minWidth: 0, cursor: 'pointer' }}
+      >
+        <div
+          style={{
+            fontSize: 'var(--font-13)',
+            fontWeight: 600,
+            overflow: 'hidden',
+            textOverflow: 'ellipsis',
+            whiteSpace: 'nowrap',
+          }}
+        >
+          {title}
+        </div>
+        <div
+          style={{
+            fontSize: 'var(--font-11)',
+            color: 'var(--fg-60)',
+            overflow: 'hidden',
+            textOverflow: 'ellipsis',
+            whiteSpace: 'nowrap',
+          }}
+        >
+          {subtitle}
+        </div>
       </div>
       <button
         type="button"
@@ -97,7 +154,11 @@ export function MiniPlayer({ media, onOpenPlayerTab, onPlayPause, onNext }: Mini
           flexShrink: 0,
         }}
       >
-        {media.isPlaying ? <Pause size={16} fill="currentColor" /> : <Play size={16} fill="currentColor" style={{ marginLeft: '2px' }} />}
+        {media.isPlaying ? (
+          <Pause size={16} fill="currentColor" />
+        ) : (
+          <Play size={16} fill="currentColor" style={{ marginLeft: '2px' }} />
+        )}
       </button>
       <button
         type="button"

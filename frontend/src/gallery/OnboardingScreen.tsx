@@ -14,8 +14,19 @@ const SLIDES = 3;
 
 function Point({ mark, children }: { mark: 'yes' | 'no'; children: ComponentChildren }) {
   return (
-    <div style={{ display: 'flex', alignItems: 'flex-start', gap: 'var(--space-8)', fontSize: 'var(--font-13)', lineHeight: 1.4, textAlign: 'left' }}>
-      <span style={{ flexShrink: 0, marginTop: '2px' }}>{mark === 'yes' ? <Check size={14} /> : <Minus size={14} />}</span>
+    <div
+      style={{
+        display: 'flex',
+        alignItems: 'flex-start',
+        gap: 'var(--space-8)',
+        fontSize: 'var(--font-13)',
+        lineHeight: 1.4,
+        textAlign: 'left',
+      }}
+    >
+      <span style={{ flexShrink: 0, marginTop: '2px' }}>
+        {mark === 'yes' ? <Check size={14} /> : <Minus size={14} />}
+      </span>
       <span>{children}</span>
     </div>
   );
@@ -39,10 +50,28 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
         gap: 'var(--space-16)',
       }}
     >
-      <div style={{ flex: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', justifyContent: 'center', textAlign: 'center', gap: 'var(--space-16)' }}>
+      <div
+        style={{
+          flex: 1,
+          display: 'flex',
+          flexDirection: 'column',
+          alignItems: 'center',
+          justifyContent: 'center',
+          textAlign: 'center',
+          gap: 'var(--space-16)',
+        }}
+      >
         {slide === 1 && (
           <>
-            <div style={{ position: 'relative', width: '140px', height: '160px', border: '1px solid var(--fg-15)', borderRadius: 'var(--radius-10)' }}>
+            <div
+              style={{
+                position: 'relative',
+                width: '140px',
+                height: '160px',
+                border: '1px solid var(--fg-15)',
+                borderRadius: 'var(--radius-10)',
+              }}
+            >
               <div
                 style={{
                   position: 'absolute',
@@ -58,7 +87,8 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
             </div>
             <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Это твоя линия</div>
             <div className="gl-muted" style={{ fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
-              Тонкая невидимая полоса у края монитора. Наведи мышь на правый край экрана, чтобы открыть панель.
+              Тонкая невидимая полоса у края монитора. Наведи мышь на правый край экрана, чтобы
+              открыть панель.
             </div>
           </>
         )}
@@ -83,7 +113,8 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
           <>
             <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>ИИ-помощник</div>
             <div className="gl-muted" style={{ fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
-              Умные советы, авто-категоризация и чат по сводке дня. Подключается по желанию (OpenAI, OpenRouter, Groq или бесплатно локально через Ollama).
+              Умные советы, авто-категоризация и чат по сводке дня. Подключается по желанию (OpenAI,
+              OpenRouter, Groq или бесплатно локально через Ollama).
             </div>
           </>
         )}
@@ -94,13 +125,22 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
           <span
             key={i}
             data-testid="onboarding-dot"
-            style={{ width: '6px', height: '6px', borderRadius: '50%', background: i + 1 === slide ? 'var(--fg)' : 'var(--fg-25)' }}
+            style={{
+              width: '6px',
+              height: '6px',
+              borderRadius: '50%',
+              background: i + 1 === slide ? 'var(--fg)' : 'var(--fg-25)',
+            }}
           />
         ))}
       </div>
 
       {slide < SLIDES ? (
-        <GalleryButton variant="primary" style={{ width: '100%' }} onClick={() => setSlide((s) => s + 1)}>
+        <GalleryButton
+          variant="primary"
+          style={{ width: '100%' }}
+          onClick={() => setSlide((s) => s + 1)}
+        >
           Дальше
         </GalleryButton>
       ) : (

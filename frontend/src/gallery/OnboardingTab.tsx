@@ -8,7 +8,9 @@ export function OnboardingTab() {
     <TabPage heading="А9. Первый запуск (3-slide Onboarding)">
       <ScreenBox height={480} padded={false}>
         <OnboardingScreen
-          onComplete={() => showAlert('Онбординг завершен. Панель сворачивается в линию с подсказкой «Я здесь».')}
+          onComplete={() =>
+            showAlert('Онбординг завершен. Панель сворачивается в линию с подсказкой «Я здесь».')
+          }
           onConnectAI={() => showAlert('Переход к настройкам ИИ')}
         />
       </ScreenBox>

@@ -39,7 +39,11 @@ export function PlayerTabScreen(props: {
             />
           </ScreenBox>
           <Caption spaced>УВЕДОМЛЕНИЕ О СМЕНЕ ТРЕКА (300x64):</Caption>
-          <TrackToast media={SAMPLE_MEDIA_PLAYING} isVisible={props.trackNoticeVisible} onClose={props.onCloseTrackNotice} />
+          <TrackToast
+            media={SAMPLE_MEDIA_PLAYING}
+            isVisible={props.trackNoticeVisible}
+            onClose={props.onCloseTrackNotice}
+          />
         </div>
       </div>
     </TabPage>

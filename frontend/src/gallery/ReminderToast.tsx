@@ -53,14 +53,23 @@ export function ReminderToast({ reminder, onDismiss, onSnooze15Min }: ReminderTo
       >
         {reminder.message}
       </div>
-      <button type="button" onClick={() => onDismiss?.()} style={{ ...smallButton, border: 'none', background: 'var(--fg)', color: 'var(--bg)' }}>
+      <button
+        type="button"
+        onClick={() => onDismiss?.()}
+        style={{ ...smallButton, border: 'none', background: 'var(--fg)', color: 'var(--bg)' }}
+      >
         Ок
       </button>
       <button
         type="button"
         title="Отложить на 15 минут"
         onClick={() => onSnooze15Min?.()}
-        style={{ ...smallButton, border: '1px solid var(--fg-15)', background: 'transparent', color: 'var(--fg)' }}
+        style={{
+          ...smallButton,
+          border: '1px solid var(--fg-15)',
+          background: 'transparent',
+          color: 'var(--fg)',
+        }}
       >
         15 мин
       </button>

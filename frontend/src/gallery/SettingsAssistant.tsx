@@ -77,7 +77,8 @@ export function AssistantSection({
           onChange={(e) => {
             const chosen = ASSISTANT_PRESETS.find((p) => p.name === e.currentTarget.value);
             handUp(e, preset?.name ?? '', () => {
-              if (chosen) setAI({ preset: chosen.name, baseUrl: chosen.baseUrl, model: chosen.defaultModel });
+              if (chosen)
+                setAI({ preset: chosen.name, baseUrl: chosen.baseUrl, model: chosen.defaultModel });
             });
           }}
           className="gl-field gl-settings-field gl-settings-text"
@@ -91,7 +92,11 @@ export function AssistantSection({
         </select>
       </Row>
       <Row label="Base URL:">
-        <TextField label="Base URL" value={ai.baseUrl ?? ''} onHand={(v) => setAI({ baseUrl: v })} />
+        <TextField
+          label="Base URL"
+          value={ai.baseUrl ?? ''}
+          onHand={(v) => setAI({ baseUrl: v })}
+        />
       </Row>
       <Row label="API-ключ:">
         <div className="gl-settings-key">
@@ -115,8 +120,16 @@ export function AssistantSection({
       <div className="gl-settings-key-note">Хранится в защищенном Windows Credential Manager</div>
       <Row label="Модель:">
         <div className="gl-settings-model">
-          <TextField label="Модель" value={ai.model ?? ''} onHand={(v) => setAI({ model: v })} className="gl-settings-model-field" />
-          <GalleryButton className="gl-settings-load" onClick={() => showAlert('Список моделей обновлен')}>
+          <TextField
+            label="Модель"
+            value={ai.model ?? ''}
+            onHand={(v) => setAI({ model: v })}
+            className="gl-settings-model-field"
+          />
+          <GalleryButton
+            className="gl-settings-load"
+            onClick={() => showAlert('Список моделей обновлен')}
+          >
             Загрузить
           </GalleryButton>
         </div>
@@ -131,9 +144,21 @@ export function AssistantSection({
         {loading ? ' Проверка...' : 'Проверить подключение'}
       </GalleryButton>
       <ConnectionResult ai={ai} />
-      <CheckRow label="ИИ-категории приложений" checked={!!ai.enableCategories} onToggle={(v) => setAI({ enableCategories: v })} />
-      <CheckRow label="ИИ-советы по продуктивности" checked={!!ai.enableAdvice} onToggle={(v) => setAI({ enableAdvice: v })} />
-      <CheckRow label="Передавать сводку дня в чат" checked={!!ai.includeDailySummary} onToggle={(v) => setAI({ includeDailySummary: v })} />
+      <CheckRow
+        label="ИИ-категории приложений"
+        checked={!!ai.enableCategories}
+        onToggle={(v) => setAI({ enableCategories: v })}
+      />
+      <CheckRow
+        label="ИИ-советы по продуктивности"
+        checked={!!ai.enableAdvice}
+        onToggle={(v) => setAI({ enableAdvice: v })}
+      />
+      <CheckRow
+        label="Передавать сводку дня в чат"
+        checked={!!ai.includeDailySummary}
+        onToggle={(v) => setAI({ includeDailySummary: v })}
+      />
       <div className="gl-muted">{`Запросов ИИ сегодня: ${ai.requestsCountToday ?? 0}`}</div>
       <PrivacyNote />
     </Section>

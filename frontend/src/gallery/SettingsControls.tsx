@@ -17,7 +17,11 @@ export interface SectionProps {
  * The controls show the records they are given: a change is handed up and the control goes
  * back to the given value until the record itself changes.
  */
-export function handUp<E extends HTMLInputElement | HTMLSelectElement>(e: JSX.TargetedEvent<E>, shown: string | boolean, hand: () => void) {
+export function handUp<E extends HTMLInputElement | HTMLSelectElement>(
+  e: JSX.TargetedEvent<E>,
+  shown: string | boolean,
+  hand: () => void,
+) {
   const el = e.currentTarget;
   if (typeof shown === 'boolean') (el as HTMLInputElement).checked = shown;
   else el.value = shown;
@@ -41,7 +45,13 @@ function handUpText(e: JSX.TargetedEvent<HTMLInputElement>, given: () => string,
   }, 0);
 }
 
-export function Row({ label, children }: { label: ComponentChildren; children?: ComponentChildren }) {
+export function Row({
+  label,
+  children,
+}: {
+  label: ComponentChildren;
+  children?: ComponentChildren;
+}) {
   return (
     <div className="gl-settings-row">
       <span className="gl-settings-row-label">{label}</span>
@@ -50,7 +60,15 @@ export function Row({ label, children }: { label: ComponentChildren; children?: 
   );
 }
 
-export function CheckRow({ label, checked, onToggle }: { label: string; checked: boolean; onToggle: (value: boolean) => void }) {
+export function CheckRow({
+  label,
+  checked,
+  onToggle,
+}: {
+  label: string;
+  checked: boolean;
+  onToggle: (value: boolean) => void;
+}) {
   return (
     <Row label={label}>
       <input
@@ -66,11 +84,22 @@ export function CheckRow({ label, checked, onToggle }: { label: string; checked:
   );
 }
 
-export function Section({ id, title, openSection, onToggle, children }: SectionProps & { id: SectionId; title: string; children: ComponentChildren }) {
+export function Section({
+  id,
+  title,
+  openSection,
+  onToggle,
+  children,
+}: SectionProps & { id: SectionId; title: string; children: ComponentChildren }) {
   const open = openSection === id;
   return (
     <div data-testid={`section-${id}`} className="gl-section">
-      <button type="button" aria-expanded={open} onClick={() => onToggle(id)} className="gl-section-head">
+      <button
+        type="button"
+        aria-expanded={open}
+        onClick={() => onToggle(id)}
+        className="gl-section-head"
+      >
         {title}
         {open ? <ChevronDown size={16} /> : <ChevronRight size={16} />}
       </button>
@@ -105,14 +134,32 @@ export function TextField({
       value={value}
       onInput={(e) => {
         const wanted = e.currentTarget.value;
-        handUpText(e, () => given.current, () => onHand(wanted));
+        handUpText(
+          e,
+          () => given.current,
+          () => onHand(wanted),
+        );
       }}
       className={classes('gl-field', 'gl-settings-field', className)}
     />
   );
 }
 
-export function Slider({ label, value, min, max, step, onHand }: { label: string; value: number; min: number; max: number; step: number; onHand: (value: number) => void }) {
+export function Slider({
+  label,
+  value,
+  min,
+  max,
+  step,
+  onHand,
+}: {
+  label: string;
+  value: number;
+  min: number;
+  max: number;
+  step: number;
+  onHand: (value: number) => void;
+}) {
   return (
     <input
       type="range"

@@ -20,20 +20,35 @@ function settings(over: Partial<SettingsScreenProps> = {}) {
     onExportCSV: vi.fn(),
     onWipeData: vi.fn(),
   };
-  const view = render(<SettingsScreen isOpen settings={SAMPLE_PANEL_SETTINGS} aiConfig={SAMPLE_AI_CONFIG} {...handlers} {...over} />);
+  const view = render(
+    <SettingsScreen
+      isOpen
+      settings={SAMPLE_PANEL_SETTINGS}
+      aiConfig={SAMPLE_AI_CONFIG}
+      {...handlers}
+      {...over}
+    />,
+  );
   const open = (title: string) => fireEvent.click(view.getByRole('button', { name: title }));
   return { view, open, ...handlers };
 }
 
 describe('the frame and its sections', () => {
   it('draws nothing while closed', () => {
-    const view = render(<SettingsScreen isOpen={false} settings={SAMPLE_PANEL_SETTINGS} aiConfig={SAMPLE_AI_CONFIG} />);
+    const view = render(
+      <SettingsScreen
+        isOpen={false}
+        settings={SAMPLE_PANEL_SETTINGS}
+        aiConfig={SAMPLE_AI_CONFIG}
+      />,
+    );
     expect(view.container.innerHTML).toBe('');
   });
 
   it('opens the assistant section first and keeps at most one section open', () => {
     const { view, open, onClose, onOpenHistory } = settings();
-    const expanded = () => view.getAllByRole('button', { expanded: true }).map((b) => b.textContent);
+    const expanded = () =>
+      view.getAllByRole('button', { expanded: true }).map((b) => b.textContent);
     expect(expanded()).toEqual(['ИИ-помощник']);
     open('Общие');
     expect(expanded()).toEqual(['Общие']);
@@ -73,7 +88,9 @@ describe('the frame and its sections', () => {
     expect(onUpdateSettings).not.toHaveBeenCalled();
     fireEvent.input(field, { target: { value: ' Steam.exe ' } });
     fireEvent.click(view.getByText('Добавить'));
-    expect(onUpdateSettings).toHaveBeenLastCalledWith({ excludedApps: ['a.exe', 'b.exe', 'a.exe', 'Steam.exe'] });
+    expect(onUpdateSettings).toHaveBeenLastCalledWith({
+      excludedApps: ['a.exe', 'b.exe', 'a.exe', 'Steam.exe'],
+    });
     expect(field.value).toBe('');
     fireEvent.click(view.getAllByLabelText('Убрать a.exe')[1]);
     expect(onUpdateSettings).toHaveBeenLastCalledWith({ excludedApps: ['b.exe'] });
@@ -101,7 +118,11 @@ describe('the assistant', () => {
     const provider = view.getByLabelText('Провайдер ИИ') as HTMLSelectElement;
     expect(provider.value).toBe('DeepSeek');
     fireEvent.change(provider, { target: { value: 'Ollama' } });
-    expect(onUpdateAIConfig).toHaveBeenCalledWith({ preset: 'Ollama', baseUrl: 'http://localhost:11434/v1', model: 'llama3' });
+    expect(onUpdateAIConfig).toHaveBeenCalledWith({
+      preset: 'Ollama',
+      baseUrl: 'http://localhost:11434/v1',
+      model: 'llama3',
+    });
     fireEvent.change(provider, { target: { value: 'Custom' } });
     expect(onUpdateAIConfig).toHaveBeenLastCalledWith({ preset: 'Custom', baseUrl: '', model: '' });
   });
@@ -118,26 +139,36 @@ describe('the assistant', () => {
     await act(() => new Promise((done) => setTimeout(done, 0)));
   };
 
-  it.each([['Base URL'], ['Модель'], ['API-ключ']])('the %s field keeps the caret where the user types', async (label) => {
-    function Keeping() {
-      const [ai, setAI] = useState(SAMPLE_AI_CONFIG);
-      return <SettingsScreen isOpen settings={SAMPLE_PANEL_SETTINGS} aiConfig={ai} onUpdateAIConfig={(c) => setAI((a) => ({ ...a, ...c }))} />;
-    }
-    const view = render(<Keeping />);
-    const field = view.getByLabelText(label) as HTMLInputElement;
-    const before = field.value;
-    const typed = `${before.slice(0, 3)}X${before.slice(3)}`;
-    await typeInto(field, typed, 4);
-    expect(field.value).toBe(typed);
-    expect([field.selectionStart, field.selectionEnd]).toEqual([4, 4]);
+  it.each([['Base URL'], ['Модель'], ['API-ключ']])(
+    'the %s field keeps the caret where the user types',
+    async (label) => {
+      function Keeping() {
+        const [ai, setAI] = useState(SAMPLE_AI_CONFIG);
+        return (
+          <SettingsScreen
+            isOpen
+            settings={SAMPLE_PANEL_SETTINGS}
+            aiConfig={ai}
+            onUpdateAIConfig={(c) => setAI((a) => ({ ...a, ...c }))}
+          />
+        );
+      }
+      const view = render(<Keeping />);
+      const field = view.getByLabelText(label) as HTMLInputElement;
+      const before = field.value;
+      const typed = `${before.slice(0, 3)}X${before.slice(3)}`;
+      await typeInto(field, typed, 4);
+      expect(field.value).toBe(typed);
+      expect([field.selectionStart, field.selectionEnd]).toEqual([4, 4]);
 
-    cleanup();
-    const fixed = settings();
-    const same = fixed.view.getByLabelText(label) as HTMLInputElement;
-    await typeInto(same, typed, 4);
-    expect(fixed.onUpdateAIConfig).toHaveBeenCalledOnce();
-    expect(same.value).toBe(before);
-  });
+      cleanup();
+      const fixed = settings();
+      const same = fixed.view.getByLabelText(label) as HTMLInputElement;
+      await typeInto(same, typed, 4);
+      expect(fixed.onUpdateAIConfig).toHaveBeenCalledOnce();
+      expect(same.value).toBe(before);
+    },
+  );
 
   it('hides the key until the eye is pressed', () => {
     const { view } = settings();
@@ -149,7 +180,10 @@ describe('the assistant', () => {
 
   it.each([
     [{ connectionStatus: 'success', lastPingSeconds: 0.6 }, 'Подключено, ответ получен за 0.6 с'],
-    [{ connectionStatus: 'success', lastPingSeconds: undefined }, 'Подключено, ответ получен за 0.8 с'],
+    [
+      { connectionStatus: 'success', lastPingSeconds: undefined },
+      'Подключено, ответ получен за 0.8 с',
+    ],
     [{ connectionStatus: 'error', connectionError: 'Нет ответа' }, 'Нет ответа'],
     [{ connectionStatus: 'error' }, 'Ошибка подключения к провайдеру'],
   ])('after a test %o reads %s', (status, text) => {

@@ -5,7 +5,14 @@ import { useState } from 'preact/hooks';
 import { ConfirmVeil, GalleryButton, classes } from './pieces';
 import { AssistantSection } from './SettingsAssistant';
 import type { SectionId } from './SettingsControls';
-import { AboutSection, DataSection, GeneralSection, LineSection, RemindersSection, TrackingSection } from './SettingsSections';
+import {
+  AboutSection,
+  DataSection,
+  GeneralSection,
+  LineSection,
+  RemindersSection,
+  TrackingSection,
+} from './SettingsSections';
 import type { GalleryAssistantConfig, PanelSettings } from './types';
 
 export interface SettingsScreenProps {
@@ -24,13 +31,25 @@ export interface SettingsScreenProps {
 export const WIPE_WORD = 'УДАЛИТЬ';
 
 /** The last question before the data goes: confirmed only by typing the word exactly. */
-function WipeConfirm({ text, onText, onConfirm, onCancel }: { text: string; onText: (text: string) => void; onConfirm: () => void; onCancel: () => void }) {
+function WipeConfirm({
+  text,
+  onText,
+  onConfirm,
+  onCancel,
+}: {
+  text: string;
+  onText: (text: string) => void;
+  onConfirm: () => void;
+  onCancel: () => void;
+}) {
   const ready = text === WIPE_WORD;
   return (
     <ConfirmVeil alpha={0.85}>
       <div className="gl-title gl-wipe-title">Удалить все данные?</div>
       <div className="gl-muted gl-wipe-text">
-        {'Это действие необратимо. Будет удалена вся локальная база SQLite. Для подтверждения введите '}
+        {
+          'Это действие необратимо. Будет удалена вся локальная база SQLite. Для подтверждения введите '
+        }
         <b className="gl-bright">{WIPE_WORD}</b>
         {':'}
       </div>
@@ -43,7 +62,12 @@ function WipeConfirm({ text, onText, onConfirm, onCancel }: { text: string; onTe
         className="gl-field gl-settings-field gl-wipe-word"
       />
       <div className="gl-veil-actions">
-        <GalleryButton variant="primary" className={classes('gl-grow', ready && 'gl-wipe-ready')} disabled={!ready} onClick={onConfirm}>
+        <GalleryButton
+          variant="primary"
+          className={classes('gl-grow', ready && 'gl-wipe-ready')}
+          disabled={!ready}
+          onClick={onConfirm}
+        >
           Подтвердить
         </GalleryButton>
         <GalleryButton className="gl-grow" onClick={onCancel}>
@@ -76,7 +100,10 @@ export function SettingsScreen({
 
   const set = (changed: Partial<PanelSettings>) => onUpdateSettings?.(changed);
   const setAI = (changed: Partial<GalleryAssistantConfig>) => onUpdateAIConfig?.(changed);
-  const section = { openSection, onToggle: (id: SectionId) => setOpenSection((open) => (open === id ? null : id)) };
+  const section = {
+    openSection,
+    onToggle: (id: SectionId) => setOpenSection((open) => (open === id ? null : id)),
+  };
   const closeWipe = () => {
     setWiping(false);
     setWipeText('');
@@ -85,7 +112,13 @@ export function SettingsScreen({
   return (
     <div data-testid="settings-screen" className="gl-settings">
       <div className="gl-settings-header">
-        <GalleryButton variant="icon" title="Назад" aria-label="Назад" icon={<ChevronLeft size={18} />} onClick={() => onClose?.()} />
+        <GalleryButton
+          variant="icon"
+          title="Назад"
+          aria-label="Назад"
+          icon={<ChevronLeft size={18} />}
+          onClick={() => onClose?.()}
+        />
         <span className="gl-title">Настройки</span>
       </div>
 
@@ -95,7 +128,13 @@ export function SettingsScreen({
           <ChevronRight size={16} />
         </GalleryButton>
         <GeneralSection settings={settings} set={set} {...section} />
-        <TrackingSection settings={settings} set={set} newExcluded={newExcluded} onNewExcluded={setNewExcluded} {...section} />
+        <TrackingSection
+          settings={settings}
+          set={set}
+          newExcluded={newExcluded}
+          onNewExcluded={setNewExcluded}
+          {...section}
+        />
         <LineSection settings={settings} set={set} {...section} />
         <RemindersSection settings={settings} set={set} {...section} />
         <AssistantSection

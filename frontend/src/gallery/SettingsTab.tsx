@@ -5,7 +5,13 @@ import { SettingsScreen } from './SettingsScreen';
 import { ScreenBox, TabPage } from './TabFrame';
 import type { GalleryAssistantConfig, PanelSettings } from './types';
 
-export function SettingsTab({ settings, aiConfig }: { settings: PanelSettings; aiConfig: GalleryAssistantConfig }) {
+export function SettingsTab({
+  settings,
+  aiConfig,
+}: {
+  settings: PanelSettings;
+  aiConfig: GalleryAssistantConfig;
+}) {
   return (
     <TabPage row>
       <ScreenBox height={640} padded={false}>

@@ -4,7 +4,15 @@ import type { ComponentChildren } from 'preact';
 import { GalleryChip, classes } from './pieces';
 
 /** A tab's page under its heading; `row` lays its screens side by side instead. */
-export function TabPage({ heading, row = false, children }: { heading?: string; row?: boolean; children: ComponentChildren }) {
+export function TabPage({
+  heading,
+  row = false,
+  children,
+}: {
+  heading?: string;
+  row?: boolean;
+  children: ComponentChildren;
+}) {
   return (
     <div className={classes('gl-tab-page', row && 'gl-tab-page-row')}>
       {heading !== undefined && <div className="gl-tab-heading">{heading}</div>}
@@ -14,13 +22,25 @@ export function TabPage({ heading, row = false, children }: { heading?: string; 
 }
 
 /** A black box of the given size that holds one mock screen and its overlays. */
-export function ScreenBox({ width = 340, height, children, padded = true }: { width?: number; height?: number; children: ComponentChildren; padded?: boolean }) {
+export function ScreenBox({
+  width = 340,
+  height,
+  children,
+  padded = true,
+}: {
+  width?: number;
+  height?: number;
+  children: ComponentChildren;
+  padded?: boolean;
+}) {
   return (
     <div
       className={classes('gl-screen-box', !!height && 'gl-screen-box-fixed')}
       style={{ width: `${width}px`, height: height ? `${height}px` : undefined }}
     >
-      <div className={classes('gl-screen-box-body', padded && 'gl-screen-box-padded')}>{children}</div>
+      <div className={classes('gl-screen-box-body', padded && 'gl-screen-box-padded')}>
+        {children}
+      </div>
     </div>
   );
 }
@@ -49,6 +69,12 @@ export function StateChips<T extends string>({
 }
 
 /** A small capital caption over a screen. */
-export function Caption({ spaced = false, children }: { spaced?: boolean; children: ComponentChildren }) {
+export function Caption({
+  spaced = false,
+  children,
+}: {
+  spaced?: boolean;
+  children: ComponentChildren;
+}) {
   return <div className={classes('gl-caption', spaced && 'gl-caption-spaced')}>{children}</div>;
 }

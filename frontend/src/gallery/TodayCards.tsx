@@ -10,7 +10,15 @@ export function stretchColour(minutes: number): string {
   return 'var(--fg)';
 }
 
-export function SummaryCard({ summary, rewriting, onRewrite }: { summary?: string; rewriting?: boolean; onRewrite: () => void }) {
+export function SummaryCard({
+  summary,
+  rewriting,
+  onRewrite,
+}: {
+  summary?: string;
+  rewriting?: boolean;
+  onRewrite: () => void;
+}) {
   return (
     <GalleryCard className="gl-stack-8">
       <div className="gl-card-heading">Итог дня</div>
@@ -38,7 +46,10 @@ export function StretchCard({ breaks, stretch }: { breaks: number; stretch: numb
         <div
           data-testid="stretch-bar"
           className="gl-stretch-bar"
-          style={{ width: `${Math.min(100, (stretch / LONG_STRETCH_MINUTES) * 100)}%`, background: stretchColour(stretch) }}
+          style={{
+            width: `${Math.min(100, (stretch / LONG_STRETCH_MINUTES) * 100)}%`,
+            background: stretchColour(stretch),
+          }}
         />
         <div className="gl-stretch-mark" />
       </div>

@@ -75,7 +75,15 @@ function GoalEditor({ draft, onSave }: { draft: GoalDraft; onSave: () => void })
   );
 }
 
-export function GoalCard({ goal, draft, onSave }: { goal: Goal; draft: GoalDraft; onSave: () => void }) {
+export function GoalCard({
+  goal,
+  draft,
+  onSave,
+}: {
+  goal: Goal;
+  draft: GoalDraft;
+  onSave: () => void;
+}) {
   const hours = num(goal.hours);
   const minutes = num(goal.minutes);
   const achieved = num(goal.achievedSeconds);
@@ -89,9 +97,7 @@ export function GoalCard({ goal, draft, onSave }: { goal: Goal; draft: GoalDraft
             {'Цель: '}
             {hours}
             {' ч '}
-            {minutes > 0 ? `${minutes} мин` : ''}
-            {' '}
-            {goal.category === 'work' ? 'работы' : 'учёбы'}
+            {minutes > 0 ? `${minutes} мин` : ''} {goal.category === 'work' ? 'работы' : 'учёбы'}
           </div>
           <div data-testid="goal-progress" className="tabular-nums gl-goal-progress">
             {`${durationText(achieved)} / ${p}%`}
@@ -114,7 +120,11 @@ export function GoalCard({ goal, draft, onSave }: { goal: Goal; draft: GoalDraft
         />
       </div>
       <div className="gl-goal-track">
-        <div data-testid="goal-bar" className={classes('gl-goal-bar', done && 'gl-goal-bar-done')} style={{ width: `${p}%` }} />
+        <div
+          data-testid="goal-bar"
+          className={classes('gl-goal-bar', done && 'gl-goal-bar-done')}
+          style={{ width: `${p}%` }}
+        />
       </div>
       {done && (
         <div className="gl-goal-done">

@@ -11,7 +11,15 @@ type Category = NonNullable<GalleryStats['categories']>[number];
 const COLLAPSED_APPS = 5;
 const EXPANDED_APPS = 20;
 
-function AppRow({ app, largest, onOpen }: { app: GalleryTopApp; largest: number; onOpen: () => void }) {
+function AppRow({
+  app,
+  largest,
+  onOpen,
+}: {
+  app: GalleryTopApp;
+  largest: number;
+  onOpen: () => void;
+}) {
   return (
     <div data-testid="app-row" role="button" onClick={onOpen} className="gl-app-row">
       <div className="gl-app-line">
@@ -21,7 +29,10 @@ function AppRow({ app, largest, onOpen }: { app: GalleryTopApp; largest: number;
         <span className="tabular-nums gl-muted">{durationText(app.timeSeconds)}</span>
       </div>
       <div className="gl-app-track">
-        <div className="gl-app-bar" style={{ width: `${largest > 0 ? (num(app.timeSeconds) / largest) * 100 : 0}%` }} />
+        <div
+          className="gl-app-bar"
+          style={{ width: `${largest > 0 ? (num(app.timeSeconds) / largest) * 100 : 0}%` }}
+        />
       </div>
     </div>
   );
@@ -55,7 +66,17 @@ export function AppList({
   );
 }
 
-function CategoryRow({ category, apps, open, onToggle }: { category: Category; apps: GalleryTopApp[]; open: boolean; onToggle: () => void }) {
+function CategoryRow({
+  category,
+  apps,
+  open,
+  onToggle,
+}: {
+  category: Category;
+  apps: GalleryTopApp[];
+  open: boolean;
+  onToggle: () => void;
+}) {
   const members = apps.filter((a) => a.category === category.id);
   return (
     <div data-testid="category-row">
@@ -97,7 +118,13 @@ export function CategoryList({
   return (
     <div className="gl-category-list">
       {categories.map((c) => (
-        <CategoryRow key={c.id} category={c} apps={apps} open={openIds.includes(c.id)} onToggle={() => onToggle(c.id)} />
+        <CategoryRow
+          key={c.id}
+          category={c}
+          apps={apps}
+          open={openIds.includes(c.id)}
+          onToggle={() => onToggle(c.id)}
+        />
       ))}
     </div>
   );

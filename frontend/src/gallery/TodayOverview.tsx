@@ -19,7 +19,9 @@ export function ActiveTime({ seconds, diffMinutes }: { seconds: number; diffMinu
       <div className="gl-muted gl-active-line">
         <span>активное время сегодня</span>
         <span data-testid="diff-yesterday">
-          <span className={classes('gl-diff', !ahead && 'gl-diff-behind')}>{ahead ? `+${diffMinutes}` : `${diffMinutes}`}</span>
+          <span className={classes('gl-diff', !ahead && 'gl-diff-behind')}>
+            {ahead ? `+${diffMinutes}` : `${diffMinutes}`}
+          </span>
           {' мин к вчера'}
         </span>
       </div>
@@ -27,7 +29,13 @@ export function ActiveTime({ seconds, diffMinutes }: { seconds: number; diffMinu
   );
 }
 
-export function CategoryBreakdown({ categories, active }: { categories: Category[]; active: number }) {
+export function CategoryBreakdown({
+  categories,
+  active,
+}: {
+  categories: Category[];
+  active: number;
+}) {
   return (
     <div>
       <div data-testid="category-bar" className="gl-category-bar">
@@ -38,7 +46,10 @@ export function CategoryBreakdown({ categories, active }: { categories: Category
               key={c.id}
               title={`${c.label}: ${durationText(c.timeSeconds)}`}
               className="gl-category-segment"
-              style={{ width: `${active > 0 ? (num(c.timeSeconds) / active) * 100 : 0}%`, ...shade(c) }}
+              style={{
+                width: `${active > 0 ? (num(c.timeSeconds) / active) * 100 : 0}%`,
+                ...shade(c),
+              }}
             />
           ))}
       </div>

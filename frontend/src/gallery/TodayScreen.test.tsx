@@ -9,7 +9,12 @@ import type { GalleryStats, GalleryTopApp } from './types';
 
 afterEach(cleanup);
 
-const withGoal = (hours: number, minutes: number, achievedSeconds: number, category: 'work' | 'study' = 'work'): GalleryStats => ({
+const withGoal = (
+  hours: number,
+  minutes: number,
+  achievedSeconds: number,
+  category: 'work' | 'study' = 'work',
+): GalleryStats => ({
   ...SAMPLE_STATS,
   goal: { id: 'g', hours, minutes, category, achievedSeconds },
 });
@@ -81,7 +86,9 @@ describe('states', () => {
     const loading = render(<TodayScreen stats={SAMPLE_STATS} isLoading />);
     expect(loading.getByTestId('today-loading').children).toHaveLength(4);
     cleanup();
-    const failed = render(<TodayScreen stats={SAMPLE_STATS} hasTrackingError onRestartTracking={onRestartTracking} />);
+    const failed = render(
+      <TodayScreen stats={SAMPLE_STATS} hasTrackingError onRestartTracking={onRestartTracking} />,
+    );
     fireEvent.click(failed.getByText('Перезапустить'));
     expect(onRestartTracking).toHaveBeenCalledOnce();
     expect(failed.getByText('Учёт временно остановлен')).toBeTruthy();
@@ -102,13 +109,20 @@ describe('states', () => {
 
   it('shows a placeholder while the summary is rewritten and the fallback when it is empty', () => {
     const onRewriteSummary = vi.fn();
-    const view = render(<TodayScreen stats={{ ...SAMPLE_STATS, summaryRewriting: true }} onRewriteSummary={onRewriteSummary} />);
+    const view = render(
+      <TodayScreen
+        stats={{ ...SAMPLE_STATS, summaryRewriting: true }}
+        onRewriteSummary={onRewriteSummary}
+      />,
+    );
     expect(view.queryByTestId('day-summary')).toBeNull();
     fireEvent.click(view.getByText('Переписать живее'));
     expect(onRewriteSummary).toHaveBeenCalledOnce();
     cleanup();
     const empty = render(<TodayScreen stats={{ ...SAMPLE_STATS, daySummary: '' }} />);
-    expect(empty.getByTestId('day-summary').textContent).toBe('Отличная сессия работы без перегрузок.');
+    expect(empty.getByTestId('day-summary').textContent).toBe(
+      'Отличная сессия работы без перегрузок.',
+    );
   });
 
   it.each([
@@ -117,7 +131,9 @@ describe('states', () => {
     [90, 'var(--status-red)', '100'],
     [120, 'var(--status-red)', '100'],
   ])('a stretch of %s min colours the bar %s', (minutes, colour, width) => {
-    const view = render(<TodayScreen stats={{ ...SAMPLE_STATS, continuousTimeMinutes: minutes }} />);
+    const view = render(
+      <TodayScreen stats={{ ...SAMPLE_STATS, continuousTimeMinutes: minutes }} />,
+    );
     const bar = view.getByTestId('stretch-bar');
     expect(bar.style.background).toBe(colour);
     expect(bar.style.width.startsWith(width)).toBe(true);
@@ -126,7 +142,9 @@ describe('states', () => {
 
   it('names the pause button by the paused flag and hands the press up', () => {
     const onToggle = vi.fn();
-    const view = render(<TodayScreen stats={SAMPLE_STATS} isPaused onTogglePauseTracking={onToggle} />);
+    const view = render(
+      <TodayScreen stats={SAMPLE_STATS} isPaused onTogglePauseTracking={onToggle} />,
+    );
     fireEvent.click(view.getByText('Продолжить учёт'));
     expect(onToggle).toHaveBeenCalledOnce();
   });
@@ -137,23 +155,32 @@ describe('applications and categories', () => {
     [5, 5, null, 5],
     [6, 5, 'Показать все (6)', 6],
     [25, 5, 'Показать все (20)', 20],
-  ])('%s applications: %s rows, button %s, %s rows expanded', (count, rows, button, expandedRows) => {
-    const view = render(<TodayScreen stats={{ ...SAMPLE_STATS, topApps: apps(count) }} />);
-    expect(view.getAllByTestId('app-row')).toHaveLength(rows);
-    if (button === null) {
-      expect(view.queryByText(/Показать все/)).toBeNull();
-      return;
-    }
-    fireEvent.click(view.getByText(button));
-    expect(view.getAllByTestId('app-row')).toHaveLength(expandedRows);
-    fireEvent.click(view.getByText('Свернуть до 5'));
-    expect(view.getAllByTestId('app-row')).toHaveLength(5);
-  });
+  ])(
+    '%s applications: %s rows, button %s, %s rows expanded',
+    (count, rows, button, expandedRows) => {
+      const view = render(<TodayScreen stats={{ ...SAMPLE_STATS, topApps: apps(count) }} />);
+      expect(view.getAllByTestId('app-row')).toHaveLength(rows);
+      if (button === null) {
+        expect(view.queryByText(/Показать все/)).toBeNull();
+        return;
+      }
+      fireEvent.click(view.getByText(button));
+      expect(view.getAllByTestId('app-row')).toHaveLength(expandedRows);
+      fireEvent.click(view.getByText('Свернуть до 5'));
+      expect(view.getAllByTestId('app-row')).toHaveLength(5);
+    },
+  );
 
   it('badges the source and opens the sheet, whose choices and exclusion go up with the application id', () => {
     const onSelectCategory = vi.fn();
     const onToggleExcludeApp = vi.fn();
-    const view = render(<TodayScreen stats={SAMPLE_STATS} onSelectCategory={onSelectCategory} onToggleExcludeApp={onToggleExcludeApp} />);
+    const view = render(
+      <TodayScreen
+        stats={SAMPLE_STATS}
+        onSelectCategory={onSelectCategory}
+        onToggleExcludeApp={onToggleExcludeApp}
+      />,
+    );
     const rows = view.getAllByTestId('app-row');
     expect(rows[0].textContent).toContain('ИИ');
     expect(rows[2].textContent).toContain('вручную');
@@ -183,7 +210,7 @@ describe('applications and categories', () => {
     expect(view.queryByRole('dialog')).toBeNull();
   });
 
-  it('lists a category\'s applications when its row opens, or says there are none', () => {
+  it("lists a category's applications when its row opens, or says there are none", () => {
     const view = render(<TodayScreen stats={SAMPLE_STATS} />);
     fireEvent.click(view.getByRole('tab', { name: 'Категории' }));
     const rows = view.getAllByTestId('category-row');

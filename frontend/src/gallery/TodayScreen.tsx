@@ -53,7 +53,10 @@ function EmptyDay() {
     <div className="gl-today-empty">
       <Inbox size={48} color="var(--fg-40)" />
       <div className="gl-title">Пока пусто. Работай как обычно — я считаю</div>
-      <div className="gl-muted">Как только ты начнешь переключаться между окнами, здесь появится точная статистика твоего дня.</div>
+      <div className="gl-muted">
+        Как только ты начнешь переключаться между окнами, здесь появится точная статистика твоего
+        дня.
+      </div>
     </div>
   );
 }
@@ -86,7 +89,7 @@ export function TodayScreen({
   if (active <= 0 && apps.length === 0) return <EmptyDay />;
 
   const goal = stats?.goal ?? null;
-  const sheetApp = sheetAppId ? apps.find((a) => a.id === sheetAppId) ?? null : null;
+  const sheetApp = sheetAppId ? (apps.find((a) => a.id === sheetAppId) ?? null) : null;
 
   const saveGoal = () => {
     onUpdateGoal?.(draft.hours, draft.minutes, draft.category);
@@ -99,7 +102,11 @@ export function TodayScreen({
     <div className="gl-stack-16">
       <ActiveTime seconds={active} diffMinutes={num(stats?.diffYesterdayMinutes)} />
 
-      {goal ? <GoalCard goal={goal} draft={draft} onSave={saveGoal} /> : <SetGoalButton draft={draft} />}
+      {goal ? (
+        <GoalCard goal={goal} draft={draft} onSave={saveGoal} />
+      ) : (
+        <SetGoalButton draft={draft} />
+      )}
 
       <CategoryBreakdown categories={categories} active={active} />
 
@@ -113,12 +120,26 @@ export function TodayScreen({
       />
 
       {listMode === 'apps' ? (
-        <AppList apps={apps} expanded={expanded} onToggleExpanded={() => setExpanded((e) => !e)} onOpen={setSheetAppId} />
+        <AppList
+          apps={apps}
+          expanded={expanded}
+          onToggleExpanded={() => setExpanded((e) => !e)}
+          onOpen={setSheetAppId}
+        />
       ) : (
-        <CategoryList categories={categories} apps={apps} openIds={openCategories} onToggle={toggleCategory} />
+        <CategoryList
+          categories={categories}
+          apps={apps}
+          openIds={openCategories}
+          onToggle={toggleCategory}
+        />
       )}
 
-      <SummaryCard summary={stats?.daySummary} rewriting={stats?.summaryRewriting} onRewrite={() => onRewriteSummary?.()} />
+      <SummaryCard
+        summary={stats?.daySummary}
+        rewriting={stats?.summaryRewriting}
+        onRewrite={() => onRewriteSummary?.()}
+      />
 
       <StretchCard breaks={num(stats?.breaksCount)} stretch={num(stats?.continuousTimeMinutes)} />
 

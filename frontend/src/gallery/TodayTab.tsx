@@ -11,14 +11,25 @@ const TODAY_STATES: TodayState[] = ['normal', 'completed-goal', 'empty', 'loadin
 
 export function todaySample(state: TodayState): GalleryStats {
   if (state === 'empty') return SAMPLE_EMPTY_STATS;
-  if (state === 'completed-goal') return { ...SAMPLE_STATS, goal: { ...SAMPLE_STATS.goal, achievedSeconds: 10_800 } };
+  if (state === 'completed-goal')
+    return { ...SAMPLE_STATS, goal: { ...SAMPLE_STATS.goal, achievedSeconds: 10_800 } };
   return SAMPLE_STATS;
 }
 
-export function TodayTab(props: { state: TodayState; onState: (s: TodayState) => void; isPaused: boolean; onTogglePause: () => void }) {
+export function TodayTab(props: {
+  state: TodayState;
+  onState: (s: TodayState) => void;
+  isPaused: boolean;
+  onTogglePause: () => void;
+}) {
   return (
     <TabPage heading="А3. Вкладка «Сегодня» — все состояния">
-      <StateChips states={TODAY_STATES} value={props.state} onChange={props.onState} label={(s) => s} />
+      <StateChips
+        states={TODAY_STATES}
+        value={props.state}
+        onChange={props.onState}
+        label={(s) => s}
+      />
       <ScreenBox>
         <TodayScreen
           key={props.state}

@@ -3,7 +3,8 @@
 /** A record's figure: the number when it is a finite one, else 0. */
 export const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
-const wholeSeconds = (s: unknown) => (typeof s === 'number' && Number.isFinite(s) && s > 0 ? Math.floor(s) : 0);
+const wholeSeconds = (s: unknown) =>
+  typeof s === 'number' && Number.isFinite(s) && s > 0 ? Math.floor(s) : 0;
 
 /** "<m> мин" under an hour, else "<h> ч <m> мин". */
 export function durationText(seconds: unknown): string {

@@ -6,7 +6,14 @@ import { OnboardingScreen } from './OnboardingScreen';
 import { ReminderToast } from './ReminderToast';
 import { TrackToast } from './TrackToast';
 import { GalleryButton, GalleryCard, GalleryChip } from './pieces';
-import { SAMPLE_MEDIA_AD, SAMPLE_MEDIA_EMPTY, SAMPLE_MEDIA_LIVE, SAMPLE_MEDIA_PAUSED, SAMPLE_MEDIA_PLAYING, SAMPLE_REMINDER_NOTICE } from './samples';
+import {
+  SAMPLE_MEDIA_AD,
+  SAMPLE_MEDIA_EMPTY,
+  SAMPLE_MEDIA_LIVE,
+  SAMPLE_MEDIA_PAUSED,
+  SAMPLE_MEDIA_PLAYING,
+  SAMPLE_REMINDER_NOTICE,
+} from './samples';
 
 afterEach(() => {
   cleanup();
@@ -20,28 +27,70 @@ describe('MiniPlayer', () => {
   });
 
   it.each([
-    ['playing', SAMPLE_MEDIA_PLAYING, 'Midnight City (Extended Synthwave Mix)', 'M83', 'Пауза', false, '29.47'],
-    ['paused', SAMPLE_MEDIA_PAUSED, 'Midnight City (Extended Synthwave Mix)', 'M83', 'Воспроизведение', false, '29.47'],
-    ['live', SAMPLE_MEDIA_LIVE, 'lofi hip hop radio - beats to relax/study to', 'Lofi Girl', 'Пауза', false, '0'],
+    [
+      'playing',
+      SAMPLE_MEDIA_PLAYING,
+      'Midnight City (Extended Synthwave Mix)',
+      'M83',
+      'Пауза',
+      false,
+      '29.47',
+    ],
+    [
+      'paused',
+      SAMPLE_MEDIA_PAUSED,
+      'Midnight City (Extended Synthwave Mix)',
+      'M83',
+      'Воспроизведение',
+      false,
+      '29.47',
+    ],
+    [
+      'live',
+      SAMPLE_MEDIA_LIVE,
+      'lofi hip hop radio - beats to relax/study to',
+      'Lofi Girl',
+      'Пауза',
+      false,
+      '0',
+    ],
     ['ad', SAMPLE_MEDIA_AD, 'Реклама', 'Spotify Sponsor', 'Пауза', true, '29.47'],
-    ['untitled', { ...SAMPLE_MEDIA_EMPTY, appName: 'mpv' }, 'Без названия', 'mpv', 'Воспроизведение', true, '0'],
-  ])('%s: title, subtitle, play button and next', (_name, media, title, subtitle, play, nextDisabled, progress) => {
-    const view = render(<MiniPlayer media={media} />);
-    const strip = view.getByTestId('mini-player');
-    expect(strip.textContent).toContain(title);
-    expect(strip.textContent).toContain(subtitle);
-    expect(view.getByTitle(play)).toBeTruthy();
-    const next = view.getByTitle('Следующий трек') as HTMLButtonElement;
-    expect(next.disabled).toBe(nextDisabled);
-    expect(next.style.opacity).toBe(nextDisabled ? '0.25' : '1');
-    expect(view.getByTestId('mini-progress').style.width.startsWith(progress)).toBe(true);
-  });
+    [
+      'untitled',
+      { ...SAMPLE_MEDIA_EMPTY, appName: 'mpv' },
+      'Без названия',
+      'mpv',
+      'Воспроизведение',
+      true,
+      '0',
+    ],
+  ])(
+    '%s: title, subtitle, play button and next',
+    (_name, media, title, subtitle, play, nextDisabled, progress) => {
+      const view = render(<MiniPlayer media={media} />);
+      const strip = view.getByTestId('mini-player');
+      expect(strip.textContent).toContain(title);
+      expect(strip.textContent).toContain(subtitle);
+      expect(view.getByTitle(play)).toBeTruthy();
+      const next = view.getByTitle('Следующий трек') as HTMLButtonElement;
+      expect(next.disabled).toBe(nextDisabled);
+      expect(next.style.opacity).toBe(nextDisabled ? '0.25' : '1');
+      expect(view.getByTestId('mini-progress').style.width.startsWith(progress)).toBe(true);
+    },
+  );
 
   it('hands the presses up: cover and title open the player tab', () => {
     const onOpenPlayerTab = vi.fn();
     const onPlayPause = vi.fn();
     const onNext = vi.fn();
-    const view = render(<MiniPlayer media={SAMPLE_MEDIA_PLAYING} onOpenPlayerTab={onOpenPlayerTab} onPlayPause={onPlayPause} onNext={onNext} />);
+    const view = render(
+      <MiniPlayer
+        media={SAMPLE_MEDIA_PLAYING}
+        onOpenPlayerTab={onOpenPlayerTab}
+        onPlayPause={onPlayPause}
+        onNext={onNext}
+      />,
+    );
     fireEvent.click(view.getByTestId('cover'));
     fireEvent.click(view.getByText('M83'));
     fireEvent.click(view.getByTitle('Пауза'));
@@ -57,7 +106,9 @@ describe('MiniPlayer', () => {
     expect(view.container.querySelector('img')).toBeNull();
     expect(view.getByTestId('cover-icon')).toBeTruthy();
     view.rerender(<MiniPlayer media={SAMPLE_MEDIA_PLAYING} />);
-    expect(view.container.querySelector('img')!.getAttribute('src')).toBe(SAMPLE_MEDIA_PLAYING.cover);
+    expect(view.container.querySelector('img')!.getAttribute('src')).toBe(
+      SAMPLE_MEDIA_PLAYING.cover,
+    );
   });
 });
 
@@ -65,7 +116,9 @@ describe('TrackToast', () => {
   it('closes itself 3 s after it becomes visible', () => {
     vi.useFakeTimers();
     const onClose = vi.fn();
-    const view = render(<TrackToast media={SAMPLE_MEDIA_PLAYING} isVisible={false} onClose={onClose} />);
+    const view = render(
+      <TrackToast media={SAMPLE_MEDIA_PLAYING} isVisible={false} onClose={onClose} />,
+    );
     expect(view.queryByTestId('track-toast')).toBeNull();
     act(() => void vi.advanceTimersByTime(5_000));
     expect(onClose).not.toHaveBeenCalled();
@@ -87,7 +140,9 @@ describe('TrackToast', () => {
     expect(onClose).not.toHaveBeenCalled();
     act(() => void vi.advanceTimersByTime(1_000));
     expect(onClose).toHaveBeenCalledOnce();
-    view.rerender(<TrackToast media={{ ...SAMPLE_MEDIA_PLAYING, title: '' }} isVisible onClose={onClose} />);
+    view.rerender(
+      <TrackToast media={{ ...SAMPLE_MEDIA_PLAYING, title: '' }} isVisible onClose={onClose} />,
+    );
     expect(view.queryByTestId('track-toast')).toBeNull();
   });
 });
@@ -98,7 +153,13 @@ describe('ReminderToast', () => {
     cleanup();
     const onDismiss = vi.fn();
     const onSnooze15Min = vi.fn();
-    const view = render(<ReminderToast reminder={SAMPLE_REMINDER_NOTICE} onDismiss={onDismiss} onSnooze15Min={onSnooze15Min} />);
+    const view = render(
+      <ReminderToast
+        reminder={SAMPLE_REMINDER_NOTICE}
+        onDismiss={onDismiss}
+        onSnooze15Min={onSnooze15Min}
+      />,
+    );
     expect(view.getByText(SAMPLE_REMINDER_NOTICE.message)).toBeTruthy();
     fireEvent.click(view.getByText('Ок'));
     fireEvent.click(view.getByTitle('Отложить на 15 минут'));
@@ -115,7 +176,15 @@ describe('HistoryScreen', () => {
     const bars = view.getAllByTestId('history-bar');
     expect(bars).toHaveLength(7);
     expect(bars[2].style.height).toBe('111px');
-    expect(bars.map((b) => b.dataset.selected)).toEqual(['false', 'false', 'false', 'false', 'false', 'false', 'true']);
+    expect(bars.map((b) => b.dataset.selected)).toEqual([
+      'false',
+      'false',
+      'false',
+      'false',
+      'false',
+      'false',
+      'true',
+    ]);
     const rows = view.getAllByTestId('history-row');
     expect(rows[0].textContent).toBe('03.11 (Пн)6.2 ч4 перер.');
     fireEvent.click(bars[1]);
@@ -138,12 +207,19 @@ describe('HistoryScreen', () => {
 describe('OnboardingScreen', () => {
   it('walks three slides; connecting calls connect, then complete, and stays on the last slide', () => {
     const calls: string[] = [];
-    const view = render(<OnboardingScreen onComplete={() => calls.push('complete')} onConnectAI={() => calls.push('connect')} />);
+    const view = render(
+      <OnboardingScreen
+        onComplete={() => calls.push('complete')}
+        onConnectAI={() => calls.push('connect')}
+      />,
+    );
     const screen = view.getByTestId('onboarding');
     expect(view.getByText('Это твоя линия')).toBeTruthy();
     fireEvent.click(view.getByText('Дальше'));
     expect(view.getByText('Что я считаю')).toBeTruthy();
-    expect(screen.textContent).toContain('Все данные хранятся исключительно на твоем ПК в локальной SQLite');
+    expect(screen.textContent).toContain(
+      'Все данные хранятся исключительно на твоем ПК в локальной SQLite',
+    );
     fireEvent.click(view.getByText('Дальше'));
     expect(view.queryByText('Дальше')).toBeNull();
     fireEvent.click(view.getByText('Подключить ИИ'));
@@ -161,7 +237,13 @@ describe('pieces', () => {
     const onClick = vi.fn();
     const view = render(
       <div>
-        <GalleryButton variant="icon" active title="Пин" icon={<i data-testid="icon" />} onClick={onClick}>
+        <GalleryButton
+          variant="icon"
+          active
+          title="Пин"
+          icon={<i data-testid="icon" />}
+          onClick={onClick}
+        >
           label
         </GalleryButton>
         <GalleryChip active>Активный чип</GalleryChip>
@@ -179,8 +261,16 @@ describe('pieces', () => {
 
   // A screen's own class adds to a piece's look; it must not take the piece's place.
   it.each([
-    ['a primary button', <GalleryButton variant="primary" className="own" data-testid="piece" />, 'gl-button gl-button-primary own'],
-    ['a secondary button', <GalleryButton className="own" data-testid="piece" />, 'gl-button gl-button-secondary own'],
+    [
+      'a primary button',
+      <GalleryButton variant="primary" className="own" data-testid="piece" />,
+      'gl-button gl-button-primary own',
+    ],
+    [
+      'a secondary button',
+      <GalleryButton className="own" data-testid="piece" />,
+      'gl-button gl-button-secondary own',
+    ],
     ['a chip', <GalleryChip className="own" data-testid="piece" />, 'gl-button gl-chip own'],
     ['a card', <GalleryCard className="own" data-testid="piece" />, 'gl-card own'],
   ])('%s keeps its own classes beside a given one', (_, piece, expected) => {

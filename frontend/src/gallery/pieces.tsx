@@ -14,9 +14,18 @@ export interface GalleryButtonProps extends ButtonAttributes {
 }
 
 /** The class list of the given names, the empty and absent ones left out. */
-export const classes = (...names: (string | false | null | undefined)[]) => names.filter(Boolean).join(' ');
+export const classes = (...names: (string | false | null | undefined)[]) =>
+  names.filter(Boolean).join(' ');
 
-export function GalleryButton({ variant = 'secondary', icon, active, children, className, disabled, ...rest }: GalleryButtonProps) {
+export function GalleryButton({
+  variant = 'secondary',
+  icon,
+  active,
+  children,
+  className,
+  disabled,
+  ...rest
+}: GalleryButtonProps) {
   return (
     <button
       type="button"
@@ -24,7 +33,11 @@ export function GalleryButton({ variant = 'secondary', icon, active, children, c
       data-variant={variant}
       data-active={variant === 'icon' && active ? 'true' : undefined}
       {...rest}
-      className={classes('gl-button', `gl-button-${variant}`, typeof className === 'string' && className)}
+      className={classes(
+        'gl-button',
+        `gl-button-${variant}`,
+        typeof className === 'string' && className,
+      )}
     >
       {icon}
       {children}
@@ -53,19 +66,36 @@ export interface GalleryChipProps extends JSX.ButtonHTMLAttributes<HTMLButtonEle
 
 export function GalleryChip({ active = false, children, className, ...rest }: GalleryChipProps) {
   return (
-    <button type="button" aria-pressed={active} {...rest} className={classes('gl-button', 'gl-chip', typeof className === 'string' && className)}>
+    <button
+      type="button"
+      aria-pressed={active}
+      {...rest}
+      className={classes('gl-button', 'gl-chip', typeof className === 'string' && className)}
+    >
       {children}
     </button>
   );
 }
 
 /** A grey block standing for content that is still being made. */
-export function Placeholder({ height, width = '100%', style }: { height: number; width?: string | number; style?: JSX.CSSProperties }) {
+export function Placeholder({
+  height,
+  width = '100%',
+  style,
+}: {
+  height: number;
+  width?: string | number;
+  style?: JSX.CSSProperties;
+}) {
   return (
     <div
       data-placeholder="true"
       className="gl-placeholder"
-      style={{ height: `${height}px`, width: typeof width === 'number' ? `${width}px` : width, ...style }}
+      style={{
+        height: `${height}px`,
+        width: typeof width === 'number' ? `${width}px` : width,
+        ...style,
+      }}
     />
   );
 }
@@ -83,7 +113,14 @@ export function TwoWaySwitch<T extends string>({
   return (
     <div role="tablist" className="gl-switch">
       {options.map(([id, label]) => (
-        <button key={id} type="button" role="tab" aria-selected={id === value} className="gl-switch-option" onClick={() => onChange(id)}>
+        <button
+          key={id}
+          type="button"
+          role="tab"
+          aria-selected={id === value}
+          className="gl-switch-option"
+          onClick={() => onChange(id)}
+        >
           {label}
         </button>
       ))}
@@ -92,9 +129,21 @@ export function TwoWaySwitch<T extends string>({
 }
 
 /** A dark veil over the nearest positioned box, holding a small dialog in its middle. */
-export function ConfirmVeil({ alpha, children, fixed = false }: { alpha: number; children: ComponentChildren; fixed?: boolean }) {
+export function ConfirmVeil({
+  alpha,
+  children,
+  fixed = false,
+}: {
+  alpha: number;
+  children: ComponentChildren;
+  fixed?: boolean;
+}) {
   return (
-    <div role="dialog" className={classes('gl-veil', fixed && 'gl-veil-fixed')} style={{ '--gl-veil-alpha': String(alpha) }}>
+    <div
+      role="dialog"
+      className={classes('gl-veil', fixed && 'gl-veil-fixed')}
+      style={{ '--gl-veil-alpha': String(alpha) }}
+    >
       <GalleryCard className="gl-veil-card">{children}</GalleryCard>
     </div>
   );

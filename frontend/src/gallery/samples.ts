@@ -20,13 +20,30 @@ export const CATEGORY_CHOICES: CategoryChoice[] = [
   { id: 'other', label: 'Прочее' },
 ];
 
-export const CHAT_PROMPTS = ['Стоит ли отдохнуть?', 'Как прошёл мой день?', 'Составь план на вечер', 'Как улучшить фокус?'];
+export const CHAT_PROMPTS = [
+  'Стоит ли отдохнуть?',
+  'Как прошёл мой день?',
+  'Составь план на вечер',
+  'Как улучшить фокус?',
+];
 
 export const ASSISTANT_PRESETS: AssistantPreset[] = [
   { name: 'OpenAI', baseUrl: 'https://api.openai.com/v1', defaultModel: 'gpt-4o-mini' },
-  { name: 'OpenRouter', baseUrl: 'https://openrouter.ai/api/v1', defaultModel: 'anthropic/claude-3.5-sonnet' },
-  { name: 'Groq', baseUrl: 'https://api.groq.com/openai/v1', defaultModel: 'llama-3.3-70b-versatile' },
-  { name: 'Gemini', baseUrl: 'https://generativelanguage.googleapis.com/v1beta/openai', defaultModel: 'gemini-1.5-flash' },
+  {
+    name: 'OpenRouter',
+    baseUrl: 'https://openrouter.ai/api/v1',
+    defaultModel: 'anthropic/claude-3.5-sonnet',
+  },
+  {
+    name: 'Groq',
+    baseUrl: 'https://api.groq.com/openai/v1',
+    defaultModel: 'llama-3.3-70b-versatile',
+  },
+  {
+    name: 'Gemini',
+    baseUrl: 'https://generativelanguage.googleapis.com/v1beta/openai',
+    defaultModel: 'gemini-1.5-flash',
+  },
   { name: 'DeepSeek', baseUrl: 'https://api.deepseek.com/v1', defaultModel: 'deepseek-chat' },
   { name: 'Ollama', baseUrl: 'http://localhost:11434/v1', defaultModel: 'llama3' },
   { name: 'LM Studio', baseUrl: 'http://localhost:1234/v1', defaultModel: 'local-model' },
@@ -123,7 +140,15 @@ export const SAMPLE_MEDIA_PLAYING: GalleryMedia = {
   durationMs: 285_000,
   positionUpdatedAt: PAGE_LOADED_AT,
   playbackRate: 1,
-  controls: { play: true, pause: true, next: true, prev: true, seek: true, shuffle: true, repeat: true },
+  controls: {
+    play: true,
+    pause: true,
+    next: true,
+    prev: true,
+    seek: true,
+    shuffle: true,
+    repeat: true,
+  },
   shuffleActive: true,
   repeatMode: 'list',
   isLive: false,
@@ -150,7 +175,15 @@ export const SAMPLE_MEDIA_AD: GalleryMedia = {
   title: 'Реклама',
   artist: 'Spotify Sponsor',
   isAd: true,
-  controls: { play: true, pause: true, next: false, prev: false, seek: false, shuffle: false, repeat: false },
+  controls: {
+    play: true,
+    pause: true,
+    next: false,
+    prev: false,
+    seek: false,
+    shuffle: false,
+    repeat: false,
+  },
 };
 
 export const SAMPLE_MEDIA_EMPTY: GalleryMedia = {
@@ -164,7 +197,15 @@ export const SAMPLE_MEDIA_EMPTY: GalleryMedia = {
   durationMs: 0,
   positionUpdatedAt: PAGE_LOADED_AT,
   playbackRate: 1,
-  controls: { play: false, pause: false, next: false, prev: false, seek: false, shuffle: false, repeat: false },
+  controls: {
+    play: false,
+    pause: false,
+    next: false,
+    prev: false,
+    seek: false,
+    shuffle: false,
+    repeat: false,
+  },
   shuffleActive: false,
   repeatMode: 'none',
   isLive: false,

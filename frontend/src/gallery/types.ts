@@ -1,6 +1,15 @@
 // Records of the gallery's mock screens. They widen the live records with the fields that
 // only the mock screens read; an absent field reads as empty, 0 or false.
-import type { AssistantConfig, CategoryId, ChatMessage, DailyStats, MediaSession, StatsCategory, StatsGoal, TopApp } from '../types';
+import type {
+  AssistantConfig,
+  CategoryId,
+  ChatMessage,
+  DailyStats,
+  MediaSession,
+  StatsCategory,
+  StatsGoal,
+  TopApp,
+} from '../types';
 
 export interface GalleryTopApp extends TopApp {
   /** Left out of counting. */

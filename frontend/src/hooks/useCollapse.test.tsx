@@ -8,7 +8,9 @@ import { COLLAPSE_MS, EXPAND_MS, useCollapse } from './useCollapse';
 vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellModule);
 
 const windowCalls = () =>
-  fake.calls.filter((c) => c.command === 'set_widget_collapsed' || c.command === 'update_widget_scale').map((c) => [c.command, c.args]);
+  fake.calls
+    .filter((c) => c.command === 'set_widget_collapsed' || c.command === 'update_widget_scale')
+    .map((c) => [c.command, c.args]);
 
 function scaleEvent(detail: unknown) {
   act(() => {
@@ -65,7 +67,9 @@ describe('the window asked for the square when the hook is made', () => {
     if (stored !== null) localStorage.setItem('brindlecove_scale', stored);
     const hook = renderHook(() => useCollapse());
     hook.rerender();
-    expect(windowCalls()).toEqual([['set_widget_collapsed', { collapsed: false, scalePercent: percent }]]);
+    expect(windowCalls()).toEqual([
+      ['set_widget_collapsed', { collapsed: false, scalePercent: percent }],
+    ]);
   });
 });
 
@@ -76,10 +80,15 @@ describe('the collapse and the expansion', () => {
     later(COLLAPSE_MS - 1);
     expect(windowCalls()).toEqual([]);
     later(1);
-    expect(windowCalls()).toEqual([['set_widget_collapsed', { collapsed: true, scalePercent: 100 }]]);
+    expect(windowCalls()).toEqual([
+      ['set_widget_collapsed', { collapsed: true, scalePercent: 100 }],
+    ]);
     expect(hook.result.current.state).toBe('collapsed');
     act(() => hook.result.current.expand());
-    expect(windowCalls()[1]).toEqual(['set_widget_collapsed', { collapsed: false, scalePercent: 100 }]);
+    expect(windowCalls()[1]).toEqual([
+      'set_widget_collapsed',
+      { collapsed: false, scalePercent: 100 },
+    ]);
     later(EXPAND_MS - 1);
     expect(hook.result.current.state).toBe('expanding');
     later(1);
@@ -103,7 +112,12 @@ describe('the collapse and the expansion', () => {
     expect(windowCalls()).toEqual([]);
     // The transition under way ends as it would have.
     later(Math.max(COLLAPSE_MS, EXPAND_MS));
-    const settled: Record<CollapseState, CollapseState> = { expanded: 'expanded', collapsing: 'collapsed', collapsed: 'collapsed', expanding: 'expanded' };
+    const settled: Record<CollapseState, CollapseState> = {
+      expanded: 'expanded',
+      collapsing: 'collapsed',
+      collapsed: 'collapsed',
+      expanding: 'expanded',
+    };
     expect(hook.result.current.state).toBe(settled[state]);
   });
 

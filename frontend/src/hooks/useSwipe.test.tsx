@@ -73,11 +73,14 @@ describe('how far it must go', () => {
     ['touch', 36, 'home'],
     ['touch', -35, null],
     ['touch', -36, 'player'],
-  ] as Array<['mouse' | 'touch', number, TabId | null]>)('%s over %s px from the shelf: %s', (kind, dx, expected) => {
-    const gesture = area('shelf');
-    gesture[kind](150, 150 + dx);
-    expect(gesture.onTabChange.mock.calls).toEqual(expected ? [[expected]] : []);
-  });
+  ] as Array<['mouse' | 'touch', number, TabId | null]>)(
+    '%s over %s px from the shelf: %s',
+    (kind, dx, expected) => {
+      const gesture = area('shelf');
+      gesture[kind](150, 150 + dx);
+      expect(gesture.onTabChange.mock.calls).toEqual(expected ? [[expected]] : []);
+    },
+  );
 });
 
 describe('one gesture at a time', () => {

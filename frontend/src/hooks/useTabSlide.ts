@@ -15,7 +15,11 @@ export interface TabSlide {
 export function useTabSlide(activeTab: TabId): TabSlide {
   const slide = useRef({ shown: activeTab, direction: 'left' as SlideDirection, key: 0 });
   if (activeTab !== slide.current.shown) {
-    slide.current = { shown: activeTab, direction: slideDirection(slide.current.shown, activeTab), key: slide.current.key + 1 };
+    slide.current = {
+      shown: activeTab,
+      direction: slideDirection(slide.current.shown, activeTab),
+      key: slide.current.key + 1,
+    };
   }
   return slide.current;
 }

@@ -10,7 +10,8 @@ vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellMod
 
 type Hook = ReturnType<typeof useTracker>;
 
-const state = (over: Partial<TrackerState> = {}) => trackerState({ accumulatedSeconds: 42, ...over });
+const state = (over: Partial<TrackerState> = {}) =>
+  trackerState({ accumulatedSeconds: 42, ...over });
 
 async function settle() {
   for (let i = 0; i < 20; i++) await Promise.resolve();
@@ -61,7 +62,12 @@ describe('useTracker events', () => {
     const { get } = await mount();
     fake.on('tracker_get_state', () => state({ accumulatedSeconds: 0, date: '2026-03-06' }));
     await act(async () => {
-      fake.emit('tracker://reset', { previousDate: '2026-03-05', previousSeconds: 3_900, newDate: '2026-03-06', formattedYesterday: '1ч 5м' });
+      fake.emit('tracker://reset', {
+        previousDate: '2026-03-05',
+        previousSeconds: 3_900,
+        newDate: '2026-03-06',
+        formattedYesterday: '1ч 5м',
+      });
       await settle();
     });
     expect(get().tracker.date).toBe('2026-03-06');
@@ -96,7 +102,10 @@ describe('useTracker events', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     fake.refusedEvents.add('tracker://reset');
     const { r } = await mount();
-    expect(warn).toHaveBeenCalledWith('Could not subscribe to tracker updates', 'shell:event.listen not allowed by ACL');
+    expect(warn).toHaveBeenCalledWith(
+      'Could not subscribe to tracker updates',
+      'shell:event.listen not allowed by ACL',
+    );
     expect(fake.callsOf('tracker_get_state')).toHaveLength(0);
     r.unmount();
     expect(fake.listening('tracker://tick')).toBe(0);
@@ -132,7 +141,8 @@ describe('useTracker drawing its caller', () => {
     act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: 1 })));
     const before = renders;
     const start = hook.start;
-    for (const n of [2, 3, 4]) act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: n })));
+    for (const n of [2, 3, 4])
+      act(() => fake.emit('tracker://tick', state({ accumulatedSeconds: n })));
     expect(renders).toBe(before);
     expect(heard).toEqual([
       [1, null],
@@ -194,7 +204,10 @@ describe('useTracker operations', () => {
     const { get } = await mount();
     await act(() => get().stop());
     await act(() => get().stop(true));
-    expect(fake.callsOf('tracker_stop').map((c) => c.args)).toEqual([{ pauseOnly: false }, { pauseOnly: true }]);
+    expect(fake.callsOf('tracker_stop').map((c) => c.args)).toEqual([
+      { pauseOnly: false },
+      { pauseOnly: true },
+    ]);
     expect(get().tracker.isRunning).toBe(false);
     let answer: TrackerState | null = null;
     await act(async () => void (answer = await get().reset()));

@@ -47,7 +47,9 @@ export function useTracker(onRecord?: (state: TrackerState, before: TrackerState
       const before = record.current;
       record.current = state;
       const { isRunning, isPaused } = state;
-      setFlags((f) => (f.isRunning === isRunning && f.isPaused === isPaused ? f : { isRunning, isPaused }));
+      setFlags((f) =>
+        f.isRunning === isRunning && f.isPaused === isPaused ? f : { isRunning, isPaused },
+      );
       onRecord?.(state, before);
     },
     [onRecord],
@@ -97,7 +99,10 @@ export function useTracker(onRecord?: (state: TrackerState, before: TrackerState
       stops = granted;
       const refused = subscriptions.find((s) => s.status === 'rejected');
       if (refused) {
-        console.warn('Could not subscribe to tracker updates', (refused as PromiseRejectedResult).reason);
+        console.warn(
+          'Could not subscribe to tracker updates',
+          (refused as PromiseRejectedResult).reason,
+        );
         return;
       }
       await refresh();
@@ -128,14 +133,17 @@ export function useTracker(onRecord?: (state: TrackerState, before: TrackerState
     }
   }, [flags, setTracker]);
 
-  const stop = useCallback(async (pauseOnly = false) => {
-    try {
-      const state = await invoke<TrackerState | null>('tracker_stop', { pauseOnly });
-      if (state) setTracker(state);
-    } catch {
-      // Counting goes on; nothing to show.
-    }
-  }, [setTracker]);
+  const stop = useCallback(
+    async (pauseOnly = false) => {
+      try {
+        const state = await invoke<TrackerState | null>('tracker_stop', { pauseOnly });
+        if (state) setTracker(state);
+      } catch {
+        // Counting goes on; nothing to show.
+      }
+    },
+    [setTracker],
+  );
 
   const reset = useCallback(async (): Promise<TrackerState | null> => {
     try {

@@ -13,11 +13,21 @@ function fakeAudio() {
     }
     createOscillator() {
       const param = () => ({ setValueAtTime: vi.fn(), exponentialRampToValueAtTime: vi.fn() });
-      this.osc = { frequency: param(), connect: vi.fn(), start: vi.fn(), stop: vi.fn(), onended: null, type: '' };
+      this.osc = {
+        frequency: param(),
+        connect: vi.fn(),
+        start: vi.fn(),
+        stop: vi.fn(),
+        onended: null,
+        type: '',
+      };
       return this.osc;
     }
     createGain() {
-      return { gain: { setValueAtTime: vi.fn(), exponentialRampToValueAtTime: vi.fn() }, connect: vi.fn() };
+      return {
+        gain: { setValueAtTime: vi.fn(), exponentialRampToValueAtTime: vi.fn() },
+        connect: vi.fn(),
+      };
     }
     close() {
       this.closed++;
@@ -32,9 +42,18 @@ function fakeAudio() {
 function deviceList() {
   let answer!: (devices: unknown[]) => void;
   let refuse!: (err: unknown) => void;
-  const enumerateDevices = vi.fn(() => new Promise<unknown[]>((res, rej) => ((answer = res), (refuse = rej))));
-  Object.defineProperty(navigator, 'mediaDevices', { value: { enumerateDevices }, configurable: true });
-  return { enumerateDevices, answer: (d: unknown[] = []) => answer(d), refuse: (e: unknown) => refuse(e) };
+  const enumerateDevices = vi.fn(
+    () => new Promise<unknown[]>((res, rej) => ((answer = res), (refuse = rej))),
+  );
+  Object.defineProperty(navigator, 'mediaDevices', {
+    value: { enumerateDevices },
+    configurable: true,
+  });
+  return {
+    enumerateDevices,
+    answer: (d: unknown[] = []) => answer(d),
+    refuse: (e: unknown) => refuse(e),
+  };
 }
 
 afterEach(() => {

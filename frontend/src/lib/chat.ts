@@ -24,8 +24,12 @@ export function cannedReply(text: string, ctx: ChatContext): string {
     const active = ctx.stats.activeTimeSeconds ?? 0;
     const h = Math.floor(active / 3600);
     const m = Math.floor((active % 3600) / 60);
-    const apps = Array.isArray(ctx.stats.topApps) ? ctx.stats.topApps.filter(Boolean).slice(0, 3) : [];
-    const top = apps.length ? apps.map((a) => `${a.name} (${Math.round(a.timeSeconds / 60)}м)`).join(', ') : 'нет данных';
+    const apps = Array.isArray(ctx.stats.topApps)
+      ? ctx.stats.topApps.filter(Boolean).slice(0, 3)
+      : [];
+    const top = apps.length
+      ? apps.map((a) => `${a.name} (${Math.round(a.timeSeconds / 60)}м)`).join(', ')
+      : 'нет данных';
     const state = ctx.isTrackingPaused ? 'на паузе' : ctx.isIdle ? 'простой (idle)' : 'активен';
     return `📊 Сводка дня: Активное время — ${h}ч ${m}м. Топ процессов: ${top}. Статус: ${state}.`;
   }

@@ -144,7 +144,10 @@ function patternHasWord(text: string, word: string): boolean {
 }
 
 function patternCategory(title: string, processName: string): CategoryId {
-  const p = processName.toLowerCase().trim().replace(/\.exe$/i, '');
+  const p = processName
+    .toLowerCase()
+    .trim()
+    .replace(/\.exe$/i, '');
   if (p) {
     for (const rule of CATEGORY_RULES) {
       if (rule.category === 'other') continue;
@@ -157,7 +160,8 @@ function patternCategory(title: string, processName: string): CategoryId {
     if (AMBIGUOUS_APP_NAMES.has(rule.match)) continue;
     if (patternHasWord(t, rule.match)) return rule.category;
   }
-  if (patternHasWord(t, 'game') || patternHasWord(t, 'launcher') || t.includes('win64-shipping')) return 'leisure';
+  if (patternHasWord(t, 'game') || patternHasWord(t, 'launcher') || t.includes('win64-shipping'))
+    return 'leisure';
   if (['ide', 'compiler', 'studio', 'debug'].some((w) => patternHasWord(t, w))) return 'work';
   return 'other';
 }
@@ -178,7 +182,8 @@ describe('the word search agrees with one pattern per word', () => {
         [c, 'i'],
         [c, 'ё'],
       ])
-        if (matchesWord(text, word) !== patternHasWord(text, word)) differ.push(`${JSON.stringify(text)} / ${JSON.stringify(word)}`);
+        if (matchesWord(text, word) !== patternHasWord(text, word))
+          differ.push(`${JSON.stringify(text)} / ${JSON.stringify(word)}`);
     }
     expect(differ).toEqual([]);
   });
@@ -190,12 +195,16 @@ describe('the word search agrees with one pattern per word', () => {
       ...Array.from({ length: 0x20 }, (_, i) => 0x1c80 + i), // Cyrillic capitals' other forms
       ...Array.from({ length: 0x300 }, (_, i) => 0x1e00 + i), // Latin and Greek extended
       ...Array.from({ length: 0x40 }, (_, i) => 0x2100 + i), // letter-like symbols
-      0xfb00, 0xfb01, 0xff21, 0xff41,
+      0xfb00,
+      0xfb01,
+      0xff21,
+      0xff41,
     ];
     for (const code of codes) {
       const c = unit(code);
       for (const text of [c, c.toUpperCase(), c.toLowerCase(), `a${c}b`, `-${c}-`])
-        if (matchesWord(text, c) !== patternHasWord(text, c)) differ.push(`${JSON.stringify(text)} / ${JSON.stringify(c)}`);
+        if (matchesWord(text, c) !== patternHasWord(text, c))
+          differ.push(`${JSON.stringify(text)} / ${JSON.stringify(c)}`);
     }
     expect(differ).toEqual([]);
   });
@@ -224,18 +233,54 @@ describe('the word search agrees with one pattern per word', () => {
     ];
   };
   const tricky = [
-    'c&c', 'C&C3', 'clang++ build', 'notepad++.exe', 'notepad+', 'battle.net', 'battle net', 'battleXnet',
-    'dirt rally 2.0', 'dirt rally 2.01', 'f1_24', 'beamng.drive', 'fortniteclient-win64-shipping',
-    'ИГРА STEAM', 'стим steam', 'steamё', 'ёsteam', 'Ёsteam', 'steam\u0301', 'ſteam', 'ſ', 'K', 'İdea',
-    'ıdea', 'a\ud83d\ude00steam', 'the witcher 3', 'code review', 'VS Code', 'My Game Launcher', 'IDE',
-    'ide', 'Studio One', 'debugger', 'x debug', 'javaw', 'Minecraft 1.20', 'ark survival ascended',
-    '', ' ', '-', '.',
+    'c&c',
+    'C&C3',
+    'clang++ build',
+    'notepad++.exe',
+    'notepad+',
+    'battle.net',
+    'battle net',
+    'battleXnet',
+    'dirt rally 2.0',
+    'dirt rally 2.01',
+    'f1_24',
+    'beamng.drive',
+    'fortniteclient-win64-shipping',
+    'ИГРА STEAM',
+    'стим steam',
+    'steamё',
+    'ёsteam',
+    'Ёsteam',
+    'steam\u0301',
+    'ſteam',
+    'ſ',
+    'K',
+    'İdea',
+    'ıdea',
+    'a\ud83d\ude00steam',
+    'the witcher 3',
+    'code review',
+    'VS Code',
+    'My Game Launcher',
+    'IDE',
+    'ide',
+    'Studio One',
+    'debugger',
+    'x debug',
+    'javaw',
+    'Minecraft 1.20',
+    'ark survival ascended',
+    '',
+    ' ',
+    '-',
+    '.',
   ];
 
   it('on every match of the table and tricky texts, word by word', () => {
     const differ: string[] = [];
     for (const [i, m] of matches.entries())
-      for (const text of [...around(m, i), ...tricky]) if (matchesWord(text, m) !== patternHasWord(text, m)) differ.push(`${text} / ${m}`);
+      for (const text of [...around(m, i), ...tricky])
+        if (matchesWord(text, m) !== patternHasWord(text, m)) differ.push(`${text} / ${m}`);
     expect(differ).toEqual([]);
   });
 
@@ -243,10 +288,17 @@ describe('the word search agrees with one pattern per word', () => {
     const differ: string[] = [];
     // Each match alone, and a quarter of them among other letters (the word by word check
     // above covers every one: this one is about the table's order).
-    const texts = [...matches.flatMap((m, i) => (i % 4 ? [m] : [m, `ж${m}`, `${m}_1`, around(m, i)[(i / 4) % 15]])), ...tricky];
+    const texts = [
+      ...matches.flatMap((m, i) =>
+        i % 4 ? [m] : [m, `ж${m}`, `${m}_1`, around(m, i)[(i / 4) % 15]],
+      ),
+      ...tricky,
+    ];
     for (const text of texts) {
-      if (categorizeByRules(text, '') !== patternCategory(text, '')) differ.push(`title ${JSON.stringify(text)}`);
-      if (categorizeByRules('', text) !== patternCategory('', text)) differ.push(`process ${JSON.stringify(text)}`);
+      if (categorizeByRules(text, '') !== patternCategory(text, ''))
+        differ.push(`title ${JSON.stringify(text)}`);
+      if (categorizeByRules('', text) !== patternCategory('', text))
+        differ.push(`process ${JSON.stringify(text)}`);
     }
     expect(differ).toEqual([]);
   });

@@ -115,7 +115,10 @@ export class WordList {
 }
 
 /** Whether `word` stands in `text` as a whole word, ignoring case. */
-export function matchesWord(text: string | null | undefined, word: string | null | undefined): boolean {
+export function matchesWord(
+  text: string | null | undefined,
+  word: string | null | undefined,
+): boolean {
   if (!text || !word) return false;
   return new WordList([word]).has(text);
 }
@@ -152,7 +155,12 @@ function ruleList(keep: (rule: CategoryRule) => boolean): RuleList {
   return { rules, words: new WordList(rules.map((rule) => rule.match)) };
 }
 
-let lists: { byProcess: RuleList; byTitle: RuleList; leisureWords: WordList; workWords: WordList } | null = null;
+let lists: {
+  byProcess: RuleList;
+  byTitle: RuleList;
+  leisureWords: WordList;
+  workWords: WordList;
+} | null = null;
 
 function ruleLists(): NonNullable<typeof lists> {
   lists ??= {
@@ -171,7 +179,10 @@ function firstRule(list: RuleList, text: string): CategoryId | null {
 }
 
 /** The rule table's answer for a title and a process name. */
-export function categorizeByRules(title: string | null | undefined, processName: string | null | undefined): CategoryId {
+export function categorizeByRules(
+  title: string | null | undefined,
+  processName: string | null | undefined,
+): CategoryId {
   const { byProcess, byTitle, leisureWords, workWords } = ruleLists();
   const p = withoutExe((processName ?? '').toLowerCase().trim());
   // A row whose match is the whole name also stands in it as a word: one search finds both.

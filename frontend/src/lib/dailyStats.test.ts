@@ -50,27 +50,72 @@ describe('buildResetSummary', () => {
   const lineOf = (stats: any) => buildResetSummary(stats).body.split('\n')[1];
 
   it.each([
-    ['all counters 0: work gets 70 % of the rest', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 0, chatSec: 0 }, ['1 мин 10 сек', '0 сек', '30 сек', '0 сек']],
-    ['web 50: the rest is shared', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 50, chatSec: 0 }, ['35 сек', '0 сек', '1 мин 5 сек', '0 сек']],
-    ['web exactly 60: still shared', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 60, chatSec: 0 }, ['28 сек', '0 сек', '1 мин 12 сек', '0 сек']],
-    ['web 61: web takes the rest', { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 61, chatSec: 0 }, ['0 сек', '0 сек', '1 мин 40 сек', '0 сек']],
-    ['work 1: web takes the rest', { activeTimeSeconds: 100, workSec: 1, gameSec: 0, webSec: 0, chatSec: 0 }, ['1 сек', '0 сек', '1 мин 39 сек', '0 сек']],
-    ['total below the counters: unchanged', { activeTimeSeconds: 10, workSec: 20, gameSec: 5, webSec: 1, chatSec: 2 }, ['20 сек', '5 сек', '1 сек', '2 сек']],
-    ['categories keyed by id', { activeTimeSeconds: 30, categories: { work: 10, leisure: 5, study: 7, communication: 8 } }, ['10 сек', '5 сек', '7 сек', '8 сек']],
-    ['categories as a list', { activeTimeSeconds: 9, categories: [{ id: 'leisure', timeSeconds: 9 }] }, ['0 сек', '9 сек', '0 сек', '0 сек']],
+    [
+      'all counters 0: work gets 70 % of the rest',
+      { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 0, chatSec: 0 },
+      ['1 мин 10 сек', '0 сек', '30 сек', '0 сек'],
+    ],
+    [
+      'web 50: the rest is shared',
+      { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 50, chatSec: 0 },
+      ['35 сек', '0 сек', '1 мин 5 сек', '0 сек'],
+    ],
+    [
+      'web exactly 60: still shared',
+      { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 60, chatSec: 0 },
+      ['28 сек', '0 сек', '1 мин 12 сек', '0 сек'],
+    ],
+    [
+      'web 61: web takes the rest',
+      { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 61, chatSec: 0 },
+      ['0 сек', '0 сек', '1 мин 40 сек', '0 сек'],
+    ],
+    [
+      'work 1: web takes the rest',
+      { activeTimeSeconds: 100, workSec: 1, gameSec: 0, webSec: 0, chatSec: 0 },
+      ['1 сек', '0 сек', '1 мин 39 сек', '0 сек'],
+    ],
+    [
+      'total below the counters: unchanged',
+      { activeTimeSeconds: 10, workSec: 20, gameSec: 5, webSec: 1, chatSec: 2 },
+      ['20 сек', '5 сек', '1 сек', '2 сек'],
+    ],
+    [
+      'categories keyed by id',
+      { activeTimeSeconds: 30, categories: { work: 10, leisure: 5, study: 7, communication: 8 } },
+      ['10 сек', '5 сек', '7 сек', '8 сек'],
+    ],
+    [
+      'categories as a list',
+      { activeTimeSeconds: 9, categories: [{ id: 'leisure', timeSeconds: 9 }] },
+      ['0 сек', '9 сек', '0 сек', '0 сек'],
+    ],
   ])('%s', (_n, stats, [work, games, web, chat]) => {
-    expect(lineOf(stats)).toBe(`Работа: ${work} • Игры: ${games} • Серфинг: ${web} • Связь: ${chat}`);
+    expect(lineOf(stats)).toBe(
+      `Работа: ${work} • Игры: ${games} • Серфинг: ${web} • Связь: ${chat}`,
+    );
   });
 
   it('writes the title, the two-line body and the one-line desktop text', () => {
-    expect(buildResetSummary({ activeTimeSeconds: 3_700, workSec: 3_600, gameSec: 0, webSec: 100, chatSec: 0 })).toEqual({
+    expect(
+      buildResetSummary({
+        activeTimeSeconds: 3_700,
+        workSec: 3_600,
+        gameSec: 0,
+        webSec: 100,
+        chatSec: 0,
+      }),
+    ).toEqual({
       title: 'Таймер активности сброшен',
       body: 'Накоплено всего: 1 ч 1 мин\nРабота: 1 ч 0 мин • Игры: 0 сек • Серфинг: 1 мин 40 сек • Связь: 0 сек',
-      systemBody: 'Накоплено: 1 ч 1 мин (Работа: 1 ч 0 мин, Игры: 0 сек, Серфинг: 1 мин 40 сек, Связь: 0 сек)',
+      systemBody:
+        'Накоплено: 1 ч 1 мин (Работа: 1 ч 0 мин, Игры: 0 сек, Серфинг: 1 мин 40 сек, Связь: 0 сек)',
     });
   });
 
   it('of nothing reads 0 сек everywhere', () => {
-    expect(buildResetSummary().systemBody).toBe('Накоплено: 0 сек (Работа: 0 сек, Игры: 0 сек, Серфинг: 0 сек, Связь: 0 сек)');
+    expect(buildResetSummary().systemBody).toBe(
+      'Накоплено: 0 сек (Работа: 0 сек, Игры: 0 сек, Серфинг: 0 сек, Связь: 0 сек)',
+    );
   });
 });

@@ -9,7 +9,12 @@ export function localDateKey(moment: Date = new Date()): string {
 }
 
 /** The four categories in the order the views draw them, from the four counters. */
-export function buildCategories(workSec: number, webSec: number, chatSec: number, gameSec: number): StatsCategory[] {
+export function buildCategories(
+  workSec: number,
+  webSec: number,
+  chatSec: number,
+  gameSec: number,
+): StatsCategory[] {
   return [
     { id: 'work', label: 'Работа', opacity: 1, timeSeconds: workSec },
     { id: 'study', label: 'Серфинг', opacity: 0.7, timeSeconds: webSec },
@@ -33,8 +38,22 @@ export const SAMPLE_STATS: DailyStats = {
     { id: 'other', label: 'Прочее', opacity: 0.12, timeSeconds: 300 },
   ],
   topApps: [
-    { id: 'app-1', name: 'Visual Studio Code', exeName: 'Code.exe', category: 'work', source: 'ai', timeSeconds: 9_600 },
-    { id: 'app-2', name: 'Google Chrome', exeName: 'chrome.exe', category: 'study', source: 'ai', timeSeconds: 4_200 },
+    {
+      id: 'app-1',
+      name: 'Visual Studio Code',
+      exeName: 'Code.exe',
+      category: 'work',
+      source: 'ai',
+      timeSeconds: 9_600,
+    },
+    {
+      id: 'app-2',
+      name: 'Google Chrome',
+      exeName: 'chrome.exe',
+      category: 'study',
+      source: 'ai',
+      timeSeconds: 4_200,
+    },
     {
       id: 'app-3',
       name: 'Telegram Desktop',
@@ -43,8 +62,22 @@ export const SAMPLE_STATS: DailyStats = {
       source: 'manual',
       timeSeconds: 2_100,
     },
-    { id: 'app-4', name: 'Windows Terminal (pwsh)', exeName: 'wt.exe', category: 'work', source: 'ai', timeSeconds: 2_100 },
-    { id: 'app-5', name: 'Spotify Music', exeName: 'Spotify.exe', category: 'leisure', source: 'manual', timeSeconds: 1_200 },
+    {
+      id: 'app-4',
+      name: 'Windows Terminal (pwsh)',
+      exeName: 'wt.exe',
+      category: 'work',
+      source: 'ai',
+      timeSeconds: 2_100,
+    },
+    {
+      id: 'app-5',
+      name: 'Spotify Music',
+      exeName: 'Spotify.exe',
+      category: 'leisure',
+      source: 'manual',
+      timeSeconds: 1_200,
+    },
   ],
   daySummary:
     'Продуктивный день: глубокий фокус на архитектуре Tessel и чистом коде. Перерывы соблюдались вовремя.',
@@ -95,7 +128,8 @@ function counterOf(stats: any, field: CounterField, id: CategoryId): number {
     const entry = categories.find((c: any) => c?.id === id);
     return typeof entry?.timeSeconds === 'number' ? entry.timeSeconds : 0;
   }
-  if (categories && typeof categories === 'object' && typeof categories[id] === 'number') return categories[id];
+  if (categories && typeof categories === 'object' && typeof categories[id] === 'number')
+    return categories[id];
   return 0;
 }
 

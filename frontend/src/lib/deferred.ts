@@ -10,7 +10,9 @@ export type DeferredComponent<P> = ComponentType<P> & { preload: () => Promise<v
  * that it draws nothing and draws itself when the chunk arrives. A failed load is tried again
  * on the next use.
  */
-export function deferred<P extends object>(load: () => Promise<ComponentType<P>>): DeferredComponent<P> {
+export function deferred<P extends object>(
+  load: () => Promise<ComponentType<P>>,
+): DeferredComponent<P> {
   let loaded: ComponentType<P> | null = null;
   let pending: Promise<void> | null = null;
 

@@ -50,12 +50,19 @@ export function isRecord(value: unknown): value is Record<string, unknown> {
  * The well-formed entries of a stored list. A value that is no list gives `fallback`; one bad
  * entry (a null, a record with a field of the wrong kind) is dropped and the others are kept.
  */
-export function wellFormed<T>(value: unknown, isEntry: (entry: unknown) => entry is T, fallback: T[] = []): T[] {
+export function wellFormed<T>(
+  value: unknown,
+  isEntry: (entry: unknown) => entry is T,
+  fallback: T[] = [],
+): T[] {
   return Array.isArray(value) ? value.filter(isEntry) : fallback;
 }
 
 /** Whether `value` is a record whose named fields are all of the given kinds. */
-export function hasFields(value: unknown, kinds: Record<string, 'string' | 'number' | 'boolean'>): boolean {
+export function hasFields(
+  value: unknown,
+  kinds: Record<string, 'string' | 'number' | 'boolean'>,
+): boolean {
   if (!isRecord(value)) return false;
   for (const [field, kind] of Object.entries(kinds)) {
     const v = value[field];

@@ -86,7 +86,11 @@ describe('listen', () => {
     fake.fire('media://update', '2');
     un1();
     fake.fire('tracker://tick', '3');
-    expect(got).toEqual([['a', 1], ['b', 1], ['b', 3]]);
+    expect(got).toEqual([
+      ['a', 1],
+      ['b', 1],
+      ['b', 3],
+    ]);
     expect(fake.calls.map((c) => c.command)).toContain('shell:event.unlisten');
   });
 
@@ -122,7 +126,10 @@ describe('key-value store', () => {
     const first = loadStore('notifications.json');
     const second = loadStore('notifications.json');
     expect(fake.calls).toHaveLength(1);
-    expect(fake.calls[0]).toMatchObject({ command: 'shell:store.load', args: { path: 'notifications.json', autoSave: true } });
+    expect(fake.calls[0]).toMatchObject({
+      command: 'shell:store.load',
+      args: { path: 'notifications.json', autoSave: true },
+    });
     fake.answer(fake.calls[0].id, true, '7');
     const store = await first;
     expect(await second).toBe(store);
@@ -195,9 +202,15 @@ describe('window drag-and-drop', () => {
     ]);
     fake.answerAll();
     const stop = await pending;
-    fake.fire('shell://drag-enter', JSON.stringify({ paths: ['/home/u/a.txt', 5], position: { x: 3, y: 4 } }));
+    fake.fire(
+      'shell://drag-enter',
+      JSON.stringify({ paths: ['/home/u/a.txt', 5], position: { x: 3, y: 4 } }),
+    );
     fake.fire('shell://drag-over', JSON.stringify({ position: { x: 5, y: 6 } }));
-    fake.fire('shell://drag-drop', JSON.stringify({ paths: ['/home/u/a.txt'], position: { x: 5, y: 6 } }));
+    fake.fire(
+      'shell://drag-drop',
+      JSON.stringify({ paths: ['/home/u/a.txt'], position: { x: 5, y: 6 } }),
+    );
     fake.fire('shell://drag-leave', 'null');
     stop();
     fake.fire('shell://drag-leave', 'null');

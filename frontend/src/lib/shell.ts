@@ -93,7 +93,10 @@ function connect(): void {
 }
 
 /** Calls a command of the program or of the shell; resolves with its JSON answer. */
-export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+export function invoke<T = unknown>(
+  command: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
   const id = nextCallId++;
   let argsJson: string;
   try {
@@ -107,7 +110,7 @@ export function invoke<T = unknown>(command: string, args: Record<string, unknow
     else {
       queued.push([id, command, argsJson]);
       installDragRegions();
-connect();
+      connect();
     }
   });
 }
@@ -165,15 +168,19 @@ const openStores = new Map<string, Promise<KeyValueStore>>();
  * shell in the order they were made. A failed open is not remembered: the next caller tries
  * again (the file may have been repaired by then).
  */
-export function loadStore(path: string, options: { autoSave?: boolean } = {}): Promise<KeyValueStore> {
+export function loadStore(
+  path: string,
+  options: { autoSave?: boolean } = {},
+): Promise<KeyValueStore> {
   const known = openStores.get(path);
   if (known) return known;
-  const opening = invoke<unknown>('shell:store.load', { path, autoSave: options.autoSave ?? true }).then(
-    (rid) => {
-      if (typeof rid !== 'number') throw `store ${path} answered no id`;
-      return new KeyValueStore(path, rid);
-    },
-  );
+  const opening = invoke<unknown>('shell:store.load', {
+    path,
+    autoSave: options.autoSave ?? true,
+  }).then((rid) => {
+    if (typeof rid !== 'number') throw `store ${path} answered no id`;
+    return new KeyValueStore(path, rid);
+  });
   openStores.set(path, opening);
   opening.catch(() => {
     if (openStores.get(path) === opening) openStores.delete(path);
@@ -225,12 +232,16 @@ function dropPosition(payload: any): DropPosition {
  * Hears the window's file drags. Resolves once all four events are heard; when one of them
  * is refused, the others are let go again and the promise fails.
  */
-export async function onDragDropEvent(handler: (event: DragDropEvent) => void): Promise<UnlistenFn> {
+export async function onDragDropEvent(
+  handler: (event: DragDropEvent) => void,
+): Promise<UnlistenFn> {
   const subscriptions = await Promise.allSettled([
     listen<any>('shell://drag-enter', (e) =>
       handler({ type: 'enter', paths: dropPaths(e.payload), position: dropPosition(e.payload) }),
     ),
-    listen<any>('shell://drag-over', (e) => handler({ type: 'over', position: dropPosition(e.payload) })),
+    listen<any>('shell://drag-over', (e) =>
+      handler({ type: 'over', position: dropPosition(e.payload) }),
+    ),
     listen<any>('shell://drag-drop', (e) =>
       handler({ type: 'drop', paths: dropPaths(e.payload), position: dropPosition(e.payload) }),
     ),

@@ -20,7 +20,11 @@ const COUNTERS = ['activeTimeSeconds', 'workSec', 'gameSec', 'webSec', 'chatSec'
  * a counter that is not a number read as 0, everything else as found.
  */
 function storedDay(saved: Record<string, unknown>, today: string): DailyStats {
-  const day: Record<string, unknown> = { ...saved, date: today, topApps: wellFormed(saved.topApps, isTopApp) };
+  const day: Record<string, unknown> = {
+    ...saved,
+    date: today,
+    topApps: wellFormed(saved.topApps, isTopApp),
+  };
   for (const field of COUNTERS) if (field in saved) day[field] = num(saved[field]);
   return day as unknown as DailyStats;
 }
@@ -32,8 +36,21 @@ function counterFor(category: CategoryId): 'workSec' | 'gameSec' | 'chatSec' | '
   return 'webSec';
 }
 
-function withCounters(stats: DailyStats, workSec: number, gameSec: number, webSec: number, chatSec: number): DailyStats {
-  return { ...stats, workSec, gameSec, webSec, chatSec, categories: buildCategories(workSec, webSec, chatSec, gameSec) };
+function withCounters(
+  stats: DailyStats,
+  workSec: number,
+  gameSec: number,
+  webSec: number,
+  chatSec: number,
+): DailyStats {
+  return {
+    ...stats,
+    workSec,
+    gameSec,
+    webSec,
+    chatSec,
+    categories: buildCategories(workSec, webSec, chatSec, gameSec),
+  };
 }
 
 // The foreground window mostly stays the same from second to second, and its category is a
@@ -42,21 +59,32 @@ function withCounters(stats: DailyStats, workSec: number, gameSec: number, webSe
 let lastClassified: { appName: string; title: string; category: CategoryId } | null = null;
 
 function categoryOf(appName: string, title: string): CategoryId {
-  if (lastClassified === null || lastClassified.appName !== appName || lastClassified.title !== title) {
+  if (
+    lastClassified === null ||
+    lastClassified.appName !== appName ||
+    lastClassified.title !== title
+  ) {
     lastClassified = { appName, title, category: classifyActivity(appName, appName, title) };
   }
   return lastClassified.category;
 }
 
 /** Credits one second of `appName` (its window labelled `title`) to the day of `now`. */
-export function creditSecond(stats: DailyStats, appName: string, title: string, now: Date = new Date()): DailyStats {
+export function creditSecond(
+  stats: DailyStats,
+  appName: string,
+  title: string,
+  now: Date = new Date(),
+): DailyStats {
   const today = localDateKey(now);
   const base = !stats.date || stats.date === today ? stats : createEmptyStats(today);
   const category = categoryOf(appName, title);
 
   const apps: TopApp[] = wellFormed(base.topApps, isTopApp);
   const wanted = appName.toLowerCase();
-  const at = apps.findIndex((a) => a.name.toLowerCase() === wanted || a.exeName.toLowerCase() === wanted);
+  const at = apps.findIndex(
+    (a) => a.name.toLowerCase() === wanted || a.exeName.toLowerCase() === wanted,
+  );
   if (at >= 0) {
     apps[at] = { ...apps[at], category, timeSeconds: num(apps[at].timeSeconds) + 1 };
   } else {
@@ -72,7 +100,12 @@ export function creditSecond(stats: DailyStats, appName: string, title: string, 
   // Array sort is stable: applications with equal time keep their order.
   apps.sort((a, b) => num(b.timeSeconds) - num(a.timeSeconds));
 
-  const counters = { workSec: num(base.workSec), gameSec: num(base.gameSec), webSec: num(base.webSec), chatSec: num(base.chatSec) };
+  const counters = {
+    workSec: num(base.workSec),
+    gameSec: num(base.gameSec),
+    webSec: num(base.webSec),
+    chatSec: num(base.chatSec),
+  };
   counters[counterFor(category)] += 1;
   return {
     ...withCounters(base, counters.workSec, counters.gameSec, counters.webSec, counters.chatSec),
@@ -83,7 +116,13 @@ export function creditSecond(stats: DailyStats, appName: string, title: string, 
 }
 
 /** Whether `stats` holds exactly the categories that these counters build. */
-function hasCategoriesOf(stats: DailyStats, workSec: number, gameSec: number, webSec: number, chatSec: number): boolean {
+function hasCategoriesOf(
+  stats: DailyStats,
+  workSec: number,
+  gameSec: number,
+  webSec: number,
+  chatSec: number,
+): boolean {
   const held = stats.categories;
   if (!Array.isArray(held)) return false;
   const built = buildCategories(workSec, webSec, chatSec, gameSec);
@@ -91,7 +130,13 @@ function hasCategoriesOf(stats: DailyStats, workSec: number, gameSec: number, we
     held.length === built.length &&
     built.every((c, i) => {
       const h = held[i];
-      return !!h && h.id === c.id && h.label === c.label && h.opacity === c.opacity && h.timeSeconds === c.timeSeconds;
+      return (
+        !!h &&
+        h.id === c.id &&
+        h.label === c.label &&
+        h.opacity === c.opacity &&
+        h.timeSeconds === c.timeSeconds
+      );
     })
   );
 }
@@ -102,12 +147,22 @@ function hasCategoriesOf(stats: DailyStats, workSec: number, gameSec: number, we
  * A record that the page's own counting has caught up with changes nothing: the same record
  * comes back, so that it is neither stored nor drawn again.
  */
-export function mergeWithTracker(stats: DailyStats, tracker: TrackerState, now: Date = new Date()): DailyStats | null {
+export function mergeWithTracker(
+  stats: DailyStats,
+  tracker: TrackerState,
+  now: Date = new Date(),
+): DailyStats | null {
   if (typeof tracker.accumulatedSeconds !== 'number') return null;
   const day = tracker.date || localDateKey(now);
   if (stats.date && stats.date !== day) {
     const fresh = { ...createEmptyStats(day), activeTimeSeconds: tracker.accumulatedSeconds };
-    return withCounters(fresh, num(tracker.workSeconds), num(tracker.gameSeconds), num(tracker.webSeconds), num(tracker.chatSeconds));
+    return withCounters(
+      fresh,
+      num(tracker.workSeconds),
+      num(tracker.gameSeconds),
+      num(tracker.webSeconds),
+      num(tracker.chatSeconds),
+    );
   }
   if (tracker.accumulatedSeconds === 0 && num(stats.activeTimeSeconds) > 0) {
     return { ...withCounters(stats, 0, 0, 0, 0), date: day, activeTimeSeconds: 0 };
@@ -126,7 +181,11 @@ export function mergeWithTracker(stats: DailyStats, tracker: TrackerState, now: 
     stats.chatSec === chatSec &&
     hasCategoriesOf(stats, workSec, gameSec, webSec, chatSec);
   if (unchanged) return stats;
-  return { ...withCounters(stats, workSec, gameSec, webSec, chatSec), date: day, activeTimeSeconds };
+  return {
+    ...withCounters(stats, workSec, gameSec, webSec, chatSec),
+    date: day,
+    activeTimeSeconds,
+  };
 }
 
 /** The record kept in local storage, when it is today's (or undated); else a fresh day. */
@@ -140,7 +199,11 @@ export function restoreSavedStats(saved: unknown, now: Date = new Date()): Daily
  * The answer of the storage entry "stats" as today's record, when it is today's (or undated)
  * and has counted at least as much as the page holds; else null.
  */
-export function takeLoadedStats(answer: unknown, current: DailyStats, now: Date = new Date()): DailyStats | null {
+export function takeLoadedStats(
+  answer: unknown,
+  current: DailyStats,
+  now: Date = new Date(),
+): DailyStats | null {
   const today = localDateKey(now);
   if (!isRecord(answer) || typeof answer.activeTimeSeconds !== 'number') return null;
   if (answer.date && answer.date !== today) return null;

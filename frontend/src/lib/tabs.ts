@@ -1,7 +1,15 @@
 import type { TabId } from '../types';
 
 /** The tab buttons' order, and the order swipes step through. */
-export const TAB_ORDER: TabId[] = ['home', 'shelf', 'player', 'reminders', 'notifications', 'weather', 'ai'];
+export const TAB_ORDER: TabId[] = [
+  'home',
+  'shelf',
+  'player',
+  'reminders',
+  'notifications',
+  'weather',
+  'ai',
+];
 
 /** The button an alias lights up. */
 export function highlightedTab(tab: TabId): TabId {

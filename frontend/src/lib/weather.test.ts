@@ -38,7 +38,12 @@ describe('summarizeForecast', () => {
   const hours = Array.from({ length: 24 }, (_, h) => `2026-03-05T${String(h).padStart(2, '0')}:00`);
   const answer = {
     utc_offset_seconds: 10_800,
-    current: { temperature_2m: 4.6, relative_humidity_2m: 81.4, weather_code: 61, wind_speed_10m: 5.26 },
+    current: {
+      temperature_2m: 4.6,
+      relative_humidity_2m: 81.4,
+      weather_code: 61,
+      wind_speed_10m: 5.26,
+    },
     hourly: { time: hours, temperature_2m: hours.map((_, h) => h + 0.4) },
   };
 
@@ -65,13 +70,23 @@ describe('summarizeForecast', () => {
 
   it('fills missing values with their defaults and the sample hours', () => {
     const s = summarizeForecast({}, CITY, now);
-    expect(s).toMatchObject({ temp: 20, feelsLike: 19, humidity: 60, windSpeed: 3.2, condition: 'Облачно с прояснениями' });
+    expect(s).toMatchObject({
+      temp: 20,
+      feelsLike: 19,
+      humidity: 60,
+      windSpeed: 3.2,
+      condition: 'Облачно с прояснениями',
+    });
     expect(s.hourly).toBe(SAMPLE_WEATHER.hourly);
   });
 
   it('a missing hour temperature is the current one; all hours past start at the first', () => {
     const s = summarizeForecast(
-      { utc_offset_seconds: 0, current: { temperature_2m: 2 }, hourly: { time: ['2026-03-01T00:00', '2026-03-01T01:00'], temperature_2m: [null] } },
+      {
+        utc_offset_seconds: 0,
+        current: { temperature_2m: 2 },
+        hourly: { time: ['2026-03-01T00:00', '2026-03-01T01:00'], temperature_2m: [null] },
+      },
       CITY,
       now,
     );

@@ -53,7 +53,10 @@ const isNum = (v: unknown): v is number => typeof v === 'number' && Number.isFin
  * in the city's own zone (no offset in the text) and gives that zone's offset beside them; the
  * computer's zone is used only when the offset is missing.
  */
-function readForecastTime(text: unknown, offsetSeconds: number | null): { at: number; hour: number } | null {
+function readForecastTime(
+  text: unknown,
+  offsetSeconds: number | null,
+): { at: number; hour: number } | null {
   if (typeof text !== 'string') return null;
   if (offsetSeconds !== null) {
     const wall = Date.parse(`${text}Z`);
@@ -66,17 +69,27 @@ function readForecastTime(text: unknown, offsetSeconds: number | null): { at: nu
 }
 
 /** The summary made from a forecast answer for `city`, at `now`. */
-export function summarizeForecast(answer: any, city: SavedCity, now: number = Date.now()): WeatherSummary {
+export function summarizeForecast(
+  answer: any,
+  city: SavedCity,
+  now: number = Date.now(),
+): WeatherSummary {
   const current = answer?.current ?? {};
   const temp = isNum(current.temperature_2m) ? Math.round(current.temperature_2m) : 20;
-  const humidity = isNum(current.relative_humidity_2m) ? Math.round(current.relative_humidity_2m) : 60;
-  const windSpeed = isNum(current.wind_speed_10m) ? Math.round(current.wind_speed_10m * 10) / 10 : 3.2;
+  const humidity = isNum(current.relative_humidity_2m)
+    ? Math.round(current.relative_humidity_2m)
+    : 60;
+  const windSpeed = isNum(current.wind_speed_10m)
+    ? Math.round(current.wind_speed_10m * 10) / 10
+    : 3.2;
   const code = isNum(current.weather_code) ? current.weather_code : 1;
   const { condition, icon } = describeWeatherCode(code);
 
   const hourlyData = answer?.hourly ?? {};
   const times: unknown[] = Array.isArray(hourlyData.time) ? hourlyData.time : [];
-  const temps: unknown[] = Array.isArray(hourlyData.temperature_2m) ? hourlyData.temperature_2m : [];
+  const temps: unknown[] = Array.isArray(hourlyData.temperature_2m)
+    ? hourlyData.temperature_2m
+    : [];
   const offset = isNum(answer?.utc_offset_seconds) ? answer.utc_offset_seconds : null;
   const parsed = times.map((t) => readForecastTime(t, offset));
   let start = parsed.findIndex((p) => p !== null && p.at >= now - 3_600_000);
@@ -85,7 +98,8 @@ export function summarizeForecast(answer: any, city: SavedCity, now: number = Da
   const hourly: HourlyWeather[] = [];
   for (let i = start; i < Math.min(times.length, start + 4); i++) {
     const hour = parsed[i]?.hour;
-    const label = i === start ? 'Сейчас' : hour === undefined ? '--:00' : `${String(hour).padStart(2, '0')}:00`;
+    const label =
+      i === start ? 'Сейчас' : hour === undefined ? '--:00' : `${String(hour).padStart(2, '0')}:00`;
     const t = temps[i];
     hourly.push({ time: label, temp: isNum(t) ? Math.round(t) : temp, condition, icon });
   }

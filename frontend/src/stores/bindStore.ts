@@ -12,7 +12,8 @@ export type BoundStore<T> = {
   <U>(selector: (state: T) => U): U;
 } & StoreApi<T>;
 
-export const pageHidden = () => typeof document !== 'undefined' && document.visibilityState === 'hidden';
+export const pageHidden = () =>
+  typeof document !== 'undefined' && document.visibilityState === 'hidden';
 
 // Changes heard from the native side (the tracker's event, the foreground poll) reach the
 // components at the next beat of the page's one-second clock, together with that second's own

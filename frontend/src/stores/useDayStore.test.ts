@@ -91,7 +91,14 @@ describe('the count of each second', () => {
     seconds(1);
     inFront('code.exe', 'notes.md');
     seconds(1);
-    expect(stats()).toMatchObject({ date: TODAY, activeTimeSeconds: 4, workSec: 3, chatSec: 1, gameSec: 0, webSec: 0 });
+    expect(stats()).toMatchObject({
+      date: TODAY,
+      activeTimeSeconds: 4,
+      workSec: 3,
+      chatSec: 1,
+      gameSec: 0,
+      webSec: 0,
+    });
     expect(stats().categories.map((c) => [c.id, c.timeSeconds])).toEqual([
       ['work', 3],
       ['study', 0],
@@ -124,7 +131,11 @@ describe('the count of each second', () => {
   });
 
   it('pausing here pauses the native tracker too; resuming starts both again', () => {
-    const tracker = { start: vi.fn(async () => {}), stop: vi.fn(async () => {}), reset: vi.fn(async () => null) };
+    const tracker = {
+      start: vi.fn(async () => {}),
+      stop: vi.fn(async () => {}),
+      reset: vi.fn(async () => null),
+    };
     linkTracker(tracker);
     inFront('Code.exe', 'main.ts');
     toggleTrackingPaused();
@@ -146,7 +157,12 @@ describe('the day rolls over', () => {
     vi.setSystemTime(new Date(2026, 2, 6, 0, 0, 0));
     inFront('steam.exe', 'Dota 2');
     seconds(1);
-    expect(stats()).toMatchObject({ date: '2026-03-06', activeTimeSeconds: 1, workSec: 0, gameSec: 1 });
+    expect(stats()).toMatchObject({
+      date: '2026-03-06',
+      activeTimeSeconds: 1,
+      workSec: 0,
+      gameSec: 1,
+    });
     expect(stats().topApps.map((a) => [a.name, a.timeSeconds])).toEqual([['steam', 1]]);
     expect(stored()).toEqual(stats());
     // A start later that day takes the new record back; one a day later starts empty.
@@ -162,9 +178,20 @@ describe('the day rolls over', () => {
     seconds(5);
     vi.setSystemTime(new Date(2026, 2, 6, 0, 0, 1));
     record({ date: '2026-03-06', accumulatedSeconds: 1, webSeconds: 1 });
-    expect(stats()).toMatchObject({ date: '2026-03-06', activeTimeSeconds: 1, webSec: 1, workSec: 0, topApps: [] });
+    expect(stats()).toMatchObject({
+      date: '2026-03-06',
+      activeTimeSeconds: 1,
+      webSec: 1,
+      workSec: 0,
+      topApps: [],
+    });
     seconds(1);
-    expect(stats()).toMatchObject({ date: '2026-03-06', activeTimeSeconds: 2, webSec: 1, workSec: 1 });
+    expect(stats()).toMatchObject({
+      date: '2026-03-06',
+      activeTimeSeconds: 2,
+      webSec: 1,
+      workSec: 1,
+    });
   });
 });
 
@@ -176,7 +203,12 @@ describe("the tracker's record", () => {
     record({ accumulatedSeconds: 0 });
     record({ accumulatedSeconds: 0, currentApp: 'Code.exe', currentTitle: 'main.ts' });
     expect(stats().activeTimeSeconds).toBe(3);
-    record({ accumulatedSeconds: 10, workSeconds: 10, currentApp: 'Code.exe', currentTitle: 'main.ts' });
+    record({
+      accumulatedSeconds: 10,
+      workSeconds: 10,
+      currentApp: 'Code.exe',
+      currentTitle: 'main.ts',
+    });
     expect(stats()).toMatchObject({ activeTimeSeconds: 10, workSec: 10 });
   });
 
@@ -190,7 +222,10 @@ describe("the tracker's record", () => {
     record({ currentApp: 'steam.exe', currentTitle: '' });
     expect(label()).toBe('Code.exe — main.ts');
     record({ currentApp: 'steam.exe', currentTitle: 'Dota 2' });
-    expect(useDayStore.getState()).toMatchObject({ activeWindowTitle: 'steam.exe — Dota 2', activeAppName: 'steam.exe' });
+    expect(useDayStore.getState()).toMatchObject({
+      activeWindowTitle: 'steam.exe — Dota 2',
+      activeAppName: 'steam.exe',
+    });
   });
 
   it('a merge that changes nothing is neither stored again nor a new record', () => {
@@ -239,7 +274,12 @@ describe('the storage entry', () => {
 
   it.each([
     ['a failed load lets the saves start', () => Promise.reject('Read error'), true, [1]],
-    ['an answer after the page went is not taken and starts no save', () => ({ ...createEmptyStats(TODAY), activeTimeSeconds: 300 }), false, []],
+    [
+      'an answer after the page went is not taken and starts no save',
+      () => ({ ...createEmptyStats(TODAY), activeTimeSeconds: 300 }),
+      false,
+      [],
+    ],
   ])('%s', async (_name, answer, stillWanted, saves) => {
     await loaded(answer, () => stillWanted);
     inFront('Code.exe', 'main.ts');
@@ -267,7 +307,11 @@ describe('the reset', () => {
   it('sums up the day as it was when asked; what is counted while the tracker resets is dropped', async () => {
     startWith({ activeTimeSeconds: 100, workSec: 70, webSec: 30 });
     let answer!: (v: unknown) => void;
-    linkTracker({ start: async () => {}, stop: async () => {}, reset: () => new Promise((res) => (answer = res)) });
+    linkTracker({
+      start: async () => {},
+      stop: async () => {},
+      reset: () => new Promise((res) => (answer = res)),
+    });
     useFocusTimerStore.getState().toggle();
     const done = resetDayStats();
     inFront('Code.exe', 'main.ts');
@@ -278,13 +322,22 @@ describe('the reset', () => {
     expect(stats()).toMatchObject({ date: TODAY, activeTimeSeconds: 0, workSec: 0, topApps: [] });
     expect(stored().activeTimeSeconds).toBe(0);
     expect(savedSeconds()).toEqual([0]);
-    expect(useNotificationStore.getState().notifications.map((n) => [n.source, n.title, n.body])).toEqual([
-      ['timer', 'Таймер активности сброшен', 'Накоплено всего: 1 мин 40 сек\nРабота: 1 мин 10 сек • Игры: 0 сек • Серфинг: 30 сек • Связь: 0 сек'],
+    expect(
+      useNotificationStore.getState().notifications.map((n) => [n.source, n.title, n.body]),
+    ).toEqual([
+      [
+        'timer',
+        'Таймер активности сброшен',
+        'Накоплено всего: 1 мин 40 сек\nРабота: 1 мин 10 сек • Игры: 0 сек • Серфинг: 30 сек • Связь: 0 сек',
+      ],
     ]);
     expect(fake.callsOf('show_system_notification').map((c) => c.args.body)).toEqual([
       'Накоплено: 1 мин 40 сек (Работа: 1 мин 10 сек, Игры: 0 сек, Серфинг: 30 сек, Связь: 0 сек)',
     ]);
-    expect(useFocusTimerStore.getState()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: false });
+    expect(useFocusTimerStore.getState()).toMatchObject({
+      activeTimerSeconds: FOCUS_DEFAULT_SECONDS,
+      isTimerRunning: false,
+    });
     expect(beeps.count).toBe(1);
   });
 
@@ -292,16 +345,19 @@ describe('the reset', () => {
     [SAVED_STATS_KEY, []],
     ['corvex_daily_stats_v3', [SAVED_STATS_KEY]],
     ['brindlecove_stats', [SAVED_STATS_KEY, 'corvex_daily_stats_v3']],
-  ])('a failed write of %s leaves the keys after it; the entry is still saved', async (failing, written) => {
-    const write = localStorage.setItem.bind(localStorage);
-    vi.spyOn(localStorage, 'setItem').mockImplementation((key, value) => {
-      if (key === failing) throw new Error('QuotaExceededError');
-      write(key, value);
-    });
-    await resetDayStats();
-    const keys = [SAVED_STATS_KEY, 'corvex_daily_stats_v3', 'brindlecove_stats'];
-    expect(keys.filter((key) => localStorage.getItem(key) !== null)).toEqual(written);
-    expect(savedSeconds()).toEqual([0]);
-    expect(beeps.count).toBe(1);
-  });
+  ])(
+    'a failed write of %s leaves the keys after it; the entry is still saved',
+    async (failing, written) => {
+      const write = localStorage.setItem.bind(localStorage);
+      vi.spyOn(localStorage, 'setItem').mockImplementation((key, value) => {
+        if (key === failing) throw new Error('QuotaExceededError');
+        write(key, value);
+      });
+      await resetDayStats();
+      const keys = [SAVED_STATS_KEY, 'corvex_daily_stats_v3', 'brindlecove_stats'];
+      expect(keys.filter((key) => localStorage.getItem(key) !== null)).toEqual(written);
+      expect(savedSeconds()).toEqual([0]);
+      expect(beeps.count).toBe(1);
+    },
+  );
 });

@@ -3,7 +3,12 @@ import { playBeep } from '../lib/beep';
 import { buildResetSummary, createEmptyStats } from '../lib/dailyStats';
 import { readJson, writeJson, writeText } from '../lib/localStore';
 import { invoke } from '../lib/shell';
-import { creditSecond, mergeWithTracker, restoreSavedStats, takeLoadedStats } from '../lib/statsAccounting';
+import {
+  creditSecond,
+  mergeWithTracker,
+  restoreSavedStats,
+  takeLoadedStats,
+} from '../lib/statsAccounting';
 import type { ActiveWindowInfo, DailyStats, TrackerState } from '../types';
 import { atBeat, bindStore, heldForBeat } from './bindStore';
 import { FOCUS_DEFAULT_SECONDS, useFocusTimerStore } from './useFocusTimerStore';
@@ -141,7 +146,8 @@ export function saveDayNow(): void {
 /** One second: counted for the foreground application unless paused here, idle or unknown. */
 export function countSecond(): void {
   const { isTrackingPaused, isIdle, activeAppName, activeWindowTitle, stats } = get();
-  if (!isTrackingPaused && !isIdle && activeAppName) updateStats(creditSecond(stats, activeAppName, activeWindowTitle));
+  if (!isTrackingPaused && !isIdle && activeAppName)
+    updateStats(creditSecond(stats, activeAppName, activeWindowTitle));
 }
 
 /**
@@ -163,8 +169,16 @@ export function hearTrackerRecord(record: TrackerState, seen: TrackerState | nul
     const merged = mergeWithTracker(get().stats, record);
     if (merged && merged !== get().stats) updateStats(merged);
   }
-  if (record.currentApp && (seen === null || record.currentApp !== seen.currentApp || record.currentTitle !== seen.currentTitle)) {
-    set({ activeWindowTitle: `${record.currentApp}${SEPARATOR}${record.currentTitle || record.currentApp}`, activeAppName: record.currentApp });
+  if (
+    record.currentApp &&
+    (seen === null ||
+      record.currentApp !== seen.currentApp ||
+      record.currentTitle !== seen.currentTitle)
+  ) {
+    set({
+      activeWindowTitle: `${record.currentApp}${SEPARATOR}${record.currentTitle || record.currentApp}`,
+      activeAppName: record.currentApp,
+    });
   }
 }
 
@@ -173,7 +187,10 @@ export function hearForeground(info: ActiveWindowInfo): void {
   if (info.title || info.appName) {
     const app = info.appName || '';
     const title = info.title || app;
-    set({ activeWindowTitle: app ? `${app}${SEPARATOR}${title}` : title, activeAppName: app || title });
+    set({
+      activeWindowTitle: app ? `${app}${SEPARATOR}${title}` : title,
+      activeAppName: app || title,
+    });
   }
   if (typeof info.isIdle === 'boolean') set({ isIdle: info.isIdle });
 }
@@ -222,9 +239,11 @@ export async function resetDayStats(): Promise<void> {
     // The next throttled save writes it.
   }
   useFocusTimerStore.getState().reset(FOCUS_DEFAULT_SECONDS / 60);
-  void useNotificationStore.getState().notify({ source: 'timer', title: summary.title, body: summary.body, level: 'info' });
-  invoke('show_system_notification', { title: summary.title, body: summary.systemBody }).catch((err) =>
-    console.error('show_system_notification failed', err),
+  void useNotificationStore
+    .getState()
+    .notify({ source: 'timer', title: summary.title, body: summary.body, level: 'info' });
+  invoke('show_system_notification', { title: summary.title, body: summary.systemBody }).catch(
+    (err) => console.error('show_system_notification failed', err),
   );
   playBeep();
 }

@@ -54,10 +54,16 @@ describe('the countdown', () => {
     ticks(3);
     timer().toggle();
     ticks(4);
-    expect(timer()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS - 3, isTimerRunning: false });
+    expect(timer()).toMatchObject({
+      activeTimerSeconds: FOCUS_DEFAULT_SECONDS - 3,
+      isTimerRunning: false,
+    });
     timer().toggle();
     ticks(2);
-    expect(timer()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS - 5, isTimerRunning: true });
+    expect(timer()).toMatchObject({
+      activeTimerSeconds: FOCUS_DEFAULT_SECONDS - 5,
+      isTimerRunning: true,
+    });
   });
 
   it('a start after the end begins a new full session', () => {
@@ -65,7 +71,10 @@ describe('the countdown', () => {
     timer().toggle();
     timer().tick();
     timer().toggle();
-    expect(timer()).toMatchObject({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: true });
+    expect(timer()).toMatchObject({
+      activeTimerSeconds: FOCUS_DEFAULT_SECONDS,
+      isTimerRunning: true,
+    });
     ticks(FOCUS_DEFAULT_SECONDS - 1);
     expect(beeps.count).toBe(1);
     timer().tick();
@@ -79,14 +88,17 @@ describe('do-not-disturb', () => {
     [false, true, 0, true],
     [true, false, 1, false],
     [true, true, 0, true],
-  ])('on at the start %s, at the end %s: %s beeps, the entry born read %s', (atStart, atEnd, beepCount, read) => {
-    useNotificationStore.setState({ dnd: atStart });
-    timer().setSeconds(3);
-    timer().toggle();
-    ticks(2);
-    useNotificationStore.setState({ dnd: atEnd });
-    timer().tick();
-    expect(beeps.count).toBe(beepCount);
-    expect(entries()[0]).toMatchObject({ title: 'Сессия Pomodoro завершена!', read });
-  });
+  ])(
+    'on at the start %s, at the end %s: %s beeps, the entry born read %s',
+    (atStart, atEnd, beepCount, read) => {
+      useNotificationStore.setState({ dnd: atStart });
+      timer().setSeconds(3);
+      timer().toggle();
+      ticks(2);
+      useNotificationStore.setState({ dnd: atEnd });
+      timer().tick();
+      expect(beeps.count).toBe(beepCount);
+      expect(entries()[0]).toMatchObject({ title: 'Сессия Pomodoro завершена!', read });
+    },
+  );
 });

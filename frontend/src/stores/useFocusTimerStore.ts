@@ -24,13 +24,15 @@ const focusTimerStore = createStore<FocusTimerState>()((set, get) => ({
   ...initialState,
 
   toggle: () => {
-    if (get().activeTimerSeconds <= 0) set({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: true });
+    if (get().activeTimerSeconds <= 0)
+      set({ activeTimerSeconds: FOCUS_DEFAULT_SECONDS, isTimerRunning: true });
     else set({ isTimerRunning: !get().isTimerRunning });
   },
 
   reset: (minutes = 25) => set({ isTimerRunning: false, activeTimerSeconds: minutes * 60 }),
 
-  setSeconds: (seconds) => set({ isTimerRunning: false, activeTimerSeconds: Math.max(0, Math.round(seconds)) }),
+  setSeconds: (seconds) =>
+    set({ isTimerRunning: false, activeTimerSeconds: Math.max(0, Math.round(seconds)) }),
 
   tick: () => {
     const { isTimerRunning, activeTimerSeconds } = get();

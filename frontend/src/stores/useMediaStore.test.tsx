@@ -58,9 +58,12 @@ describe('extrapolatePosition', () => {
     [250_000, 200_000, 'paused', 0, 200_000],
     [-50, 0, 'playing', -10, 0],
     [NaN, 100, 'playing', 20, 20],
-  ] as const)('base %d, duration %d, %s, %d ms later: %d', (base, duration, status, elapsed, want) => {
-    expect(extrapolatePosition(base, duration, status, elapsed)).toBe(want);
-  });
+  ] as const)(
+    'base %d, duration %d, %s, %d ms later: %d',
+    (base, duration, status, elapsed, want) => {
+      expect(extrapolatePosition(base, duration, status, elapsed)).toBe(want);
+    },
+  );
 });
 
 describe('mergeMediaSnapshot', () => {
@@ -77,13 +80,22 @@ describe('mergeMediaSnapshot', () => {
     ['2,499 ms behind keeps the clock', 12_000 - 2_499, 10_000],
     ['2,500 ms away resynchronises', 12_000 + 2_500, 14_500],
   ])('same playing track, %s', (_n, reported, shown) => {
-    const next = mergeMediaSnapshot(held(), track({ positionMs: reported, thumbnail: null }), T0 + 2_000);
+    const next = mergeMediaSnapshot(
+      held(),
+      track({ positionMs: reported, thumbnail: null }),
+      T0 + 2_000,
+    );
     expect(next.media.positionMs).toBe(shown);
     expect(next.media.thumbnail).toBe(track().thumbnail);
   });
 
   it('holds a local seek for 2,500 ms against a snapshot that still reports the old place', () => {
-    const afterSeek = held({ media: track({ positionMs: 120_000 }), basePositionMs: 120_000, syncedAt: T0, lastSeekAt: T0 });
+    const afterSeek = held({
+      media: track({ positionMs: 120_000 }),
+      basePositionMs: 120_000,
+      syncedAt: T0,
+      lastSeekAt: T0,
+    });
     const stale = track({ positionMs: 11_000 });
     expect(mergeMediaSnapshot(afterSeek, stale, T0 + 2_499).media.positionMs).toBe(120_000);
     const later = mergeMediaSnapshot(afterSeek, stale, T0 + 2_500);
@@ -93,13 +105,21 @@ describe('mergeMediaSnapshot', () => {
   });
 
   it('a pause resynchronises to the reported place', () => {
-    const next = mergeMediaSnapshot(held(), track({ status: 'paused', positionMs: 11_200 }), T0 + 1_000);
+    const next = mergeMediaSnapshot(
+      held(),
+      track({ status: 'paused', positionMs: 11_200 }),
+      T0 + 1_000,
+    );
     expect(next).toMatchObject({ basePositionMs: 11_200, syncedAt: T0 + 1_000 });
     expect(next.media).toMatchObject({ status: 'paused', positionMs: 11_200 });
   });
 
   it('another track is taken whole, without the old cover; the same track keeps it', () => {
-    const other = mergeMediaSnapshot(held(), track({ title: 'Other', thumbnail: null, positionMs: 0 }), T0 + 100);
+    const other = mergeMediaSnapshot(
+      held(),
+      track({ title: 'Other', thumbnail: null, positionMs: 0 }),
+      T0 + 100,
+    );
     expect(other.media.thumbnail).toBeNull();
     expect(other.media.title).toBe('Other');
     const same = mergeMediaSnapshot(held(), track({ status: 'paused', thumbnail: null }), T0 + 100);
@@ -107,8 +127,17 @@ describe('mergeMediaSnapshot', () => {
   });
 
   it('takes the other fields of a snapshot even when the clock is kept', () => {
-    const next = mergeMediaSnapshot(held(), track({ canNext: true, shuffle: true, repeat: 'list' }), T0 + 500);
-    expect(next.media).toMatchObject({ canNext: true, shuffle: true, repeat: 'list', positionMs: 10_000 });
+    const next = mergeMediaSnapshot(
+      held(),
+      track({ canNext: true, shuffle: true, repeat: 'list' }),
+      T0 + 500,
+    );
+    expect(next.media).toMatchObject({
+      canNext: true,
+      shuffle: true,
+      repeat: 'list',
+      positionMs: 10_000,
+    });
   });
 });
 
@@ -232,7 +261,10 @@ describe('useMedia', () => {
     fake.on('get_media_info', () => Promise.reject('No active media session'));
     render(<MediaUser />);
     await act(settle);
-    expect(warn).toHaveBeenCalledWith('Could not read Windows media session', 'No active media session');
+    expect(warn).toHaveBeenCalledWith(
+      'Could not read Windows media session',
+      'No active media session',
+    );
     expect(fake.listening('media://update')).toBe(1);
   });
 

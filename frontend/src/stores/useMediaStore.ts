@@ -47,30 +47,48 @@ export function trackKey(media: MediaInfo): string {
   return [media.title, media.artist, media.sourceApp, String(media.durationMs)].join('\u0000');
 }
 
-export function extrapolatePosition(base: number, duration: number, status: MediaStatus, elapsedMs: number): number {
+export function extrapolatePosition(
+  base: number,
+  duration: number,
+  status: MediaStatus,
+  elapsedMs: number,
+): number {
   const p = Math.max(0, Number.isFinite(base) ? base : 0);
   const at = status === 'playing' ? p + Math.max(0, elapsedMs) : p;
   return duration > 0 ? Math.min(duration, at) : at;
 }
 
 /** The clock after a snapshot from the native side arrives at `now`. */
-export function mergeMediaSnapshot(state: MediaClock, snapshot: MediaInfo, now: number): MediaClock {
+export function mergeMediaSnapshot(
+  state: MediaClock,
+  snapshot: MediaInfo,
+  now: number,
+): MediaClock {
   const held = state.media;
   const sameTrack = trackKey(snapshot) === trackKey(held);
-  const withCover = (m: MediaInfo): MediaInfo => (m.thumbnail == null ? { ...m, thumbnail: held.thumbnail } : m);
+  const withCover = (m: MediaInfo): MediaInfo =>
+    m.thumbnail == null ? { ...m, thumbnail: held.thumbnail } : m;
   const resync = (media: MediaInfo): MediaClock => ({
     media,
     basePositionMs: snapshot.positionMs,
     syncedAt: now,
     lastSeekAt: state.lastSeekAt,
   });
-  const keepClock = (): MediaClock => ({ ...state, media: { ...withCover(snapshot), positionMs: held.positionMs } });
+  const keepClock = (): MediaClock => ({
+    ...state,
+    media: { ...withCover(snapshot), positionMs: held.positionMs },
+  });
 
   if (!sameTrack || snapshot.status !== held.status || snapshot.status !== 'playing') {
     return resync(sameTrack ? withCover(snapshot) : snapshot);
   }
   if (now - state.lastSeekAt < RESYNC_THRESHOLD_MS) return keepClock();
-  const local = extrapolatePosition(state.basePositionMs, held.durationMs, 'playing', now - state.syncedAt);
+  const local = extrapolatePosition(
+    state.basePositionMs,
+    held.durationMs,
+    'playing',
+    now - state.syncedAt,
+  );
   if (Math.abs(snapshot.positionMs - local) < RESYNC_THRESHOLD_MS) return keepClock();
   return resync(withCover(snapshot));
 }
@@ -85,7 +103,12 @@ const mediaStore = createStore<MediaState>()((set, get) => ({
 
   setLocalPosition: (positionMs) => {
     const now = Date.now();
-    set({ media: { ...get().media, positionMs }, basePositionMs: positionMs, syncedAt: now, lastSeekAt: now });
+    set({
+      media: { ...get().media, positionMs },
+      basePositionMs: positionMs,
+      syncedAt: now,
+      lastSeekAt: now,
+    });
   },
 
   tick: () => {
@@ -172,7 +195,9 @@ function retain(): void {
   if (subscribers !== 1) return;
   void subscribeMedia();
   tickOrigin = Date.now();
-  stopFollowingStatus = mediaStore.subscribe((state) => tickWhile(state.media.status === 'playing'));
+  stopFollowingStatus = mediaStore.subscribe((state) =>
+    tickWhile(state.media.status === 'playing'),
+  );
   tickWhile(mediaStore.getState().media.status === 'playing');
 }
 
@@ -234,7 +259,12 @@ export function resetMediaStoreForTests(): void {
   subscribers = 0;
   stopListening = null;
   stopClock();
-  mediaStore.setState({ media: EMPTY_MEDIA, basePositionMs: 0, syncedAt: Date.now(), lastSeekAt: 0 });
+  mediaStore.setState({
+    media: EMPTY_MEDIA,
+    basePositionMs: 0,
+    syncedAt: Date.now(),
+    lastSeekAt: 0,
+  });
 }
 
 /** The media application's volume; each user holds its own copy and its own listening. */

@@ -15,7 +15,15 @@ const store = () => useNotificationStore.getState();
 const FILE = 'notifications.json';
 
 function entry(i: number, read = false): NotificationEntry {
-  return { id: `n-${i}`, source: 'Corvexa', title: `t${i}`, body: 'b', createdAt: i, level: 'info', read };
+  return {
+    id: `n-${i}`,
+    source: 'Corvexa',
+    title: `t${i}`,
+    body: 'b',
+    createdAt: i,
+    level: 'info',
+    read,
+  };
 }
 
 /** Lets every pending promise step run. */
@@ -32,7 +40,10 @@ afterEach(() => vi.useRealTimers());
 
 describe('hydrate', () => {
   it('loads the first 100 of 150 stored entries and the flag', async () => {
-    fake.file(FILE).set('notifications', Array.from({ length: 150 }, (_, i) => entry(i)));
+    fake.file(FILE).set(
+      'notifications',
+      Array.from({ length: 150 }, (_, i) => entry(i)),
+    );
     fake.file(FILE).set('dnd', true);
     await store().hydrate();
     expect(store().notifications).toHaveLength(100);
@@ -51,7 +62,13 @@ describe('hydrate', () => {
 
   it.each([
     ['a list and a flag', JSON.stringify([entry(1), entry(2)]), 'true', ['n-1', 'n-2'], true],
-    ['a list of 150, cut', JSON.stringify(Array.from({ length: 150 }, (_, i) => entry(i))), null, 100, false],
+    [
+      'a list of 150, cut',
+      JSON.stringify(Array.from({ length: 150 }, (_, i) => entry(i))),
+      null,
+      100,
+      false,
+    ],
     ['null and an object', 'null', '{"x":1}', [], false],
     ['an object for the list', '{"0":1}', 'true', [], true],
     ['a broken list text', '[{', 'true', [], false],
@@ -71,32 +88,45 @@ describe('hydrate', () => {
   it.each([
     ['the store file', false],
     ['the local-storage mirror', true],
-  ])('keeps the well-formed entries of %s and drops a null and broken ones', async (_name, fromMirror) => {
-    const stored = [null, entry(1), { ...entry(2), title: 7 }, 'text', { ...entry(3), read: 'no' }, entry(4)];
-    if (fromMirror) {
-      fake.storeFails = true;
-      localStorage.setItem(NOTIFICATIONS_MIRROR_KEY, JSON.stringify(stored));
-    } else fake.file(FILE).set('notifications', stored);
-    await store().hydrate();
-    expect(store().notifications.map((n) => n.id)).toEqual(['n-1', 'n-4']);
-  });
+  ])(
+    'keeps the well-formed entries of %s and drops a null and broken ones',
+    async (_name, fromMirror) => {
+      const stored = [
+        null,
+        entry(1),
+        { ...entry(2), title: 7 },
+        'text',
+        { ...entry(3), read: 'no' },
+        entry(4),
+      ];
+      if (fromMirror) {
+        fake.storeFails = true;
+        localStorage.setItem(NOTIFICATIONS_MIRROR_KEY, JSON.stringify(stored));
+      } else fake.file(FILE).set('notifications', stored);
+      await store().hydrate();
+      expect(store().notifications.map((n) => n.id)).toEqual(['n-1', 'n-4']);
+    },
+  );
 
   it.each([
     ['toggleDnd', () => store().toggleDnd()],
     ['markAllRead', () => store().markAllRead()],
     ['dismiss', () => store().dismiss('n-0')],
-  ])('%s while the list is loading waits for it and never saves an empty list over it', async (_name, change) => {
-    fake.file(FILE).set('notifications', [entry(0), entry(1)]);
-    const loading = store().hydrate();
-    change();
-    await loading;
-    await settle();
-    const saved = fake.callsOf('shell:store.set').filter((c) => c.args.key === 'notifications');
-    expect(saved.every((c) => (c.args.value as unknown[]).length > 0)).toBe(true);
-    expect(saved).not.toHaveLength(0);
-    expect(fake.file(FILE).get('notifications')).toEqual(store().notifications);
-    expect(store().notifications.length).toBeGreaterThan(0);
-  });
+  ])(
+    '%s while the list is loading waits for it and never saves an empty list over it',
+    async (_name, change) => {
+      fake.file(FILE).set('notifications', [entry(0), entry(1)]);
+      const loading = store().hydrate();
+      change();
+      await loading;
+      await settle();
+      const saved = fake.callsOf('shell:store.set').filter((c) => c.args.key === 'notifications');
+      expect(saved.every((c) => (c.args.value as unknown[]).length > 0)).toBe(true);
+      expect(saved).not.toHaveLength(0);
+      expect(fake.file(FILE).get('notifications')).toEqual(store().notifications);
+      expect(store().notifications.length).toBeGreaterThan(0);
+    },
+  );
 
   it('do-not-disturb switched on while the list loads stays on, the list kept', async () => {
     fake.file(FILE).set('notifications', [entry(0)]);
@@ -115,19 +145,34 @@ describe('hydrate', () => {
     const a = store().notify({ source: 'Corvexa', title: 'Система активна', body: '' });
     const b = store().notify({ source: 'Corvexa', title: 'Новый день', body: '' });
     await Promise.all([a, b]);
-    expect(store().notifications.map((n) => n.title)).toEqual(['Новый день', 'Система активна', 't1']);
-    expect(fake.callsOf('shell:store.get').filter((c) => c.args.key === 'notifications')).toHaveLength(1);
+    expect(store().notifications.map((n) => n.title)).toEqual([
+      'Новый день',
+      'Система активна',
+      't1',
+    ]);
+    expect(
+      fake.callsOf('shell:store.get').filter((c) => c.args.key === 'notifications'),
+    ).toHaveLength(1);
   });
 });
 
 describe('notify', () => {
   it('puts the entry first, drops the oldest past 100 and persists to both places', async () => {
-    fake.file(FILE).set('notifications', Array.from({ length: 100 }, (_, i) => entry(i)));
+    fake.file(FILE).set(
+      'notifications',
+      Array.from({ length: 100 }, (_, i) => entry(i)),
+    );
     await store().notify({ source: 'Corvexa', title: 'new', body: 'x\ny', level: 'success' });
     await settle();
     const list = store().notifications;
     expect(list).toHaveLength(100);
-    expect(list[0]).toMatchObject({ source: 'Corvexa', title: 'new', body: 'x\ny', level: 'success', read: false });
+    expect(list[0]).toMatchObject({
+      source: 'Corvexa',
+      title: 'new',
+      body: 'x\ny',
+      level: 'success',
+      read: false,
+    });
     expect(list[0].id).toMatch(/^notif-\d+-[0-9a-z]{1,5}$/);
     expect(list[99].id).toBe('n-98');
     expect((fake.file(FILE).get('notifications') as NotificationEntry[])[0].title).toBe('new');
@@ -143,12 +188,15 @@ describe('notify', () => {
     ['success', false, undefined, false],
     ['error', true, undefined, false],
     ['error', false, true, false],
-  ] as const)('level %s, dnd %s, silent %s: desktop notification %s', async (level, dnd, silent, shown) => {
-    fake.file(FILE).set('dnd', dnd);
-    await store().notify({ source: 'Corvexa', title: 'T', body: 'B', level, silent });
-    expect(fake.callsOf('shell:notification.notify')).toHaveLength(shown ? 1 : 0);
-    expect(store().notifications[0].read).toBe(dnd);
-  });
+  ] as const)(
+    'level %s, dnd %s, silent %s: desktop notification %s',
+    async (level, dnd, silent, shown) => {
+      fake.file(FILE).set('dnd', dnd);
+      await store().notify({ source: 'Corvexa', title: 'T', body: 'B', level, silent });
+      expect(fake.callsOf('shell:notification.notify')).toHaveLength(shown ? 1 : 0);
+      expect(store().notifications[0].read).toBe(dnd);
+    },
+  );
 
   it('defaults the level to info', async () => {
     await store().notify({ source: 's', title: 't', body: 'b' });
@@ -166,14 +214,19 @@ describe('sendOsNotification', () => {
     fake.requestAnswer = requestAnswer;
     await sendOsNotification('T', 'B');
     const shown = name !== 'refused twice';
-    expect(fake.callsOf('shell:notification.notify')).toEqual(shown ? [{ command: 'shell:notification.notify', args: { title: 'T', body: 'B' } }] : []);
+    expect(fake.callsOf('shell:notification.notify')).toEqual(
+      shown ? [{ command: 'shell:notification.notify', args: { title: 'T', body: 'B' } }] : [],
+    );
     expect(fake.callsOf('shell:notification.request_permission')).toHaveLength(permission ? 0 : 1);
   });
 });
 
 describe('list operations', () => {
   async function withEntries(n: number) {
-    fake.file(FILE).set('notifications', Array.from({ length: n }, (_, i) => entry(i)));
+    fake.file(FILE).set(
+      'notifications',
+      Array.from({ length: n }, (_, i) => entry(i)),
+    );
     await store().hydrate();
   }
 

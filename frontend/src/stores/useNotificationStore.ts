@@ -27,7 +27,10 @@ export interface NotificationState {
 }
 
 /** Writes the list and the flag to the local-storage mirror and to the store file; never fails. */
-export async function persistNotifications(notifications: NotificationEntry[], dnd: boolean): Promise<void> {
+export async function persistNotifications(
+  notifications: NotificationEntry[],
+  dnd: boolean,
+): Promise<void> {
   // The mirror is a fallback only: a refused first write skips the second.
   if (writeJson(NOTIFICATIONS_MIRROR_KEY, notifications)) writeJson(DND_MIRROR_KEY, dnd);
   try {
@@ -44,7 +47,8 @@ export async function persistNotifications(notifications: NotificationEntry[], d
 export async function sendOsNotification(title: string, body: string): Promise<void> {
   try {
     const webPermission = typeof Notification === 'undefined' ? 'default' : Notification.permission;
-    let granted = webPermission === 'default' ? await isPermissionGranted() : webPermission === 'granted';
+    let granted =
+      webPermission === 'default' ? await isPermissionGranted() : webPermission === 'granted';
     if (!granted) granted = (await requestPermission()) === 'granted';
     if (granted) await sendNotification({ title, body });
   } catch {
@@ -58,7 +62,15 @@ function newNotificationId(now: number): string {
 
 /** An entry every view can draw: a record with each field of its kind. */
 export function isNotificationEntry(value: unknown): value is NotificationEntry {
-  return hasFields(value, { id: 'string', source: 'string', title: 'string', body: 'string', createdAt: 'number', level: 'string', read: 'boolean' });
+  return hasFields(value, {
+    id: 'string',
+    source: 'string',
+    title: 'string',
+    body: 'string',
+    createdAt: 'number',
+    level: 'string',
+    read: 'boolean',
+  });
 }
 
 /** The well-formed entries of a stored list, the first `MAX_NOTIFICATIONS` of them. */
@@ -155,43 +167,48 @@ const notificationStore = createStore<NotificationState>()((set, get) => ({
     }
   },
 
-  dismiss: (id) => whenLoaded(() => {
-    const next = get().notifications.filter((n) => n.id !== id);
-    set({ notifications: next });
-    void persistNotifications(next, get().dnd);
-  }),
+  dismiss: (id) =>
+    whenLoaded(() => {
+      const next = get().notifications.filter((n) => n.id !== id);
+      set({ notifications: next });
+      void persistNotifications(next, get().dnd);
+    }),
 
-  clearAll: () => whenLoaded(() => {
-    const removed = get().notifications;
-    if (removed.length === 0) return;
-    cancelUndoTimer();
-    undoTimer = setTimeout(() => {
-      undoTimer = null;
-      set({ undoSnapshot: null });
-    }, UNDO_CLEAR_MS);
-    set({ notifications: [], undoSnapshot: removed });
-    void persistNotifications([], get().dnd);
-  }),
+  clearAll: () =>
+    whenLoaded(() => {
+      const removed = get().notifications;
+      if (removed.length === 0) return;
+      cancelUndoTimer();
+      undoTimer = setTimeout(() => {
+        undoTimer = null;
+        set({ undoSnapshot: null });
+      }, UNDO_CLEAR_MS);
+      set({ notifications: [], undoSnapshot: removed });
+      void persistNotifications([], get().dnd);
+    }),
 
-  undoClearAll: () => whenLoaded(() => {
-    const snapshot = get().undoSnapshot;
-    if (snapshot === null) return;
-    cancelUndoTimer();
-    set({ notifications: snapshot, undoSnapshot: null });
-    void persistNotifications(snapshot, get().dnd);
-  }),
+  undoClearAll: () =>
+    whenLoaded(() => {
+      const snapshot = get().undoSnapshot;
+      if (snapshot === null) return;
+      cancelUndoTimer();
+      set({ notifications: snapshot, undoSnapshot: null });
+      void persistNotifications(snapshot, get().dnd);
+    }),
 
-  markAllRead: () => whenLoaded(() => {
-    const next = get().notifications.map((n) => (n.read ? n : { ...n, read: true }));
-    set({ notifications: next });
-    void persistNotifications(next, get().dnd);
-  }),
+  markAllRead: () =>
+    whenLoaded(() => {
+      const next = get().notifications.map((n) => (n.read ? n : { ...n, read: true }));
+      set({ notifications: next });
+      void persistNotifications(next, get().dnd);
+    }),
 
-  toggleDnd: () => whenLoaded(() => {
-    const dnd = !get().dnd;
-    set({ dnd });
-    void persistNotifications(get().notifications, dnd);
-  }),
+  toggleDnd: () =>
+    whenLoaded(() => {
+      const dnd = !get().dnd;
+      set({ dnd });
+      void persistNotifications(get().notifications, dnd);
+    }),
 }));
 
 // Every change is saved whole, so a change made while the list is still loading would save the

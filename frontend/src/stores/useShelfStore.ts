@@ -43,7 +43,10 @@ export function openShelfCopy(): void {
 export function addToShelfCopy(item: ShelfItem): void {
   const now = Date.now();
   const list = get().copy;
-  const id = typeof item.id === 'string' && item.id !== '' && !list.some((i) => i.id === item.id) ? item.id : newShelfId(list, now);
+  const id =
+    typeof item.id === 'string' && item.id !== '' && !list.some((i) => i.id === item.id)
+      ? item.id
+      : newShelfId(list, now);
   setCopy([{ ...item, id, addedAt: now }, ...list]);
 }
 

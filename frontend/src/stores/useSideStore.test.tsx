@@ -49,7 +49,10 @@ beforeEach(() => {
   beeps.count = 0;
   vi.useFakeTimers();
   vi.setSystemTime(new Date(2026, 2, 5, 17, 45));
-  vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new Error('offline'))));
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => Promise.reject(new Error('offline'))),
+  );
 });
 afterEach(() => {
   stopWeather?.();
@@ -60,22 +63,69 @@ afterEach(() => {
 
 describe('chat', () => {
   it.each([
-    ['Покажи итоги', { activeTimeSeconds: 3_900, topApps: [{ name: 'Code', timeSeconds: 3_000 }, { name: 'Telegram', timeSeconds: 90 }, { name: 'Steam', timeSeconds: 29 }, { name: 'Fourth', timeSeconds: 1 }] }, { isTrackingPaused: false }, '📊 Сводка дня: Активное время — 1ч 5м. Топ процессов: Code (50м), Telegram (2м), Steam (0м). Статус: активен.'],
-    ['сводка', { activeTimeSeconds: 0, topApps: [] }, { isTrackingPaused: true }, '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: на паузе.'],
-    ['Статистика?', { activeTimeSeconds: 0, topApps: [] }, { isIdle: true }, '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: простой (idle).'],
-    ['запусти таймер', {}, {}, '⏱️ Фокус-режим: рекомендуется запустить 25-минутную сессию Pomodoro для концентрации на главной задаче.'],
-    ['нужен совет', {}, {}, '💡 Совет по здоровью: делайте 5-минутную разминку для глаз каждые 45 минут работы за экраном.'],
+    [
+      'Покажи итоги',
+      {
+        activeTimeSeconds: 3_900,
+        topApps: [
+          { name: 'Code', timeSeconds: 3_000 },
+          { name: 'Telegram', timeSeconds: 90 },
+          { name: 'Steam', timeSeconds: 29 },
+          { name: 'Fourth', timeSeconds: 1 },
+        ],
+      },
+      { isTrackingPaused: false },
+      '📊 Сводка дня: Активное время — 1ч 5м. Топ процессов: Code (50м), Telegram (2м), Steam (0м). Статус: активен.',
+    ],
+    [
+      'сводка',
+      { activeTimeSeconds: 0, topApps: [] },
+      { isTrackingPaused: true },
+      '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: на паузе.',
+    ],
+    [
+      'Статистика?',
+      { activeTimeSeconds: 0, topApps: [] },
+      { isIdle: true },
+      '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: простой (idle).',
+    ],
+    [
+      'запусти таймер',
+      {},
+      {},
+      '⏱️ Фокус-режим: рекомендуется запустить 25-минутную сессию Pomodoro для концентрации на главной задаче.',
+    ],
+    [
+      'нужен совет',
+      {},
+      {},
+      '💡 Совет по здоровью: делайте 5-минутную разминку для глаз каждые 45 минут работы за экраном.',
+    ],
     ['hello', {}, {}, 'Corvexa: Активное окно «Рабочий стол». Учет времени продолжается.'],
-    ['hello', {}, { activeWindowTitle: 'Code.exe — main.ts' }, 'Corvexa: Активное окно «Code.exe — main.ts». Учет времени продолжается.'],
+    [
+      'hello',
+      {},
+      { activeWindowTitle: 'Code.exe — main.ts' },
+      'Corvexa: Активное окно «Code.exe — main.ts». Учет времени продолжается.',
+    ],
   ])('%j is answered after 350 ms', (text, stats, flags, reply) => {
-    const { get } = mount({ stats: { ...createEmptyStats('2026-03-05'), ...(stats as any) }, ...flags });
+    const { get } = mount({
+      stats: { ...createEmptyStats('2026-03-05'), ...(stats as any) },
+      ...flags,
+    });
     act(() => sendMessage(text));
     const sentAt = Date.now();
-    expect(get().chatMessages.slice(2)).toEqual([{ id: `msg-${sentAt}`, role: 'user', content: text, timestamp: expect.stringMatching(/45/) }]);
+    expect(get().chatMessages.slice(2)).toEqual([
+      { id: `msg-${sentAt}`, role: 'user', content: text, timestamp: expect.stringMatching(/45/) },
+    ]);
     act(() => void vi.advanceTimersByTime(349));
     expect(get().chatMessages).toHaveLength(3);
     act(() => void vi.advanceTimersByTime(1));
-    expect(get().chatMessages[3]).toMatchObject({ id: `msg-${sentAt + 1}`, role: 'assistant', content: reply });
+    expect(get().chatMessages[3]).toMatchObject({
+      id: `msg-${sentAt + 1}`,
+      role: 'assistant',
+      content: reply,
+    });
   });
 
   it('answers from the day as it was when the message was sent', () => {
@@ -92,7 +142,11 @@ describe('chat', () => {
       }),
     );
     act(() => void vi.advanceTimersByTime(350));
-    expect(get().chatMessages.slice(-2).map((m) => m.content)).toEqual([
+    expect(
+      get()
+        .chatMessages.slice(-2)
+        .map((m) => m.content),
+    ).toEqual([
       '📊 Сводка дня: Активное время — 0ч 0м. Топ процессов: нет данных. Статус: активен.',
       'Corvexa: Активное окно «Code.exe — main.ts». Учет времени продолжается.',
     ]);
@@ -103,7 +157,11 @@ describe('chat', () => {
     act(() => clearChat());
     expect(get().chatMessages).toEqual([]);
     stopWeather?.();
-    expect(mount().get().chatMessages.map((m) => m.id)).toEqual(['m-1', 'm-2']);
+    expect(
+      mount()
+        .get()
+        .chatMessages.map((m) => m.id),
+    ).toEqual(['m-1', 'm-2']);
     expect(Object.keys(localStorage).some((k) => /chat/.test(k))).toBe(false);
   });
 });
@@ -139,19 +197,27 @@ describe('reminders, rules and configuration', () => {
   });
 
   it('takes stored lists back without their malformed entries; unreadable text gives the samples', () => {
-    localStorage.setItem('brindlecove_reminders', JSON.stringify([null, { id: 'mine' }, { id: 3 }, 'x']));
+    localStorage.setItem(
+      'brindlecove_reminders',
+      JSON.stringify([null, { id: 'mine' }, { id: 3 }, 'x']),
+    );
     localStorage.setItem('brindlecove_automations', '{oops');
     const { get } = mount();
     expect(get().reminders.map((r) => r.id)).toEqual(['mine']);
     expect(get().automationRules.map((r) => r.id)).toEqual(['auto-1', 'auto-2', 'auto-3']);
     act(() => toggleReminder('mine'));
-    expect(JSON.parse(localStorage.getItem('brindlecove_reminders')!)).toEqual([{ id: 'mine', isCompleted: true }]);
+    expect(JSON.parse(localStorage.getItem('brindlecove_reminders')!)).toEqual([
+      { id: 'mine', isCompleted: true },
+    ]);
   });
 });
 
 describe('weather', () => {
   it('fetches at mount and every 30 minutes; failures keep the last value', async () => {
-    const fetchMock = vi.fn().mockResolvedValueOnce(forecast(7)).mockResolvedValueOnce({ ok: false, json: async () => ({}) });
+    const fetchMock = vi
+      .fn()
+      .mockResolvedValueOnce(forecast(7))
+      .mockResolvedValueOnce({ ok: false, json: async () => ({}) });
     vi.stubGlobal('fetch', fetchMock);
     const { get } = mount();
     await act(flush);

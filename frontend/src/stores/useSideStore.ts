@@ -3,9 +3,26 @@ import { playBeep } from '../lib/beep';
 import { CHAT_REPLY_DELAY_MS, cannedReply, chatTimestamp } from '../lib/chat';
 import { CITY_COORDS_KEY, isSavedCity } from '../lib/city';
 import { hasFields, readJson, wellFormed, writeJson } from '../lib/localStore';
-import { SAMPLE_AI_CONFIG, SAMPLE_AUTOMATIONS, SAMPLE_CHAT, SAMPLE_REMINDERS } from '../lib/sideSamples';
-import { APP_WEATHER_REFRESH_MS, DEFAULT_CITY, SAMPLE_WEATHER, fetchAppWeather } from '../lib/weather';
-import type { AssistantConfig, AutomationRule, ChatMessage, Reminder, SavedCity, WeatherSummary } from '../types';
+import {
+  SAMPLE_AI_CONFIG,
+  SAMPLE_AUTOMATIONS,
+  SAMPLE_CHAT,
+  SAMPLE_REMINDERS,
+} from '../lib/sideSamples';
+import {
+  APP_WEATHER_REFRESH_MS,
+  DEFAULT_CITY,
+  SAMPLE_WEATHER,
+  fetchAppWeather,
+} from '../lib/weather';
+import type {
+  AssistantConfig,
+  AutomationRule,
+  ChatMessage,
+  Reminder,
+  SavedCity,
+  WeatherSummary,
+} from '../types';
 import { bindStore } from './bindStore';
 import { useDayStore } from './useDayStore';
 
@@ -116,7 +133,9 @@ export function selectCity(city: SavedCity): void {
 
 export function toggleReminder(id: string): void {
   const target = get().reminders.find((r) => r.id === id);
-  setReminders(get().reminders.map((r) => (r.id === id ? { ...r, isCompleted: !r.isCompleted } : r)));
+  setReminders(
+    get().reminders.map((r) => (r.id === id ? { ...r, isCompleted: !r.isCompleted } : r)),
+  );
   if (target && !target.isCompleted) playBeep();
 }
 export function addReminder(reminder: Reminder): void {
@@ -140,8 +159,18 @@ export function deleteAutomationRule(id: string): void {
 export function sendMessage(text: string): void {
   const now = Date.now();
   const day = useDayStore.getState();
-  const context = { stats: day.stats, isTrackingPaused: day.isTrackingPaused, isIdle: day.isIdle, activeWindowTitle: day.activeWindowTitle };
-  set({ chatMessages: [...get().chatMessages, { id: `msg-${now}`, role: 'user', content: text, timestamp: chatTimestamp() }] });
+  const context = {
+    stats: day.stats,
+    isTrackingPaused: day.isTrackingPaused,
+    isIdle: day.isIdle,
+    activeWindowTitle: day.activeWindowTitle,
+  };
+  set({
+    chatMessages: [
+      ...get().chatMessages,
+      { id: `msg-${now}`, role: 'user', content: text, timestamp: chatTimestamp() },
+    ],
+  });
   setTimeout(() => {
     const reply: ChatMessage = {
       id: `msg-${now + 1}`,

@@ -43,7 +43,8 @@ class FakeShell {
   }
 
   emit(event: string, payload: unknown): void {
-    for (const cb of [...(this.listeners.get(event) ?? [])]) cb({ event, id: this.nextEventId++, payload });
+    for (const cb of [...(this.listeners.get(event) ?? [])])
+      cb({ event, id: this.nextEventId++, payload });
   }
 
   listening(event: string): number {
@@ -62,7 +63,10 @@ class FakeShell {
 
 export const fake = new FakeShell();
 
-async function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+async function invoke<T = unknown>(
+  command: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
   fake.calls.push({ command, args });
   const handler = fake.handlers.get(command);
   // Answers arrive asynchronously, as over the real channel.
@@ -70,7 +74,10 @@ async function invoke<T = unknown>(command: string, args: Record<string, unknown
   return (handler ? await handler(args) : null) as T;
 }
 
-async function listen<T>(event: string, handler: (e: { event: string; id: number; payload: T }) => void) {
+async function listen<T>(
+  event: string,
+  handler: (e: { event: string; id: number; payload: T }) => void,
+) {
   fake.calls.push({ command: 'shell:event.listen', args: { event } });
   await Promise.resolve();
   if (fake.refusedEvents.has(event)) throw 'shell:event.listen not allowed by ACL';
@@ -106,7 +113,10 @@ class FakeStore {
 }
 
 async function loadStore(path: string, options: { autoSave?: boolean } = {}) {
-  fake.calls.push({ command: 'shell:store.load', args: { path, autoSave: options.autoSave ?? true } });
+  fake.calls.push({
+    command: 'shell:store.load',
+    args: { path, autoSave: options.autoSave ?? true },
+  });
   await Promise.resolve();
   if (fake.storeFails) throw 'Parse error: store file';
   return new FakeStore(path);

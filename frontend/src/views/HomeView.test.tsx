@@ -3,12 +3,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { HomeView, activeTimeText, ringPercent } from './HomeView';
 import { DEFAULT_LIMITS } from './ringLimits';
 
-vi.mock('../lib/shell', () => ({ invoke: vi.fn(() => Promise.resolve(null)), listen: vi.fn(() => Promise.resolve(() => {})) }));
+vi.mock('../lib/shell', () => ({
+  invoke: vi.fn(() => Promise.resolve(null)),
+  listen: vi.fn(() => Promise.resolve(() => {})),
+}));
 
 const DASH = [543.5, 458.7, 373.8, 289];
 
 function fills(container: Element) {
-  return [1, 2, 3, 4].map((i) => container.querySelector(`[data-ring-fill="${i}"]`) as SVGCircleElement);
+  return [1, 2, 3, 4].map(
+    (i) => container.querySelector(`[data-ring-fill="${i}"]`) as SVGCircleElement,
+  );
 }
 
 /** The percent a drawn ring shows, read back from its dash offset. */
@@ -38,7 +43,9 @@ describe('ring percentages', () => {
   it('draws each category against its own stored goal', () => {
     localStorage.setItem('brindlecove_limits', JSON.stringify({ w: 2, g: 1, b: 4, c: 0.5 }));
     const { container } = render(
-      <HomeView stats={{ activeTimeSeconds: 9000, workSec: 3600, gameSec: 3600, webSec: 0, chatSec: 900 }} />,
+      <HomeView
+        stats={{ activeTimeSeconds: 9000, workSec: 3600, gameSec: 3600, webSec: 0, chatSec: 900 }}
+      />,
     );
     const circles = fills(container);
     expect(circles.map((c, i) => shownPercent(c, i))).toEqual([50, 100, 0, 50]);
@@ -55,7 +62,9 @@ describe('ring percentages', () => {
     ['broken JSON', '{w:'],
   ])('stored goals of the wrong type (%s) leave the defaults', (_name, stored) => {
     localStorage.setItem('brindlecove_limits', stored);
-    const { container } = render(<HomeView stats={{ workSec: DEFAULT_LIMITS.w * 1800, chatSec: DEFAULT_LIMITS.c * 1800 }} />);
+    const { container } = render(
+      <HomeView stats={{ workSec: DEFAULT_LIMITS.w * 1800, chatSec: DEFAULT_LIMITS.c * 1800 }} />,
+    );
     const circles = fills(container);
     expect(shownPercent(circles[0], 0)).toBe(50);
     expect(shownPercent(circles[3], 3)).toBe(50);
@@ -63,7 +72,9 @@ describe('ring percentages', () => {
 
   it('a stored goal of the wrong type reads as its default; the well-formed goals stay', () => {
     localStorage.setItem('brindlecove_limits', '{"w":"5","g":3,"b":4,"c":2}');
-    const { container } = render(<HomeView stats={{ workSec: DEFAULT_LIMITS.w * 1800, chatSec: 1800 }} />);
+    const { container } = render(
+      <HomeView stats={{ workSec: DEFAULT_LIMITS.w * 1800, chatSec: 1800 }} />,
+    );
     const circles = fills(container);
     expect(shownPercent(circles[0], 0)).toBe(50);
     expect(shownPercent(circles[3], 3)).toBe(25);
@@ -73,10 +84,14 @@ describe('ring percentages', () => {
 describe('goal and scale events', () => {
   it('a limits event replaces all four goals; a key left out takes its default', () => {
     localStorage.setItem('brindlecove_limits', JSON.stringify({ w: 1, g: 1, b: 1, c: 1 }));
-    const { container } = render(<HomeView stats={{ workSec: 3600, gameSec: 3600, webSec: 3600, chatSec: 3600 }} />);
+    const { container } = render(
+      <HomeView stats={{ workSec: 3600, gameSec: 3600, webSec: 3600, chatSec: 3600 }} />,
+    );
     expect(fills(container).map((c, i) => shownPercent(c, i))).toEqual([100, 100, 100, 100]);
     act(() => {
-      window.dispatchEvent(new CustomEvent('brindlecove_limits_update', { detail: { w: 4, b: 2, c: 8 } }));
+      window.dispatchEvent(
+        new CustomEvent('brindlecove_limits_update', { detail: { w: 4, b: 2, c: 8 } }),
+      );
     });
     // g is missing from the detail: 3.5 h default.
     expect(fills(container).map((c, i) => shownPercent(c, i))).toEqual([25, 28.57, 50, 12.5]);

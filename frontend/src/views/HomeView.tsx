@@ -2,7 +2,14 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { DailyStats } from '../types';
 import { ActivityRings } from './ActivityRings';
-import { LIMITS_EVENT, goalOf, readStoredLimits, sanitizeLimits, type LimitKey, type StoredLimits } from './ringLimits';
+import {
+  LIMITS_EVENT,
+  goalOf,
+  readStoredLimits,
+  sanitizeLimits,
+  type LimitKey,
+  type StoredLimits,
+} from './ringLimits';
 import { pad2, useWidgetScale } from './viewSupport';
 
 export interface HomeViewProps {
@@ -22,7 +29,10 @@ export function ringPercent(seconds: unknown, limits: StoredLimits, key: LimitKe
 
 /** "7м", "1ч 05м"; nothing reads "0м". */
 export function activeTimeText(seconds: unknown): string {
-  const s = typeof seconds === 'number' && Number.isFinite(seconds) && seconds > 0 ? Math.floor(seconds) : 0;
+  const s =
+    typeof seconds === 'number' && Number.isFinite(seconds) && seconds > 0
+      ? Math.floor(seconds)
+      : 0;
   const h = Math.floor(s / 3600);
   const m = Math.floor((s % 3600) / 60);
   return h === 0 ? `${m}м` : `${h}ч ${pad2(m)}м`;

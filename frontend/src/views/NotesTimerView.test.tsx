@@ -3,7 +3,10 @@ import { useState } from 'preact/hooks';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NotesTimerView, SAMPLE_NOTES, timerText } from './NotesTimerView';
 
-vi.mock('../lib/shell', () => ({ invoke: vi.fn(() => Promise.resolve(null)), listen: vi.fn(() => Promise.resolve(() => {})) }));
+vi.mock('../lib/shell', () => ({
+  invoke: vi.fn(() => Promise.resolve(null)),
+  listen: vi.fn(() => Promise.resolve(() => {})),
+}));
 
 const DASH = 263.89;
 
@@ -64,23 +67,33 @@ describe('notes', () => {
     expect(storedNotes()).toEqual(SAMPLE_NOTES);
   });
 
-  it.each([['{"a":1}'], ['oops']])('a stored value %s that is no list starts from the samples', (value) => {
-    localStorage.setItem('brindlecove_notes_v2', value);
-    render(<NotesTimerView />);
-    expect(storedNotes()).toEqual(SAMPLE_NOTES);
-  });
+  it.each([['{"a":1}'], ['oops']])(
+    'a stored value %s that is no list starts from the samples',
+    (value) => {
+      localStorage.setItem('brindlecove_notes_v2', value);
+      render(<NotesTimerView />);
+      expect(storedNotes()).toEqual(SAMPLE_NOTES);
+    },
+  );
 
   it('a stored list keeps its well-formed notes and drops the others', () => {
     const kept = { id: 'n1', title: 'Купить хлеб', desc: '', time: '10:00', done: false };
-    localStorage.setItem('brindlecove_notes_v2', JSON.stringify([null, kept, { id: 'n2', title: 5 }, { title: 'без id' }, 7]));
+    localStorage.setItem(
+      'brindlecove_notes_v2',
+      JSON.stringify([null, kept, { id: 'n2', title: 5 }, { title: 'без id' }, 7]),
+    );
     const { getAllByTestId } = render(<NotesTimerView />);
-    expect(getAllByTestId('note-card').map((c) => c.textContent)).toEqual([expect.stringContaining('Купить хлеб')]);
+    expect(getAllByTestId('note-card').map((c) => c.textContent)).toEqual([
+      expect.stringContaining('Купить хлеб'),
+    ]);
     expect(storedNotes()).toEqual([kept]);
   });
 
   it('saves a trimmed note first; without a time it reads "Без времени"; an empty title saves nothing', () => {
     localStorage.setItem('brindlecove_notes_v2', '[]');
-    const { getByText, getByRole, getByPlaceholderText, queryByText, getAllByTestId } = render(<NotesTimerView />);
+    const { getByText, getByRole, getByPlaceholderText, queryByText, getAllByTestId } = render(
+      <NotesTimerView />,
+    );
     expect(getByText('Заметок пока нет')).toBeTruthy();
     fireEvent.click(getByRole('button', { name: /Добавить/ }));
     expect(queryByText('Заметок пока нет')).toBeNull(); // the list hides behind the form
@@ -92,7 +105,12 @@ describe('notes', () => {
     type(getByPlaceholderText('Описание (подробности)...'), ' маме ');
     fireEvent.click(getByText('Сохранить'));
     const [note] = storedNotes();
-    expect(note).toMatchObject({ title: 'Позвонить', desc: 'маме', time: 'Без времени', done: false });
+    expect(note).toMatchObject({
+      title: 'Позвонить',
+      desc: 'маме',
+      time: 'Без времени',
+      done: false,
+    });
     expect(note.id).toMatch(/^note-\d+$/);
     const time = getByText('Без времени');
     expect(time.style.color).toMatch(/ff9f0a|255, 159, 10/i);
@@ -100,7 +118,9 @@ describe('notes', () => {
   });
 
   it('marks done without expanding, expands one card at a time, deletes only from the expanded card', () => {
-    const { getAllByTestId, getAllByLabelText, queryByTitle, getByTitle } = render(<NotesTimerView />);
+    const { getAllByTestId, getAllByLabelText, queryByTitle, getByTitle } = render(
+      <NotesTimerView />,
+    );
     const cards = () => getAllByTestId('note-card');
     fireEvent.click(getAllByLabelText('Выполнено')[1]);
     expect(storedNotes()[1].done).toBe(true);
@@ -121,7 +141,10 @@ describe('notes', () => {
   });
 
   it('shows note texts as text', () => {
-    localStorage.setItem('brindlecove_notes_v2', JSON.stringify([{ id: 'n', title: '<b>x</b>', desc: '', time: '', done: false }]));
+    localStorage.setItem(
+      'brindlecove_notes_v2',
+      JSON.stringify([{ id: 'n', title: '<b>x</b>', desc: '', time: '', done: false }]),
+    );
     const { container } = render(<NotesTimerView />);
     expect(container.querySelector('b')).toBeNull();
     expect(container.textContent).toContain('<b>x</b>');
@@ -184,7 +207,9 @@ describe('focus timer', () => {
   it('the dialog starts from the time left and applies typed values as typed', () => {
     const { getByText, getByLabelText, getByTestId, queryByTestId, log } = openTimer(3725);
     fireEvent.click(getByText('Изменить'));
-    expect(['Часы', 'Минуты', 'Секунды'].map((l) => (getByLabelText(l) as HTMLInputElement).value)).toEqual(['01', '02', '05']);
+    expect(
+      ['Часы', 'Минуты', 'Секунды'].map((l) => (getByLabelText(l) as HTMLInputElement).value),
+    ).toEqual(['01', '02', '05']);
     type(getByLabelText('Часы'), '0');
     type(getByLabelText('Минуты'), '90');
     type(getByLabelText('Секунды'), '');

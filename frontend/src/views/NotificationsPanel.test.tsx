@@ -10,7 +10,16 @@ vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellMod
 const store = () => useNotificationStore.getState();
 
 function entry(i: number, fields: Partial<NotificationEntry> = {}): NotificationEntry {
-  return { id: `n-${i}`, source: 'Corvexa', title: `Заголовок ${i}`, body: `Текст ${i}`, createdAt: Date.now(), level: 'info', read: false, ...fields };
+  return {
+    id: `n-${i}`,
+    source: 'Corvexa',
+    title: `Заголовок ${i}`,
+    body: `Текст ${i}`,
+    createdAt: Date.now(),
+    level: 'info',
+    read: false,
+    ...fields,
+  };
 }
 
 function seed(list: NotificationEntry[], extra: Partial<ReturnType<typeof store>> = {}) {
@@ -26,7 +35,8 @@ afterEach(() => {
 });
 
 describe('relative times', () => {
-  const at = (y: number, mo: number, d: number, h: number, mi = 0, s = 0) => new Date(y, mo - 1, d, h, mi, s).getTime();
+  const at = (y: number, mo: number, d: number, h: number, mi = 0, s = 0) =>
+    new Date(y, mo - 1, d, h, mi, s).getTime();
   const now = at(2026, 3, 5, 8, 0);
   it.each([
     ['59 seconds', now - 59_000, now, 'Сейчас'],
@@ -37,7 +47,9 @@ describe('relative times', () => {
     ['23:00 yesterday, seen at 23:30', at(2026, 3, 4, 23), at(2026, 3, 5, 23, 30), 'Вчера'],
     ['two days old', at(2026, 3, 3, 12), now, '03.03'],
     ['ahead of the clock', now + 5000, now, 'Сейчас'],
-  ])('%s reads %s', (_name, created, nowMs, text) => expect(formatTimeAgo(created, nowMs)).toBe(text));
+  ])('%s reads %s', (_name, created, nowMs, text) =>
+    expect(formatTimeAgo(created, nowMs)).toBe(text),
+  );
 
   it('advances with the panel’s one-minute clock', () => {
     vi.useFakeTimers();
@@ -53,7 +65,10 @@ describe('relative times', () => {
 
 describe('opening the panel', () => {
   it('marks every entry read once the store is hydrated; later entries stay unread', async () => {
-    useNotificationStore.setState({ notifications: [entry(1), entry(2, { read: true })], hydrated: false });
+    useNotificationStore.setState({
+      notifications: [entry(1), entry(2, { read: true })],
+      hydrated: false,
+    });
     render(<NotificationsPanel />);
     expect(store().notifications.map((n) => n.read)).toEqual([false, true]);
     act(() => {
@@ -67,7 +82,10 @@ describe('opening the panel', () => {
   });
 
   it('shows entries newest first with sender, title and body, as text', () => {
-    seed([entry(1, { title: '<b>t</b>', body: 'строка 1\nстрока 2', source: 'Фокус-Таймер' }), entry(2)]);
+    seed([
+      entry(1, { title: '<b>t</b>', body: 'строка 1\nстрока 2', source: 'Фокус-Таймер' }),
+      entry(2),
+    ]);
     const { getAllByTestId, container } = render(<NotificationsPanel />);
     const cards = getAllByTestId('notification');
     expect(cards).toHaveLength(2);

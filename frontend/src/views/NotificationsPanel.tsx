@@ -7,7 +7,11 @@ import { useNotificationStore } from '../stores/useNotificationStore';
 const CLOCK_REFRESH_MS = 60_000;
 
 function sameDate(a: Date, b: Date): boolean {
-  return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
+  return (
+    a.getFullYear() === b.getFullYear() &&
+    a.getMonth() === b.getMonth() &&
+    a.getDate() === b.getDate()
+  );
 }
 
 /** "Сейчас", "5 мин", "3 ч", "Вчера", else the day and month ("05.03"). */
@@ -25,7 +29,8 @@ export function formatTimeAgo(created: number, now: number): string {
   return when.toLocaleDateString('ru-RU', { day: '2-digit', month: '2-digit' });
 }
 
-const KEYFRAMES = '@keyframes notifFadeIn { from { opacity: 0; transform: translateY(-4px); } to { opacity: 1; transform: translateY(0); } }';
+const KEYFRAMES =
+  '@keyframes notifFadeIn { from { opacity: 0; transform: translateY(-4px); } to { opacity: 1; transform: translateY(0); } }';
 
 export function NotificationsPanel(_props: Record<string, unknown>) {
   const notifications = useNotificationStore((s) => s.notifications);
@@ -68,8 +73,14 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
         >
           <Moon size={11} fill={dnd ? '#FFFFFF' : 'none'} />
         </span>
-        <span className="notif-dnd-label">{dnd ? 'Не беспокоить (ВКЛ)' : 'Не беспокоить (ВЫКЛ)'}</span>
-        <span data-testid="dnd-switch" className="notif-dnd-switch" style={{ background: dnd ? '#AF52DE' : 'rgba(255, 255, 255, 0.2)' }}>
+        <span className="notif-dnd-label">
+          {dnd ? 'Не беспокоить (ВКЛ)' : 'Не беспокоить (ВЫКЛ)'}
+        </span>
+        <span
+          data-testid="dnd-switch"
+          className="notif-dnd-switch"
+          style={{ background: dnd ? '#AF52DE' : 'rgba(255, 255, 255, 0.2)' }}
+        >
           <span className="notif-dnd-knob" style={{ left: dnd ? '12px' : '2px' }} />
         </span>
       </button>
@@ -78,11 +89,7 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
         <div className="notif-empty">
           <div className="notif-empty-text">Нет уведомлений</div>
           {undoSnapshot !== null && (
-            <button
-              type="button"
-              onClick={() => store().undoClearAll()}
-              className="notif-undo"
-            >
+            <button type="button" onClick={() => store().undoClearAll()} className="notif-undo">
               <RotateCcw size={10} />
               Отменить (5 сек)
             </button>

@@ -31,7 +31,10 @@ async function settle() {
   });
 }
 
-async function renderPlayer(media: Partial<MediaInfo> | null, volume: VolumeInfo = { volume: 40, muted: false }) {
+async function renderPlayer(
+  media: Partial<MediaInfo> | null,
+  volume: VolumeInfo = { volume: 40, muted: false },
+) {
   fake.on('get_media_info', () => (media ? { ...TRACK, ...media } : null));
   fake.on('get_volume', () => volume);
   fake.on('set_volume', (args) => ({ volume: args.volume, muted: false }));
@@ -45,7 +48,17 @@ function rect(el: Element, r: { left?: number; top?: number; width: number; heig
   const left = r.left ?? 0;
   const top = r.top ?? 0;
   el.getBoundingClientRect = () =>
-    ({ left, top, width: r.width, height: r.height, right: left + r.width, bottom: top + r.height, x: left, y: top, toJSON() {} }) as DOMRect;
+    ({
+      left,
+      top,
+      width: r.width,
+      height: r.height,
+      right: left + r.width,
+      bottom: top + r.height,
+      x: left,
+      y: top,
+      toJSON() {},
+    }) as DOMRect;
 }
 
 const sliders = (view: ReturnType<typeof render>) => ({
@@ -122,7 +135,9 @@ describe('what the player shows', () => {
     fireEvent.error(view.getByAltText('Cover'));
     expect(view.queryByAltText('Cover')).toBeNull();
     const next = 'data:image/png;base64,BBBB';
-    await act(async () => fake.emit('media://update', { ...TRACK, title: 'Song Two', thumbnail: next }));
+    await act(async () =>
+      fake.emit('media://update', { ...TRACK, title: 'Song Two', thumbnail: next }),
+    );
     expect(view.getByAltText('Cover').getAttribute('src')).toBe(next);
   });
 
@@ -140,7 +155,9 @@ describe('what the player shows', () => {
     expect(prev.style.opacity).toBe('0.35');
     fireEvent.click(view.getByTitle('Следующий'));
     fireEvent.click(view.getByTitle('Пауза'));
-    expect(fake.calls.map((c) => c.command).filter((c) => ['next', 'play_pause', 'prev'].includes(c))).toEqual(['next', 'play_pause']);
+    expect(
+      fake.calls.map((c) => c.command).filter((c) => ['next', 'play_pause', 'prev'].includes(c)),
+    ).toEqual(['next', 'play_pause']);
   });
 
   it('sizes follow the stored scale', async () => {
@@ -180,7 +197,8 @@ describe('volume', () => {
     const { volume } = sliders(view);
     rect(volume, { top: 0, width: 12, height: 100 });
     fireEvent.pointerDown(volume, { clientY: 0, pointerId: 1, buttons: 1 });
-    for (const y of [0.3, 10, 10.2, 20, 250]) fireEvent.pointerMove(volume, { clientY: y, pointerId: 1, buttons: 1 });
+    for (const y of [0.3, 10, 10.2, 20, 250])
+      fireEvent.pointerMove(volume, { clientY: y, pointerId: 1, buttons: 1 });
     expect(volume.getAttribute('title')).toBe('Громкость: 0%');
     fireEvent.pointerUp(volume, { clientY: 250, pointerId: 1 });
     await settle();
@@ -195,7 +213,8 @@ describe('volume', () => {
     const { volume } = sliders(view);
     rect(volume, { top: 0, width: 12, height: 100 });
     fireEvent.pointerDown(view.getByAltText('Cover'), { clientY: 30, pointerId: 1, buttons });
-    for (const y of [30, 20, 10]) fireEvent.pointerMove(volume, { clientY: y, pointerId: 1, buttons });
+    for (const y of [30, 20, 10])
+      fireEvent.pointerMove(volume, { clientY: y, pointerId: 1, buttons });
     fireEvent.pointerUp(view.getByAltText('Cover'), { clientY: 10, pointerId: 1 });
     await settle();
     expect(fake.callsOf('set_volume')).toEqual([]);
@@ -216,6 +235,8 @@ describe('volume', () => {
     await settle();
     expect(fake.callsOf('toggle_mute')).toHaveLength(1);
     expect(view.getByTestId('volume-fill').style.height).toBe('70%');
-    expect(view.getByTitle('Выключить звук приложения').querySelector('[data-icon="sound"]')).not.toBeNull();
+    expect(
+      view.getByTitle('Выключить звук приложения').querySelector('[data-icon="sound"]'),
+    ).not.toBeNull();
   });
 });

@@ -61,7 +61,8 @@ export function PlayerView() {
   const shownPos = seekDragPos ?? media.positionMs;
   const progress = noDuration || !(duration > 0) ? 0 : clamp((shownPos / duration) * 100, 0, 100);
   const shownVolume = volumeDrag ?? (muted ? 0 : volume);
-  const cover = hasMedia && media.thumbnail && media.thumbnail !== failedCover ? media.thumbnail : null;
+  const cover =
+    hasMedia && media.thumbnail && media.thumbnail !== failedCover ? media.thumbnail : null;
 
   const coverSide = scaled(scale, 74, 50, 96);
   const volumeHeight = scaled(scale, 52, 38, 68);
@@ -135,13 +136,20 @@ export function PlayerView() {
     if (!volumeDragging.current) return;
     e.stopPropagation();
     volumeDragging.current = false;
-    const v = cancelled && volumeLast.current !== null ? volumeLast.current : volumeValue(e.clientY);
+    const v =
+      cancelled && volumeLast.current !== null ? volumeLast.current : volumeValue(e.clientY);
     volumeLast.current = null;
     setVolumeDrag(null);
     void setVolume(v);
   };
 
-  const skipButton = (label: string, enabled: boolean, can: boolean, onClick: () => void, icon: JSX.Element) => (
+  const skipButton = (
+    label: string,
+    enabled: boolean,
+    can: boolean,
+    onClick: () => void,
+    icon: JSX.Element,
+  ) => (
     <button
       type="button"
       title={label}
@@ -163,7 +171,12 @@ export function PlayerView() {
   return (
     <div className="player">
       <div className="player-titles">
-        <div data-testid="player-title" title={title} className="player-title" style={{ fontSize: `${titleFont}px` }}>
+        <div
+          data-testid="player-title"
+          title={title}
+          className="player-title"
+          style={{ fontSize: `${titleFont}px` }}
+        >
           {title}
         </div>
         {hasMedia && media.artist !== '' && (
@@ -179,7 +192,14 @@ export function PlayerView() {
       </div>
 
       <div className="player-cover-row" style={{ margin: `${small ? 1 : 4}px 0` }}>
-        <div className="player-cover" style={{ width: `${coverSide}px`, height: `${coverSide}px`, borderRadius: `${small ? 10 : 14}px` }}>
+        <div
+          className="player-cover"
+          style={{
+            width: `${coverSide}px`,
+            height: `${coverSide}px`,
+            borderRadius: `${small ? 10 : 14}px`,
+          }}
+        >
           {cover ? (
             <img
               src={cover}
@@ -229,13 +249,23 @@ export function PlayerView() {
               color: muted ? '#FF453A' : 'rgba(255,255,255,0.65)',
             }}
           >
-            {muted || shownVolume === 0 ? <VolumeX size={12} data-icon="muted" /> : <Volume2 size={12} data-icon="sound" />}
+            {muted || shownVolume === 0 ? (
+              <VolumeX size={12} data-icon="muted" />
+            ) : (
+              <Volume2 size={12} data-icon="sound" />
+            )}
           </button>
         </div>
       </div>
 
       <div className="player-controls">
-        {skipButton('Предыдущий', hasMedia && media.canPrev, media.canPrev, () => void prev(), <SkipBack size={skipIcon} fill="#FFFFFF" />)}
+        {skipButton(
+          'Предыдущий',
+          hasMedia && media.canPrev,
+          media.canPrev,
+          () => void prev(),
+          <SkipBack size={skipIcon} fill="#FFFFFF" />,
+        )}
         <button
           type="button"
           title={playing ? 'Пауза' : 'Воспроизвести'}
@@ -255,7 +285,13 @@ export function PlayerView() {
             <Play size={playIcon} fill="#000000" style={{ marginLeft: '1px' }} />
           )}
         </button>
-        {skipButton('Следующий', hasMedia && media.canNext, media.canNext, () => void next(), <SkipForward size={skipIcon} fill="#FFFFFF" />)}
+        {skipButton(
+          'Следующий',
+          hasMedia && media.canNext,
+          media.canNext,
+          () => void next(),
+          <SkipForward size={skipIcon} fill="#FFFFFF" />,
+        )}
       </div>
 
       <div>

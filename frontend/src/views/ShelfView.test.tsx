@@ -52,7 +52,8 @@ function type(input: HTMLElement, value: string) {
 
 describe('the form', () => {
   it('saves an address typed without a scheme, named after its host', async () => {
-    const { getByText, getByPlaceholderText, getAllByTestId, onAddItem, queryByTestId } = await renderShelf();
+    const { getByText, getByPlaceholderText, getAllByTestId, onAddItem, queryByTestId } =
+      await renderShelf();
     expect(getByText('Полка пуста')).toBeTruthy();
     fireEvent.click(getByText('Добавить', { exact: false }));
     expect(getByText('Закрыть', { exact: false })).toBeTruthy();
@@ -60,14 +61,21 @@ describe('the form', () => {
     fireEvent.click(getByText('Сохранить'));
 
     const [saved] = stored();
-    expect(saved).toMatchObject({ name: 'example.org', type: 'url', path: 'https://example.org/page', icon: '' });
+    expect(saved).toMatchObject({
+      name: 'example.org',
+      type: 'url',
+      path: 'https://example.org/page',
+      icon: '',
+    });
     expect(saved.id).toMatch(/^shelf-\d+-\d{1,3}$/);
     expect(onAddItem).toHaveBeenCalledWith(saved);
     expect(getAllByTestId('shelf-tile')).toHaveLength(1);
     expect(queryByTestId('shelf-form')).toBeNull();
     // the save cleared the fields
     fireEvent.click(getByText('Добавить', { exact: false }));
-    expect((getByPlaceholderText('https://youtube.com или сайт...') as HTMLInputElement).value).toBe('');
+    expect(
+      (getByPlaceholderText('https://youtube.com или сайт...') as HTMLInputElement).value,
+    ).toBe('');
   });
 
   it('keeps a typed scheme and a typed name; an empty address saves nothing', async () => {
@@ -79,7 +87,11 @@ describe('the form', () => {
     type(getByPlaceholderText('https://youtube.com или сайт...'), 'http://intra.example/wiki');
     type(getByPlaceholderText('Название (необязательно)...'), ' Вики ');
     fireEvent.click(getByText('Сохранить'));
-    expect(stored()[0]).toMatchObject({ name: 'Вики', path: 'http://intra.example/wiki', type: 'url' });
+    expect(stored()[0]).toMatchObject({
+      name: 'Вики',
+      path: 'http://intra.example/wiki',
+      type: 'url',
+    });
   });
 
   it.each([
@@ -102,7 +114,9 @@ describe('the form', () => {
     fireEvent.click(getByText('Отмена'));
     expect(queryByTestId('shelf-form')).toBeNull();
     fireEvent.click(getByText('Добавить', { exact: false }));
-    expect((getByPlaceholderText('Название (необязательно)...') as HTMLInputElement).value).toBe('Редактор');
+    expect((getByPlaceholderText('Название (необязательно)...') as HTMLInputElement).value).toBe(
+      'Редактор',
+    );
     fireEvent.click(getByText('Ярлык'));
     type(getByPlaceholderText('Или вставьте путь к файлу...'), '/usr/bin/editor');
     fireEvent.click(getByText('Сохранить'));
@@ -114,18 +128,27 @@ describe('the list', () => {
   it('reads its own stored list, dropping malformed entries, and ignores the list handed in', async () => {
     localStorage.setItem(
       'corvexa_shelf_v5',
-      JSON.stringify([item({ id: 'a', name: 'One' }), null, { id: 'c', name: 7 }, 'text', item({ id: 'b', name: 'Two' })]),
+      JSON.stringify([
+        item({ id: 'a', name: 'One' }),
+        null,
+        { id: 'c', name: 7 },
+        'text',
+        item({ id: 'b', name: 'Two' }),
+      ]),
     );
     const { getAllByTestId } = await renderShelf({ items: [item({ id: 'x', name: 'Other' })] });
     // each tile shows its letter (no picture for local files) and its name
     expect(getAllByTestId('shelf-tile').map((t) => t.textContent)).toEqual(['OOne', 'TTwo']);
   });
 
-  it.each([['{"a":1}'], ['not json'], ['"text"']])('a stored value %s gives an empty shelf', async (value) => {
-    localStorage.setItem('corvexa_shelf_v5', value);
-    const { getByText } = await renderShelf();
-    expect(getByText('Полка пуста')).toBeTruthy();
-  });
+  it.each([['{"a":1}'], ['not json'], ['"text"']])(
+    'a stored value %s gives an empty shelf',
+    async (value) => {
+      localStorage.setItem('corvexa_shelf_v5', value);
+      const { getByText } = await renderShelf();
+      expect(getByText('Полка пуста')).toBeTruthy();
+    },
+  );
 
   it('a tile click launches; its remove button removes without launching', async () => {
     const a = item({ id: 'a', name: 'Alpha', path: '/opt/alpha' });
@@ -147,7 +170,10 @@ describe('the list', () => {
   });
 
   it('shows outside names as text', async () => {
-    localStorage.setItem('corvexa_shelf_v5', JSON.stringify([item({ name: '<img src=x onerror=alert(1)>' })]));
+    localStorage.setItem(
+      'corvexa_shelf_v5',
+      JSON.stringify([item({ name: '<img src=x onerror=alert(1)>' })]),
+    );
     const { container } = await renderShelf();
     expect(container.querySelector('img[src="x"]')).toBeNull();
     expect(container.textContent).toContain('<img src=x onerror=alert(1)>');
@@ -177,7 +203,9 @@ describe('dropping files', () => {
     act(() => dragHandler!({ type: 'enter', paths: ['/tmp/a.txt'], position: { x: 1, y: 1 } }));
     expect(box.style.outline).not.toContain('dashed');
     act(() => dragHandler!({ type: 'over', position: { x: 1, y: 1 } }));
-    act(() => dragHandler!({ type: 'drop', paths: ['/tmp/a.txt', '/tmp/b.lnk'], position: { x: 1, y: 1 } }));
+    act(() =>
+      dragHandler!({ type: 'drop', paths: ['/tmp/a.txt', '/tmp/b.lnk'], position: { x: 1, y: 1 } }),
+    );
     expect(box.style.outline).not.toContain('dashed');
     expect(stored().map((i) => [i.name, i.type])).toEqual([
       ['b', 'exe'],
@@ -227,27 +255,75 @@ describe('dropping files', () => {
 });
 
 describe('tile pictures', () => {
-  const icon = (d: string) => `https://www.google.com/s2/favicons?domain=${encodeURIComponent(d)}&sz=128`;
+  const icon = (d: string) =>
+    `https://www.google.com/s2/favicons?domain=${encodeURIComponent(d)}&sz=128`;
   it.each([
-    ['Happ in any case wins over its own icon', { name: 'My HAPP VPN', icon: 'https://x/y.png' }, HAPP_ICON],
+    [
+      'Happ in any case wins over its own icon',
+      { name: 'My HAPP VPN', icon: 'https://x/y.png' },
+      HAPP_ICON,
+    ],
     ['attack', { name: 'Attack Tool' }, ATTACK_SHARK_ICON],
     ['shark', { name: 'sharkd' }, ATTACK_SHARK_ICON],
-    ['an explicit icon address', { name: 'X', icon: 'data:image/png;base64,AA' }, 'data:image/png;base64,AA'],
-    ['a web address by its host', { name: 'Docs', type: 'url', path: 'HTTPS://docs.example.com/a/b' }, icon('docs.example.com')],
-    ['no credentials go to the icon service', { name: 'Wiki', type: 'url', path: 'https://me:secret@wiki.example/x' }, icon('wiki.example')],
-    ['a web item named like a domain', { name: 'News.example', type: 'url', path: 'news' }, icon('news.example')],
-    ['a web item named after a brand', { name: 'Мой Discord', type: 'url', path: 'chat' }, icon('discord.com')],
-    ['a web item by its bare name', { name: 'Forum!', type: 'url', path: 'forum' }, icon('forum.com')],
-    ['a file named passwords stays local', { name: 'passwords', type: 'file', path: '/home/me/passwords' }, null],
-    ['a file named like a domain stays local', { name: 'report.final', type: 'file', path: '/tmp/report.final.txt' }, null],
-    ['a program named after a brand stays local', { name: 'Steam', type: 'exe', path: '/usr/bin/steam' }, null],
-    ['a Cyrillic name gets no picture', { name: 'Моя папка', type: 'file', path: '/home/me/Моя папка' }, null],
+    [
+      'an explicit icon address',
+      { name: 'X', icon: 'data:image/png;base64,AA' },
+      'data:image/png;base64,AA',
+    ],
+    [
+      'a web address by its host',
+      { name: 'Docs', type: 'url', path: 'HTTPS://docs.example.com/a/b' },
+      icon('docs.example.com'),
+    ],
+    [
+      'no credentials go to the icon service',
+      { name: 'Wiki', type: 'url', path: 'https://me:secret@wiki.example/x' },
+      icon('wiki.example'),
+    ],
+    [
+      'a web item named like a domain',
+      { name: 'News.example', type: 'url', path: 'news' },
+      icon('news.example'),
+    ],
+    [
+      'a web item named after a brand',
+      { name: 'Мой Discord', type: 'url', path: 'chat' },
+      icon('discord.com'),
+    ],
+    [
+      'a web item by its bare name',
+      { name: 'Forum!', type: 'url', path: 'forum' },
+      icon('forum.com'),
+    ],
+    [
+      'a file named passwords stays local',
+      { name: 'passwords', type: 'file', path: '/home/me/passwords' },
+      null,
+    ],
+    [
+      'a file named like a domain stays local',
+      { name: 'report.final', type: 'file', path: '/tmp/report.final.txt' },
+      null,
+    ],
+    [
+      'a program named after a brand stays local',
+      { name: 'Steam', type: 'exe', path: '/usr/bin/steam' },
+      null,
+    ],
+    [
+      'a Cyrillic name gets no picture',
+      { name: 'Моя папка', type: 'file', path: '/home/me/Моя папка' },
+      null,
+    ],
   ])('%s', (_name, fields, expected) => {
     expect(tilePicture(item(fields as Partial<ShelfItem>))).toBe(expected);
   });
 
   it('a picture that fails to load leaves the first letter', async () => {
-    localStorage.setItem('corvexa_shelf_v5', JSON.stringify([item({ name: 'site', type: 'url', path: 'https://site.example' })]));
+    localStorage.setItem(
+      'corvexa_shelf_v5',
+      JSON.stringify([item({ name: 'site', type: 'url', path: 'https://site.example' })]),
+    );
     const { container, getByTestId } = await renderShelf();
     const img = container.querySelector('img')!;
     expect(img.getAttribute('src')).toContain('/s2/favicons?domain=site.example&sz=128');
@@ -257,7 +333,10 @@ describe('tile pictures', () => {
   });
 
   it('a tile without a picture shows its first letter in upper case', async () => {
-    localStorage.setItem('corvexa_shelf_v5', JSON.stringify([item({ name: 'моя папка', path: '/home/me/x' })]));
+    localStorage.setItem(
+      'corvexa_shelf_v5',
+      JSON.stringify([item({ name: 'моя папка', path: '/home/me/x' })]),
+    );
     const { container, getByTestId } = await renderShelf();
     expect(container.querySelector('img')).toBeNull();
     expect(getByTestId('shelf-tile').textContent!.charAt(0)).toBe('М');

@@ -4,7 +4,12 @@ import { useCallback, useEffect, useState } from 'preact/hooks';
 import { onDragDropEvent, type DragDropEvent } from '../lib/shell';
 import type { ShelfItem, ShelfItemType } from '../types';
 import { tilePicture } from './shelfPictures';
-import { addShelfTile, loadShelfTiles, removeShelfTile, useShelfStore } from '../stores/useShelfStore';
+import {
+  addShelfTile,
+  loadShelfTiles,
+  removeShelfTile,
+  useShelfStore,
+} from '../stores/useShelfStore';
 import { callSafely } from './viewSupport';
 
 export interface ShelfViewProps {
@@ -33,7 +38,15 @@ export function itemFromDroppedPath(path: string): Omit<ShelfItem, 'id' | 'added
   return { name, type, path, icon: '' };
 }
 
-function Tile({ item, onLaunch, onRemove }: { item: ShelfItem; onLaunch: () => void; onRemove: () => void }) {
+function Tile({
+  item,
+  onLaunch,
+  onRemove,
+}: {
+  item: ShelfItem;
+  onLaunch: () => void;
+  onRemove: () => void;
+}) {
   const [hover, setHover] = useState(false);
   const picture = tilePicture(item);
   const [failed, setFailed] = useState<string | null>(null);
@@ -143,13 +156,23 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
     } else {
       const a = path.trim();
       if (!a) return;
-      addItem({ name: name.trim() || stripExtensions(a) || 'Программа', type: mode === 'app' ? 'exe' : 'file', path: a, icon: '' });
+      addItem({
+        name: name.trim() || stripExtensions(a) || 'Программа',
+        type: mode === 'app' ? 'exe' : 'file',
+        path: a,
+        icon: '',
+      });
       setPath('');
       setName('');
     }
   };
 
-  const textField = (value: string, placeholder: string, set: (value: string) => void, className = 'shelf-field') => (
+  const textField = (
+    value: string,
+    placeholder: string,
+    set: (value: string) => void,
+    className = 'shelf-field',
+  ) => (
     <input
       type="text"
       value={value}
@@ -174,7 +197,10 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
   );
 
   return (
-    <div className="shelf" style={{ outline: highlight ? '1px dashed rgba(100, 210, 255, 0.8)' : 'none' }}>
+    <div
+      className="shelf"
+      style={{ outline: highlight ? '1px dashed rgba(100, 210, 255, 0.8)' : 'none' }}
+    >
       <div className="shelf-header">
         <button type="button" onClick={() => setFormOpen(!formOpen)} className="shelf-add">
           <Plus size={10} />
@@ -184,10 +210,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       </div>
 
       {formOpen && (
-        <div
-          data-testid="shelf-form"
-          className="shelf-form"
-        >
+        <div data-testid="shelf-form" className="shelf-form">
           <div className="shelf-modes">
             {modeButton('url', 'URL / Сайт')}
             {modeButton('app', 'Ярлык')}
@@ -204,7 +227,12 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
                 <div className="shelf-drop-title">Обзор файлов</div>
                 <div className="shelf-drop-hint">Перетащите файл или ярлык сюда</div>
               </div>
-              {textField(path, 'Или вставьте путь к файлу...', setPath, 'shelf-field shelf-field-path')}
+              {textField(
+                path,
+                'Или вставьте путь к файлу...',
+                setPath,
+                'shelf-field shelf-field-path',
+              )}
             </>
           )}
           <div className="shelf-form-buttons">
@@ -237,9 +265,7 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
         </div>
       )}
 
-      <div className="shelf-footer">
-        Клик открывает сайт, файл или программу на ПК
-      </div>
+      <div className="shelf-footer">Клик открывает сайт, файл или программу на ПК</div>
     </div>
   );
 }

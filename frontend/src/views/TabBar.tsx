@@ -55,7 +55,13 @@ const TABS: Array<{ id: TabId; title: string; Icon: ComponentType<IconProps> }> 
 
 // Drawn again only when its own props or the notification store change, not on every render
 // of the shell around it.
-export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTimer = false, isPlayingMusic = false, scale = 100 }: TabBarProps) {
+export const TabBar = memo(function TabBar({
+  activeTab,
+  onTabChange,
+  hasActiveTimer = false,
+  isPlayingMusic = false,
+  scale = 100,
+}: TabBarProps) {
   const notifications = useNotificationStore((s) => s.notifications);
   const dnd = useNotificationStore((s) => s.dnd);
   const unread = dnd ? 0 : notifications.filter((n) => !n.read).length;
@@ -73,7 +79,8 @@ export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTi
         if (!highlighted) {
           if (id === 'player' && isPlayingMusic) badge = <Dot color="#FA114F" />;
           else if (id === 'reminders' && hasActiveTimer) badge = <Dot color="#A1FF00" />;
-          else if (id === 'notifications' && unread > 0) badge = <Count text={unread > 9 ? '9+' : String(unread)} />;
+          else if (id === 'notifications' && unread > 0)
+            badge = <Count text={unread > 9 ? '9+' : String(unread)} />;
         }
         return (
           <button
@@ -104,9 +111,7 @@ export const TabBar = memo(function TabBar({ activeTab, onTabChange, hasActiveTi
 });
 
 function Dot({ color }: { color: string }) {
-  return (
-    <span data-testid="tab-dot" className="tab-badge tab-dot" style={{ background: color }} />
-  );
+  return <span data-testid="tab-dot" className="tab-badge tab-dot" style={{ background: color }} />;
 }
 
 function Count({ text }: { text: string }) {

@@ -1,12 +1,23 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { WeatherView } from './WeatherView';
-import { iconKind, loadSavedCity, parseForecast, parseSearch, rainfallText, rangeBar } from './weatherForecast';
+import {
+  iconKind,
+  loadSavedCity,
+  parseForecast,
+  parseSearch,
+  rainfallText,
+  rangeBar,
+} from './weatherForecast';
 
-vi.mock('../lib/shell', () => ({ invoke: vi.fn(() => Promise.resolve(null)), listen: vi.fn(() => Promise.resolve(() => {})) }));
+vi.mock('../lib/shell', () => ({
+  invoke: vi.fn(() => Promise.resolve(null)),
+  listen: vi.fn(() => Promise.resolve(() => {})),
+}));
 
 // The computer sits in another time zone than the cities, so the two clocks differ.
-const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } }).process.env;
+const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } })
+  .process.env;
 const savedTz = env.TZ;
 beforeAll(() => {
   env.TZ = 'America/New_York';
@@ -16,7 +27,10 @@ afterAll(() => {
 });
 
 /** A recorded forecast answer (trimmed): series from the city's local midnight of today. */
-function recordedAnswer(offsetSeconds: number | undefined, overrides: Record<string, unknown> = {}) {
+function recordedAnswer(
+  offsetSeconds: number | undefined,
+  overrides: Record<string, unknown> = {},
+) {
   const temps = Array.from({ length: 168 }, (_, i) => i / 2 - 0.4); // index i → round(i/2 - 0.4)
   const codes = Array.from({ length: 168 }, (_, i) => (i % 24 === 23 ? 61 : i % 24 === 0 ? 0 : 2));
   return {
@@ -44,7 +58,16 @@ const NOW = Date.UTC(2026, 2, 5, 19, 30);
 describe('forecast answers', () => {
   it('counts the hours from the city’s own clock, with night pictures up to 5:00', () => {
     const { hours } = parseForecast(recordedAnswer(3 * 3600), NOW);
-    expect(hours.map((h) => h.label)).toEqual(['Сейчас', '23:00', '0:00', '1:00', '2:00', '3:00', '4:00', '5:00']);
+    expect(hours.map((h) => h.label)).toEqual([
+      'Сейчас',
+      '23:00',
+      '0:00',
+      '1:00',
+      '2:00',
+      '3:00',
+      '4:00',
+      '5:00',
+    ]);
     // index 22 onwards; temperature i/2 - 0.4 rounded
     expect(hours.map((h) => h.temp)).toEqual([11, 11, 12, 12, 13, 13, 14, 14]);
     expect(hours.map((h) => h.icon)).toEqual(['cm', 'cr', 'm', 'cm', 'cm', 'cm', 'cm', 'cm']);
@@ -81,13 +104,24 @@ describe('forecast answers', () => {
 
   it.each([
     ['an empty answer', {}],
-    ['series that are not lists', { hourly: { temperature_2m: 'x' }, daily: 7, utc_offset_seconds: 0 }],
-    ['series of nulls', { hourly: { temperature_2m: [null, null], weather_code: [null] }, daily: { temperature_2m_min: [null] } }],
+    [
+      'series that are not lists',
+      { hourly: { temperature_2m: 'x' }, daily: 7, utc_offset_seconds: 0 },
+    ],
+    [
+      'series of nulls',
+      {
+        hourly: { temperature_2m: [null, null], weather_code: [null] },
+        daily: { temperature_2m_min: [null] },
+      },
+    ],
   ])('missing fields take their stand-ins (%s)', (_name, answer) => {
     const { hours, days } = parseForecast(answer, Date.UTC(2026, 2, 5, 12, 0));
     expect(hours.map((h) => h.temp)).toEqual([5, 4, 3, 5, 4, 3, 5, 4]);
     expect(hours.every((h) => h.icon === 'cs' || h.icon === 'm')).toBe(true);
-    expect(days.every((d) => d.low === 2 && d.high === 10 && d.rain === '' && d.icon === 'cs')).toBe(true);
+    expect(
+      days.every((d) => d.low === 2 && d.high === 10 && d.rain === '' && d.icon === 'cs'),
+    ).toBe(true);
   });
 
   it.each([
@@ -104,7 +138,9 @@ describe('forecast answers', () => {
     [82, false, 'cr'],
     [85, false, 'c'],
     [95, true, 'cr'],
-  ])('code %s (night %s) shows %s', (code, night, kind) => expect(iconKind(code, night)).toBe(kind));
+  ])('code %s (night %s) shows %s', (code, night, kind) =>
+    expect(iconKind(code, night)).toBe(kind),
+  );
 
   it.each([
     [0.2, ''],
@@ -129,7 +165,13 @@ describe('forecast answers', () => {
     expect(
       parseSearch({
         results: [
-          { name: 'Тверь', admin1: 'Тверская область', country: 'Россия', latitude: 56.86, longitude: 35.9 },
+          {
+            name: 'Тверь',
+            admin1: 'Тверская область',
+            country: 'Россия',
+            latitude: 56.86,
+            longitude: 35.9,
+          },
           { name: 'Paris', country: 'Франция', latitude: 48.85, longitude: 2.35 },
           null,
           // Without numeric coordinates the forecast could not be asked for: refused.
@@ -150,10 +192,22 @@ describe('the saved city', () => {
   beforeEach(() => localStorage.clear());
   it.each([
     ['nothing stored', {}, { name: 'Москва', lat: 55.75, lon: 37.62 }],
-    ['only a popular name', { brindlecove_city: 'Минск' }, { name: 'Минск', lat: 53.9, lon: 27.56 }],
+    [
+      'only a popular name',
+      { brindlecove_city: 'Минск' },
+      { name: 'Минск', lat: 53.9, lon: 27.56 },
+    ],
     ['an unknown name', { brindlecove_city: 'Париж' }, { name: 'Москва', lat: 55.75, lon: 37.62 }],
-    ['stored coordinates', { brindlecove_city_coords: '{"name":"Тверь","lat":56.86,"lon":35.9,"x":1}' }, { name: 'Тверь', lat: 56.86, lon: 35.9 }],
-    ['broken coordinates and a name', { brindlecove_city_coords: '{"name":"Тверь","lat":"56"}', brindlecove_city: 'Сочи' }, { name: 'Сочи', lat: 43.6, lon: 39.73 }],
+    [
+      'stored coordinates',
+      { brindlecove_city_coords: '{"name":"Тверь","lat":56.86,"lon":35.9,"x":1}' },
+      { name: 'Тверь', lat: 56.86, lon: 35.9 },
+    ],
+    [
+      'broken coordinates and a name',
+      { brindlecove_city_coords: '{"name":"Тверь","lat":"56"}', brindlecove_city: 'Сочи' },
+      { name: 'Сочи', lat: 43.6, lon: 39.73 },
+    ],
   ])('%s', (_name, stored, city) => {
     for (const [k, v] of Object.entries(stored)) localStorage.setItem(k, v as string);
     expect(loadSavedCity()).toEqual(city);
@@ -178,7 +232,8 @@ function installFetch() {
         new Promise((resolve, reject) => {
           pending.push({
             url,
-            resolve: (body, ok = true) => resolve({ ok, status: ok ? 200 : 503, json: async () => body }),
+            resolve: (body, ok = true) =>
+              resolve({ ok, status: ok ? 200 : 503, json: async () => body }),
             reject,
           });
         }),
@@ -196,7 +251,9 @@ async function settle() {
 }
 
 function hourLabels(container: Element) {
-  return [...container.querySelectorAll('[data-testid="hour-column"] span:first-child')].map((s) => s.textContent);
+  return [...container.querySelectorAll('[data-testid="hour-column"] span:first-child')].map(
+    (s) => s.textContent,
+  );
 }
 
 describe('the weather view', () => {
@@ -228,7 +285,16 @@ describe('the weather view', () => {
     });
     req.resolve(recordedAnswer(3 * 3600));
     await settle();
-    expect(hourLabels(container)).toEqual(['Сейчас', '23:00', '0:00', '1:00', '2:00', '3:00', '4:00', '5:00']);
+    expect(hourLabels(container)).toEqual([
+      'Сейчас',
+      '23:00',
+      '0:00',
+      '1:00',
+      '2:00',
+      '3:00',
+      '4:00',
+      '5:00',
+    ]);
     expect(container.querySelectorAll('[data-testid="day-row"]')[1].textContent).toContain('Пт');
   });
 
@@ -258,11 +324,16 @@ describe('the weather view', () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(NOW);
     const onSelectCity = vi.fn();
-    const { container, getByTitle, getByText } = render(<WeatherView onSelectCity={onSelectCity} />);
+    const { container, getByTitle, getByText } = render(
+      <WeatherView onSelectCity={onSelectCity} />,
+    );
     fireEvent.click(getByTitle('Выбрать город'));
     fireEvent.click(getByText('Дубай'));
     expect(onSelectCity).toHaveBeenCalledWith({ name: 'Дубай', lat: 25.2, lon: 55.27 });
-    expect(forecasts().map((f) => new URL(f.url).searchParams.get('latitude'))).toEqual(['55.75', '25.2']);
+    expect(forecasts().map((f) => new URL(f.url).searchParams.get('latitude'))).toEqual([
+      '55.75',
+      '25.2',
+    ]);
 
     forecasts()[1].resolve(recordedAnswer(4 * 3600)); // Dubai: 23:30
     await settle();
@@ -271,7 +342,11 @@ describe('the weather view', () => {
     expect(hourLabels(container)[1]).toBe('0:00');
     expect(hourLabels(container)[2]).toBe('1:00');
     expect(container.textContent).toContain('📍 Дубай');
-    expect(JSON.parse(localStorage.getItem('brindlecove_city_coords')!)).toEqual({ name: 'Дубай', lat: 25.2, lon: 55.27 });
+    expect(JSON.parse(localStorage.getItem('brindlecove_city_coords')!)).toEqual({
+      name: 'Дубай',
+      lat: 25.2,
+      lon: 55.27,
+    });
     expect(localStorage.getItem('brindlecove_city')).toBe('Дубай');
   });
 });
@@ -317,12 +392,26 @@ describe('the city picker', () => {
       'https://geocoding-api.open-meteo.com/v1/search?name=%D0%A2%D0%B2%D0%B5&count=6&language=ru&format=json',
     ]);
     expect(view.getByText('...')).toBeTruthy();
-    searches()[1].resolve({ results: [{ name: 'Тверь', admin1: 'Тверская область', country: 'Россия', latitude: 56.86, longitude: 35.9 }] });
+    searches()[1].resolve({
+      results: [
+        {
+          name: 'Тверь',
+          admin1: 'Тверская область',
+          country: 'Россия',
+          latitude: 56.86,
+          longitude: 35.9,
+        },
+      ],
+    });
     await settle();
-    searches()[0].resolve({ results: [{ name: 'Тверская', country: 'Россия', latitude: 1, longitude: 2 }] });
+    searches()[0].resolve({
+      results: [{ name: 'Тверская', country: 'Россия', latitude: 1, longitude: 2 }],
+    });
     await settle();
     expect(view.getByText('Результаты поиска')).toBeTruthy();
-    expect(view.getAllByTestId('city-entry').map((e) => e.textContent)).toEqual(['ТверьТверская область, Россия›']);
+    expect(view.getAllByTestId('city-entry').map((e) => e.textContent)).toEqual([
+      'ТверьТверская область, Россия›',
+    ]);
     expect(view.queryByText('...')).toBeNull();
   });
 
@@ -330,7 +419,9 @@ describe('the city picker', () => {
     const view = openPicker();
     type(view, 'Тверь');
     type(view, '');
-    searches()[0].resolve({ results: [{ name: 'Тверь', country: 'Россия', latitude: 56.86, longitude: 35.9 }] });
+    searches()[0].resolve({
+      results: [{ name: 'Тверь', country: 'Россия', latitude: 56.86, longitude: 35.9 }],
+    });
     await settle();
     expect(view.getAllByTestId('city-entry')).toHaveLength(9);
   });
@@ -348,7 +439,9 @@ describe('the city picker', () => {
   it('picking a found city keeps its coordinates for the next start; names show as text', async () => {
     const view = openPicker();
     type(view, 'x');
-    searches()[0].resolve({ results: [{ name: '<i>Тверь</i>', country: 'Россия', latitude: 56.86, longitude: 35.9 }] });
+    searches()[0].resolve({
+      results: [{ name: '<i>Тверь</i>', country: 'Россия', latitude: 56.86, longitude: 35.9 }],
+    });
     await settle();
     fireEvent.click(view.getAllByTestId('city-entry')[0]);
     expect(view.container.querySelector('i')).toBeNull();

@@ -70,7 +70,8 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
         const res = await fetch(forecastUrl(lat, lon), signal ? { signal } : undefined);
         if (!res.ok) return;
         const answer = await res.json();
-        if (!alive.current || shownCoords.current.lat !== lat || shownCoords.current.lon !== lon) return;
+        if (!alive.current || shownCoords.current.lat !== lat || shownCoords.current.lon !== lon)
+          return;
         const rows = parseForecast(answer, Date.now());
         setHours(rows.hours);
         setDays(rows.days);
@@ -139,7 +140,12 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
       <div className="city-picker">
         <div className="city-picker-head">
           <span className="city-picker-title">Выбор города</span>
-          <button type="button" title="Закрыть" onClick={() => setPickerOpen(false)} className="city-picker-close">
+          <button
+            type="button"
+            title="Закрыть"
+            onClick={() => setPickerOpen(false)}
+            className="city-picker-close"
+          >
             ✕
           </button>
         </div>
@@ -166,7 +172,9 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
           )}
           {searching && <span className="city-searching">...</span>}
         </div>
-        <div className="city-list-caption">{results.length > 0 ? 'Результаты поиска' : 'Популярные города'}</div>
+        <div className="city-list-caption">
+          {results.length > 0 ? 'Результаты поиска' : 'Популярные города'}
+        </div>
         <div className="city-list">
           {list.map((entry, i) => {
             const current = entry.name === city.name;
@@ -183,12 +191,21 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
                 }}
               >
                 <span className="city-entry-names">
-                  <span className="city-entry-name" style={{ color: current ? '#64D2FF' : '#FFFFFF', fontWeight: current ? 700 : 600 }}>
+                  <span
+                    className="city-entry-name"
+                    style={{
+                      color: current ? '#64D2FF' : '#FFFFFF',
+                      fontWeight: current ? 700 : 600,
+                    }}
+                  >
                     {entry.name}
                   </span>
                   <span className="city-entry-country">{entry.country}</span>
                 </span>
-                <span className="city-entry-mark" style={{ color: current ? '#64D2FF' : 'rgba(255, 255, 255, 0.25)' }}>
+                <span
+                  className="city-entry-mark"
+                  style={{ color: current ? '#64D2FF' : 'rgba(255, 255, 255, 0.25)' }}
+                >
                   {current ? '✓' : '›'}
                 </span>
               </button>
@@ -219,7 +236,10 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
           const bar = rangeBar(d.low, d.high);
           return (
             <div key={`d-${i}`} data-testid="day-row" className="weather-day">
-              <span className="weather-day-label" style={{ fontWeight: d.label === 'Сегодня' ? 800 : 500 }}>
+              <span
+                className="weather-day-label"
+                style={{ fontWeight: d.label === 'Сегодня' ? 800 : 500 }}
+              >
                 {d.label}
               </span>
               <span className="weather-day-icon">
@@ -227,17 +247,28 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
               </span>
               <span className="tabular-nums weather-temp weather-low">{`${d.low}°`}</span>
               <span className="weather-range">
-                <span data-testid="range-fill" className="weather-range-fill" style={{ left: `${bar.start}%`, width: `${bar.width}%` }} />
+                <span
+                  data-testid="range-fill"
+                  className="weather-range-fill"
+                  style={{ left: `${bar.start}%`, width: `${bar.width}%` }}
+                />
               </span>
               <span className="tabular-nums weather-temp weather-high">{`${d.high}°`}</span>
-              <span data-testid="day-rain" className="weather-rain">{d.rain}</span>
+              <span data-testid="day-rain" className="weather-rain">
+                {d.rain}
+              </span>
             </div>
           );
         })}
       </div>
 
       <div className="weather-footer">
-        <button type="button" title="Выбрать город" onClick={() => setPickerOpen(true)} className="weather-city">
+        <button
+          type="button"
+          title="Выбрать город"
+          onClick={() => setPickerOpen(true)}
+          className="weather-city"
+        >
           {`📍 ${city.name}`}
         </button>
         <span className="weather-source">Данные MET Norway</span>

@@ -4,7 +4,10 @@ import { invoke } from '../lib/shell';
 import { hoursText, secondsAsHoursText } from './ringLimits';
 import { WidgetSettings } from './WidgetSettings';
 
-vi.mock('../lib/shell', () => ({ invoke: vi.fn(() => Promise.resolve(null)), listen: vi.fn(() => Promise.resolve(() => {})) }));
+vi.mock('../lib/shell', () => ({
+  invoke: vi.fn(() => Promise.resolve(null)),
+  listen: vi.fn(() => Promise.resolve(() => {})),
+}));
 const invokeMock = vi.mocked(invoke);
 
 function slide(input: HTMLElement, value: number) {
@@ -52,13 +55,16 @@ describe('size slider', () => {
     ['90', '90%', '90', '2px'],
     ['120', '120%', '120', '2px'],
     ['abc', '100%', '100', '2px'],
-  ])('a stored scale %s shows %s on the slider\'s label and the slider, rows %s apart', (stored, label, value, gap) => {
-    localStorage.setItem('brindlecove_scale', stored);
-    const { container, getByLabelText, getByTestId } = render(<WidgetSettings />);
-    expect(getByTestId('scale-value').textContent).toBe(label);
-    expect((getByLabelText('Размер виджета') as HTMLInputElement).value).toBe(value);
-    expect((container.firstElementChild as HTMLElement).style.gap).toBe(gap);
-  });
+  ])(
+    "a stored scale %s shows %s on the slider's label and the slider, rows %s apart",
+    (stored, label, value, gap) => {
+      localStorage.setItem('brindlecove_scale', stored);
+      const { container, getByLabelText, getByTestId } = render(<WidgetSettings />);
+      expect(getByTestId('scale-value').textContent).toBe(label);
+      expect((getByLabelText('Размер виджета') as HTMLInputElement).value).toBe(value);
+      expect((container.firstElementChild as HTMLElement).style.gap).toBe(gap);
+    },
+  );
 
   it('a refused command changes nothing the user sees', async () => {
     invokeMock.mockImplementation(() => Promise.reject('not allowed'));
@@ -102,7 +108,12 @@ describe('ring goals', () => {
     ]);
     expect((getByLabelText('Связь') as HTMLInputElement).value).toBe('2.5');
     slide(getByLabelText('Игры'), 1);
-    expect(JSON.parse(localStorage.getItem('brindlecove_limits')!)).toEqual({ w: 5.5, g: 1, b: 4, c: 2.5 });
+    expect(JSON.parse(localStorage.getItem('brindlecove_limits')!)).toEqual({
+      w: 5.5,
+      g: 1,
+      b: 4,
+      c: 2.5,
+    });
   });
 });
 

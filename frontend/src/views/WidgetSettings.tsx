@@ -50,7 +50,8 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
   const changeScale = (value: number) => {
     setScale(value);
     // The rest still goes to the native side when the storage refuses the value.
-    if (writeText(SCALE_KEY, String(value))) window.dispatchEvent(new CustomEvent(SCALE_EVENT, { detail: value }));
+    if (writeText(SCALE_KEY, String(value)))
+      window.dispatchEvent(new CustomEvent(SCALE_EVENT, { detail: value }));
     fire('storage_save', { key: 'scale', value });
     fire('update_widget_scale', { scalePercent: value });
   };
@@ -59,7 +60,8 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
     const next: StoredLimits = { ...limits, [key]: value };
     setLimits(next);
     // A refused write is dropped: the slider still shows the choice.
-    if (writeJson(LIMITS_KEY, next)) window.dispatchEvent(new CustomEvent(LIMITS_EVENT, { detail: next }));
+    if (writeJson(LIMITS_KEY, next))
+      window.dispatchEvent(new CustomEvent(LIMITS_EVENT, { detail: next }));
   };
 
   const reset = () => {
@@ -112,14 +114,20 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
           <div
             key={row.key}
             className="settings-goal"
-            style={{ borderBottom: i < GOAL_ROWS.length - 1 ? '1px solid rgba(255,255,255,0.04)' : 'none' }}
+            style={{
+              borderBottom: i < GOAL_ROWS.length - 1 ? '1px solid rgba(255,255,255,0.04)' : 'none',
+            }}
           >
             <div className="settings-goal-row">
               <span className="settings-goal-label">
                 <span className="settings-goal-dot" style={{ background: row.color }} />
                 {row.label}
               </span>
-              <span data-testid={`goal-${row.key}`} className="settings-goal-value" style={{ color: row.color }}>
+              <span
+                data-testid={`goal-${row.key}`}
+                className="settings-goal-value"
+                style={{ color: row.color }}
+              >
                 {hoursText(goal)}
               </span>
             </div>
@@ -130,7 +138,9 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
               max={row.max}
               step={0.5}
               value={goal}
-              onInput={(e) => changeGoal(row.key, Number((e.currentTarget as HTMLInputElement).value))}
+              onInput={(e) =>
+                changeGoal(row.key, Number((e.currentTarget as HTMLInputElement).value))
+              }
               className="settings-slider"
               style={{ accentColor: row.color }}
             />
@@ -152,7 +162,9 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
           className="settings-reset"
           style={{
             background: confirming ? 'rgba(48, 209, 88, 0.22)' : 'rgba(255, 69, 58, 0.16)',
-            border: confirming ? '1px solid rgba(48, 209, 88, 0.45)' : '1px solid rgba(255, 69, 58, 0.35)',
+            border: confirming
+              ? '1px solid rgba(48, 209, 88, 0.45)'
+              : '1px solid rgba(255, 69, 58, 0.35)',
             color: confirming ? '#30D158' : '#FF453A',
           }}
         >

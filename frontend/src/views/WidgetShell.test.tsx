@@ -12,19 +12,29 @@ import { WidgetShell, preloadViews } from './WidgetShell';
 vi.mock('../lib/shell', async () => (await import('../test/fakeShell')).shellModule);
 
 function shellProps(fields: Partial<WidgetShellProps> = {}): WidgetShellProps {
-  return { activeTab: 'home', onTabChange: vi.fn(), isPinned: false, onTogglePin: () => {}, ...fields };
+  return {
+    activeTab: 'home',
+    onTabChange: vi.fn(),
+    isPinned: false,
+    onTogglePin: () => {},
+    ...fields,
+  };
 }
 
 /** The media store as the native side would fill it. */
 function playing(fields: Partial<MediaInfo> = {}) {
-  useMediaStore.setState({ media: { ...EMPTY_MEDIA, title: 'Song', artist: 'Band', sourceApp: 'mpv', ...fields } });
+  useMediaStore.setState({
+    media: { ...EMPTY_MEDIA, title: 'Song', artist: 'Band', sourceApp: 'mpv', ...fields },
+  });
 }
 
 const commands = (name: string) => fake.callsOf(name).map((c) => c.args);
 
 function scaleEvent(detail?: unknown) {
   act(() => {
-    window.dispatchEvent(new CustomEvent('brindlecove_scale_update', detail === undefined ? {} : { detail }));
+    window.dispatchEvent(
+      new CustomEvent('brindlecove_scale_update', detail === undefined ? {} : { detail }),
+    );
   });
 }
 
@@ -35,7 +45,10 @@ beforeEach(() => {
   freshPage();
   resetFocusTimer();
   vi.useFakeTimers();
-  vi.stubGlobal('fetch', vi.fn(() => new Promise(() => {})));
+  vi.stubGlobal(
+    'fetch',
+    vi.fn(() => new Promise(() => {})),
+  );
 });
 afterEach(() => {
   cleanup();
@@ -49,22 +62,29 @@ describe('the square', () => {
     ['75', 75, 206, 27],
     ['125', 125, 343, 45],
     ['110', 110, 301, 40],
-  ])('stored scale %s: %s %% gives side %s and radius %s, announced once at creation', (stored, pct, side, radius) => {
-    if (stored !== null) localStorage.setItem('brindlecove_scale', stored);
-    const { getByTestId, rerender } = render(<WidgetShell {...shellProps()} />);
-    const square = getByTestId('widget-shell');
-    expect(square.style.width).toBe(`${side}px`);
-    expect(square.style.height).toBe(`${side}px`);
-    expect(square.style.borderRadius).toBe(`${radius}px`);
-    rerender(<WidgetShell {...shellProps({ activeTab: 'shelf' })} />);
-    expect(commands('set_widget_collapsed')).toEqual([{ collapsed: false, scalePercent: pct }]);
-  });
+  ])(
+    'stored scale %s: %s %% gives side %s and radius %s, announced once at creation',
+    (stored, pct, side, radius) => {
+      if (stored !== null) localStorage.setItem('brindlecove_scale', stored);
+      const { getByTestId, rerender } = render(<WidgetShell {...shellProps()} />);
+      const square = getByTestId('widget-shell');
+      expect(square.style.width).toBe(`${side}px`);
+      expect(square.style.height).toBe(`${side}px`);
+      expect(square.style.borderRadius).toBe(`${radius}px`);
+      rerender(<WidgetShell {...shellProps({ activeTab: 'shelf' })} />);
+      expect(commands('set_widget_collapsed')).toEqual([{ collapsed: false, scalePercent: pct }]);
+    },
+  );
 
   it('the drag strip is the window handle; its button and the tab bar are not', () => {
     const { getByTestId, getByTitle } = render(<WidgetShell {...shellProps()} />);
     expect(getByTestId('drag-strip').getAttribute('data-shell-drag-region')).toBe('true');
     expect(getByTitle('Свернуть').getAttribute('data-shell-drag-region')).toBe('false');
-    expect(getByTitle('Главная').closest('[data-shell-drag-region]')!.getAttribute('data-shell-drag-region')).toBe('false');
+    expect(
+      getByTitle('Главная')
+        .closest('[data-shell-drag-region]')!
+        .getAttribute('data-shell-drag-region'),
+    ).toBe('false');
   });
 });
 
@@ -114,7 +134,9 @@ describe('collapse and expand', () => {
   });
 
   it('views lose their state while collapsed and come back fresh', () => {
-    const { getByTitle, getByTestId, getByText, queryByText } = render(<WidgetShell {...shellProps({ activeTab: 'reminders' })} />);
+    const { getByTitle, getByTestId, getByText, queryByText } = render(
+      <WidgetShell {...shellProps({ activeTab: 'reminders' })} />,
+    );
     fireEvent.click(getByText('Таймер', { selector: 'button:not([title])' }));
     expect(queryByText('Изменить')).not.toBeNull();
     fireEvent.click(getByTitle('Свернуть'));
@@ -217,7 +239,9 @@ describe('tabs', () => {
     const withCover = shell('player');
     const layer = withCover.getByTestId('player-background');
     expect(layer.querySelector('img')!.getAttribute('src')).toBe('data:image/png;base64,QQ');
-    expect(layer.querySelector('img')!.style.filter).toBe('blur(30px) saturate(1.6) brightness(0.42)');
+    expect(layer.querySelector('img')!.style.filter).toBe(
+      'blur(30px) saturate(1.6) brightness(0.42)',
+    );
     expect(layer.style.pointerEvents).toBe('none');
     cleanup();
     playing();
@@ -253,11 +277,14 @@ describe('swipes', () => {
     ['weather', -60, 'ai'],
     ['automation', -60, 'home'],
     ['automation', 60, null],
-  ] as Array<[TabId, number, TabId | null]>)('a mouse swipe of %s px on %s goes to %s', (tab, dx, expected) => {
-    const { content, onTabChange } = swipeShell(tab);
-    mouse(content, 150, 150 + dx);
-    expect(onTabChange.mock.calls).toEqual(expected ? [[expected]] : []);
-  });
+  ] as Array<[TabId, number, TabId | null]>)(
+    'a mouse swipe of %s px on %s goes to %s',
+    (tab, dx, expected) => {
+      const { content, onTabChange } = swipeShell(tab);
+      mouse(content, 150, 150 + dx);
+      expect(onTabChange.mock.calls).toEqual(expected ? [[expected]] : []);
+    },
+  );
 
   it('touch swipes need more than 35 px', () => {
     const { content, onTabChange } = swipeShell('shelf');
@@ -272,7 +299,12 @@ describe('swipes', () => {
     mouse(content, 200, 100, getByLabelText('Позиция'));
     touch(content, 200, 100, getByLabelText('Громкость'));
     mouse(content, 200, 100, getByLabelText('Громкость'));
-    mouse(content, 200, 100, content.querySelector('button')!.querySelector('svg') ?? content.querySelector('button')!);
+    mouse(
+      content,
+      200,
+      100,
+      content.querySelector('button')!.querySelector('svg') ?? content.querySelector('button')!,
+    );
     expect(onTabChange).not.toHaveBeenCalled();
     unmount();
     const settings = swipeShell('ai');
@@ -283,7 +315,15 @@ describe('swipes', () => {
 
 describe('the tab bar', () => {
   function unread(n: number): NotificationEntry[] {
-    return Array.from({ length: n }, (_, i) => ({ id: `n${i}`, source: 's', title: 't', body: 'b', createdAt: 0, level: 'info', read: false }));
+    return Array.from({ length: n }, (_, i) => ({
+      id: `n${i}`,
+      source: 's',
+      title: 't',
+      body: 'b',
+      createdAt: 0,
+      level: 'info',
+      read: false,
+    }));
   }
 
   it.each([
@@ -338,14 +378,22 @@ describe('the tab bar', () => {
     [10, false, 'home', '9+'],
     [12, true, 'home', null],
     [4, false, 'notifications', null],
-  ] as Array<[number, boolean, TabId, string | null]>)('%s unread (dnd %s) on %s: badge %s', (n, dnd, tab, badge) => {
-    useNotificationStore.setState({ notifications: [...unread(n), { ...unread(1)[0], id: 'r', read: true }], dnd });
-    const { queryByTestId } = render(<TabBar activeTab={tab} onTabChange={() => {}} />);
-    expect(queryByTestId('tab-count')?.textContent ?? null).toBe(badge);
-  });
+  ] as Array<[number, boolean, TabId, string | null]>)(
+    '%s unread (dnd %s) on %s: badge %s',
+    (n, dnd, tab, badge) => {
+      useNotificationStore.setState({
+        notifications: [...unread(n), { ...unread(1)[0], id: 'r', read: true }],
+        dnd,
+      });
+      const { queryByTestId } = render(<TabBar activeTab={tab} onTabChange={() => {}} />);
+      expect(queryByTestId('tab-count')?.textContent ?? null).toBe(badge);
+    },
+  );
 
   it('dots for music and the running timer, hidden on their own tab', () => {
-    const { getByTitle, rerender } = render(<TabBar activeTab="home" onTabChange={() => {}} isPlayingMusic hasActiveTimer />);
+    const { getByTitle, rerender } = render(
+      <TabBar activeTab="home" onTabChange={() => {}} isPlayingMusic hasActiveTimer />,
+    );
     expect(getByTitle('Плеер').querySelector('[data-testid="tab-dot"]')).not.toBeNull();
     expect(getByTitle('Таймер').querySelector('[data-testid="tab-dot"]')).not.toBeNull();
     rerender(<TabBar activeTab="player" onTabChange={() => {}} isPlayingMusic hasActiveTimer />);

@@ -42,7 +42,12 @@ export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
     >
       {activeTab === 'player' && <PlayerBackground radius={radius} />}
 
-      <div data-shell-drag-region="true" data-testid="drag-strip" className="shell-drag-strip" style={fadeOut(state)}>
+      <div
+        data-shell-drag-region="true"
+        data-testid="drag-strip"
+        className="shell-drag-strip"
+        style={fadeOut(state)}
+      >
         <button
           type="button"
           title="Свернуть"

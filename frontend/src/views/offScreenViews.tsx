@@ -27,7 +27,13 @@ export function NotesTimerTab() {
 }
 
 export function ShelfTab() {
-  return <ShelfView onAddItem={addToShelfCopy} onRemoveItem={removeFromShelfCopy} onLaunchItem={launchShelfItem} />;
+  return (
+    <ShelfView
+      onAddItem={addToShelfCopy}
+      onRemoveItem={removeFromShelfCopy}
+      onLaunchItem={launchShelfItem}
+    />
+  );
 }
 
 export function WeatherTab() {

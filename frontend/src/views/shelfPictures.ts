@@ -2,10 +2,12 @@
 import type { ShelfItem } from '../types';
 
 /** A white slanted H crossed by thin dark stripes on a dark grey rounded square (44 × 44). */
-export const HAPP_ICON = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACwAAAAsBAMAAADsqkcyAAAAElBMVEUAAAAuLjI8PEL///8cHCDIyM24FUzFAAAABnRSTlMA//////96eeD+AAAAvElEQVR4nJ3T2w3DIAwFUNIJiLJARSdIrhdovf9OFfghDHw0tZCsnFzZfCQp3a9H8XqusH9RhlqGLT6qxKewxP/hF/CpHQzhokytEy7Zacyt88CE1hG5zfQVzjLTVjizMQeGsqwwDtfumSDnisyQE9nCznstD+NdH409THvPHubAwFnbQej50JnggUlXnJFZV0TWmYisM22Fsc60FcZszM7bfO2sPNR9TjO373uKZ/kdluEpnv1f21b4e30BH2FbvwxVu+YAAAAASUVORK5CYII=';
+export const HAPP_ICON =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACwAAAAsBAMAAADsqkcyAAAAElBMVEUAAAAuLjI8PEL///8cHCDIyM24FUzFAAAABnRSTlMA//////96eeD+AAAAvElEQVR4nJ3T2w3DIAwFUNIJiLJARSdIrhdovf9OFfghDHw0tZCsnFzZfCQp3a9H8XqusH9RhlqGLT6qxKewxP/hF/CpHQzhokytEy7Zacyt88CE1hG5zfQVzjLTVjizMQeGsqwwDtfumSDnisyQE9nCznstD+NdH409THvPHubAwFnbQej50JnggUlXnJFZV0TWmYisM22Fsc60FcZszM7bfO2sPNR9TjO373uKZ/kdluEpnv1f21b4e30BH2FbvwxVu+YAAAAASUVORK5CYII=';
 
 /** A curved fin shaded from yellow at the top to red at the bottom (35 × 37). */
-export const ATTACK_SHARK_ICON = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACMAAAAlBAMAAAA6rk13AAAAG1BMVEUAAAD/3QD/xAD/qgD/jAD/bgD6UArrMhTSGRkCSc+2AAAACXRSTlMA//////////83ApvUAAAAeklEQVR4nI3LuQ2AMBBEUXMTsh0gV4C0LVAACTmRYzKnDikbGXFYO8bww6cZpZJlBERABJQRdYK01j2SkBwJfwUzD5/EQH7E+BM0+r6o/EXz0ZSm6hfNZwGZs0fqi5YUGQNPe7e+U/OQjdAqf/dsC4uQ89JuMBPkVKQdj1he8N39E4oAAAAASUVORK5CYII=';
+export const ATTACK_SHARK_ICON =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACMAAAAlBAMAAAA6rk13AAAAG1BMVEUAAAD/3QD/xAD/qgD/jAD/bgD6UArrMhTSGRkCSc+2AAAACXRSTlMA//////////83ApvUAAAAeklEQVR4nI3LuQ2AMBBEUXMTsh0gV4C0LVAACTmRYzKnDikbGXFYO8bww6cZpZJlBERABJQRdYK01j2SkBwJfwUzD5/EQH7E+BM0+r6o/EXz0ZSm6hfNZwGZs0fqi5YUGQNPe7e+U/OQjdAqf/dsC4uQ89JuMBPkVKQdj1he8N39E4oAAAAASUVORK5CYII=';
 
 export const FAVICON_SERVICE = 'https://www.google.com/s2/favicons';
 
@@ -53,7 +55,8 @@ export function tilePicture(item: Partial<ShelfItem>): string | null {
   if (item.type !== 'url') return null;
 
   const trimmed = n.trim();
-  if (trimmed.includes('.') && !trimmed.endsWith('.exe') && !trimmed.endsWith('.lnk')) return faviconUrl(trimmed);
+  if (trimmed.includes('.') && !trimmed.endsWith('.exe') && !trimmed.endsWith('.lnk'))
+    return faviconUrl(trimmed);
   for (const [word, domain] of BRANDS) {
     if (n.includes(word)) return faviconUrl(domain);
   }

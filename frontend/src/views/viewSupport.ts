@@ -28,7 +28,10 @@ export function useWidgetScale(): number {
 }
 
 /** Calls a handler of the root component; whatever it throws or rejects is dropped. */
-export function callSafely<A extends unknown[]>(fn: ((...args: A) => unknown) | undefined, ...args: A): void {
+export function callSafely<A extends unknown[]>(
+  fn: ((...args: A) => unknown) | undefined,
+  ...args: A
+): void {
   if (typeof fn !== 'function') return;
   try {
     const result = fn(...args);

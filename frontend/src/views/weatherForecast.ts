@@ -105,7 +105,9 @@ function numberAt(list: unknown, index: number): number | undefined {
 }
 
 function member(value: unknown, key: string): unknown {
-  return value !== null && typeof value === 'object' ? (value as Record<string, unknown>)[key] : undefined;
+  return value !== null && typeof value === 'object'
+    ? (value as Record<string, unknown>)[key]
+    : undefined;
 }
 
 /** 1.25 → "1,3 мм", 11 → "11 мм" (a whole amount without its decimal); 0.2 and less → nothing. */
@@ -131,7 +133,10 @@ function cityClock(answer: unknown, nowMs: number): { hour: number; weekday: num
 }
 
 /** The eight hour columns and the seven day rows of a forecast answer. */
-export function parseForecast(answer: unknown, nowMs: number): { hours: HourRow[]; days: DayRow[] } {
+export function parseForecast(
+  answer: unknown,
+  nowMs: number,
+): { hours: HourRow[]; days: DayRow[] } {
   const { hour, weekday } = cityClock(answer, nowMs);
   const hourly = member(answer, 'hourly');
   const daily = member(answer, 'daily');
@@ -173,7 +178,8 @@ export function parseForecast(answer: unknown, nowMs: number): { hours: HourRow[
 export function parseSearch(answer: unknown): CityEntry[] {
   const results = member(answer, 'results');
   if (!Array.isArray(results)) return [];
-  const text = (v: unknown) => (typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v));
+  const text = (v: unknown) =>
+    typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v);
   return results
     .filter((r) => hasFields(r, { latitude: 'number', longitude: 'number' }))
     .map((r) => ({
@@ -187,5 +193,8 @@ export function parseSearch(answer: unknown): CityEntry[] {
 /** The filled part of a day's range bar, in percent of the track. */
 export function rangeBar(low: number, high: number): { start: number; width: number } {
   const clampTo = (x: number, min: number, max: number) => Math.max(min, Math.min(max, x));
-  return { start: clampTo((low / 20) * 100, 0, 100), width: clampTo(((high - low) / 20) * 100, 8, 100) };
+  return {
+    start: clampTo((low / 20) * 100, 0, 100),
+    width: clampTo(((high - low) / 20) * 100, 8, 100),
+  };
 }

@@ -15,13 +15,40 @@ export function NoteForm({
   onSave: () => void;
 }) {
   const text = (field: keyof NoteDraft) => (e: Event) =>
-    onDraft({ ...draft, [field]: (e.currentTarget as HTMLInputElement | HTMLTextAreaElement).value });
+    onDraft({
+      ...draft,
+      [field]: (e.currentTarget as HTMLInputElement | HTMLTextAreaElement).value,
+    });
   return (
     <div className="notes-form">
-      <input type="text" className="notes-field notes-field-title" value={draft.title} placeholder="Название заметки..." onInput={text('title')} />
-      <textarea rows={2} className="notes-field notes-field-desc" value={draft.desc} placeholder="Описание (подробности)..." onInput={text('desc')} />
-      <input type="text" className="notes-field" value={draft.time} placeholder="Время (напр. 18:00, 45 мин)..." onInput={text('time')} />
-      <CancelConfirm rowClass="notes-form-buttons" confirmClass="notes-save" confirmLabel="Сохранить" onCancel={onCancel} onConfirm={onSave} />
+      <input
+        type="text"
+        className="notes-field notes-field-title"
+        value={draft.title}
+        placeholder="Название заметки..."
+        onInput={text('title')}
+      />
+      <textarea
+        rows={2}
+        className="notes-field notes-field-desc"
+        value={draft.desc}
+        placeholder="Описание (подробности)..."
+        onInput={text('desc')}
+      />
+      <input
+        type="text"
+        className="notes-field"
+        value={draft.time}
+        placeholder="Время (напр. 18:00, 45 мин)..."
+        onInput={text('time')}
+      />
+      <CancelConfirm
+        rowClass="notes-form-buttons"
+        confirmClass="notes-save"
+        confirmLabel="Сохранить"
+        onCancel={onCancel}
+        onConfirm={onSave}
+      />
     </div>
   );
 }
@@ -98,7 +125,9 @@ function NoteCard({
           </button>
         )}
       </div>
-      {desc !== '' && <div className={open ? 'note-desc note-desc-open' : 'note-desc note-desc-line'}>{desc}</div>}
+      {desc !== '' && (
+        <div className={open ? 'note-desc note-desc-open' : 'note-desc note-desc-line'}>{desc}</div>
+      )}
     </div>
   );
 }

@@ -47,19 +47,36 @@ export function useTimerPanel({ seconds, running, onSetTimerSeconds }: TimerCont
   };
 
   const applyDialog = () => {
-    const total = Math.max(0, readWhole(fields[0]) * 3600 + readWhole(fields[1]) * 60 + readWhole(fields[2]));
+    const total = Math.max(
+      0,
+      readWhole(fields[0]) * 3600 + readWhole(fields[1]) * 60 + readWhole(fields[2]),
+    );
     setRingTotal(total || 60);
     callSafely(onSetTimerSeconds, total);
     setDialogOpen(false);
   };
 
-  return { ringTotal, dialogOpen, fields, setFields, step, openDialog, applyDialog, closeDialog: () => setDialogOpen(false) };
+  return {
+    ringTotal,
+    dialogOpen,
+    fields,
+    setFields,
+    step,
+    openDialog,
+    applyDialog,
+    closeDialog: () => setDialogOpen(false),
+  };
 }
 
 function StepButton({ minutes, onStep }: { minutes: number; onStep: (minutes: number) => void }) {
   const label = minutes > 0 ? `+${minutes}` : `${minutes}`;
   return (
-    <button type="button" className="timer-step" title={`${label} мин`} onClick={() => onStep(minutes)}>
+    <button
+      type="button"
+      className="timer-step"
+      title={`${label} мин`}
+      onClick={() => onStep(minutes)}
+    >
       {label}
     </button>
   );
@@ -99,20 +116,45 @@ function TimeDialog({
           </Fragment>
         ))}
       </div>
-      <CancelConfirm rowClass="timer-dialog-buttons" confirmClass="timer-apply" confirmLabel="Применить" onCancel={onCancel} onConfirm={onApply} />
+      <CancelConfirm
+        rowClass="timer-dialog-buttons"
+        confirmClass="timer-apply"
+        confirmLabel="Применить"
+        onCancel={onCancel}
+        onConfirm={onApply}
+      />
     </div>
   );
 }
 
-export function TimerPanel({ controls, panel }: { controls: TimerControls; panel: ReturnType<typeof useTimerPanel> }) {
+export function TimerPanel({
+  controls,
+  panel,
+}: {
+  controls: TimerControls;
+  panel: ReturnType<typeof useTimerPanel>;
+}) {
   const { seconds, running } = controls;
   const fill = panel.ringTotal <= 0 ? 0 : Math.min(100, (seconds / panel.ringTotal) * 100);
   const status = running ? 'Идёт отсчёт' : seconds === 0 ? 'Готово' : 'Пауза';
   return (
     <div className="timer-panel">
-      <div data-testid="timer-ring" role="button" title="Клик — старт/пауза" className="timer-ring" onClick={() => callSafely(controls.onToggleTimer)}>
+      <div
+        data-testid="timer-ring"
+        role="button"
+        title="Клик — старт/пауза"
+        className="timer-ring"
+        onClick={() => callSafely(controls.onToggleTimer)}
+      >
         <svg width={104} height={104} viewBox="0 0 104 104">
-          <circle cx={52} cy={52} r={42} fill="none" stroke="rgba(255, 214, 10, 0.16)" stroke-width={6} />
+          <circle
+            cx={52}
+            cy={52}
+            r={42}
+            fill="none"
+            stroke="rgba(255, 214, 10, 0.16)"
+            stroke-width={6}
+          />
           <circle
             data-testid="timer-fill"
             cx={52}
@@ -132,7 +174,11 @@ export function TimerPanel({ controls, panel }: { controls: TimerControls; panel
           <div data-testid="timer-time" className="tabular-nums timer-time">
             {timerText(seconds)}
           </div>
-          <div data-testid="timer-status" className="timer-status" style={{ color: running ? '#A1FF00' : 'rgba(255,255,255,0.45)' }}>
+          <div
+            data-testid="timer-status"
+            className="timer-status"
+            style={{ color: running ? '#A1FF00' : 'rgba(255,255,255,0.45)' }}
+          >
             {status}
           </div>
         </div>
@@ -154,7 +200,14 @@ export function TimerPanel({ controls, panel }: { controls: TimerControls; panel
         </div>
       </div>
 
-      {panel.dialogOpen && <TimeDialog fields={panel.fields} onFields={panel.setFields} onCancel={panel.closeDialog} onApply={panel.applyDialog} />}
+      {panel.dialogOpen && (
+        <TimeDialog
+          fields={panel.fields}
+          onFields={panel.setFields}
+          onCancel={panel.closeDialog}
+          onApply={panel.applyDialog}
+        />
+      )}
     </div>
   );
 }

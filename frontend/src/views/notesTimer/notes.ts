@@ -14,8 +14,20 @@ export interface Note {
 }
 
 export const SAMPLE_NOTES: Note[] = [
-  { id: 'note-1', title: 'Сдать отчёт', desc: 'Подготовить сводку за неделю и отправить в чат', time: '18:00', done: false },
-  { id: 'note-2', title: 'Разминка и вода', desc: 'Сделать перерыв на 10 минут, размять шею и выпить стакан воды', time: '45 мин', done: false },
+  {
+    id: 'note-1',
+    title: 'Сдать отчёт',
+    desc: 'Подготовить сводку за неделю и отправить в чат',
+    time: '18:00',
+    done: false,
+  },
+  {
+    id: 'note-2',
+    title: 'Разминка и вода',
+    desc: 'Сделать перерыв на 10 минут, размять шею и выпить стакан воды',
+    time: '45 мин',
+    done: false,
+  },
 ];
 
 function isNote(value: unknown): value is Note {
@@ -24,7 +36,11 @@ function isNote(value: unknown): value is Note {
 
 function loadNotes(): Note[] {
   // Anything that is not a list starts from the samples.
-  return wellFormed(readJson<unknown>(NOTES_KEY, null), isNote, SAMPLE_NOTES.map((n) => ({ ...n })));
+  return wellFormed(
+    readJson<unknown>(NOTES_KEY, null),
+    isNote,
+    SAMPLE_NOTES.map((n) => ({ ...n })),
+  );
 }
 
 export interface NoteDraft {
@@ -46,13 +62,20 @@ export function useNotes() {
   const save = (): boolean => {
     const title = draft.title.trim();
     if (!title) return false;
-    const note: Note = { id: `note-${Date.now()}`, title, desc: draft.desc.trim(), time: draft.time.trim() || 'Без времени', done: false };
+    const note: Note = {
+      id: `note-${Date.now()}`,
+      title,
+      desc: draft.desc.trim(),
+      time: draft.time.trim() || 'Без времени',
+      done: false,
+    };
     setNotes([note, ...notes]);
     setDraft({ title: '', desc: '', time: '' });
     return true;
   };
 
-  const toggleDone = (id: string) => setNotes(notes.map((n) => (n.id === id ? { ...n, done: !n.done } : n)));
+  const toggleDone = (id: string) =>
+    setNotes(notes.map((n) => (n.id === id ? { ...n, done: !n.done } : n)));
 
   const remove = (id: string) => {
     setNotes(notes.filter((n) => n.id !== id));

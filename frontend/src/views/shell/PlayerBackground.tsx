@@ -16,7 +16,10 @@ export function PlayerBackground({ radius }: { radius: number }) {
       <div
         data-testid="player-background"
         className="cover-layer"
-        style={{ ...layer, background: 'linear-gradient(180deg, rgba(32,22,46,0.95) 0%, rgba(14,10,22,0.95) 100%)' }}
+        style={{
+          ...layer,
+          background: 'linear-gradient(180deg, rgba(32,22,46,0.95) 0%, rgba(14,10,22,0.95) 100%)',
+        }}
       />
     );
   }
@@ -40,7 +43,8 @@ export function PlayerBackground({ radius }: { radius: number }) {
       <div
         className="cover-layer"
         style={{
-          background: 'linear-gradient(180deg, rgba(0,0,0,0.3) 0%, rgba(10,10,14,0.48) 50%, rgba(5,5,8,0.72) 100%)',
+          background:
+            'linear-gradient(180deg, rgba(0,0,0,0.3) 0%, rgba(10,10,14,0.48) 50%, rgba(5,5,8,0.72) 100%)',
         }}
       />
     </div>

@@ -11,21 +11,35 @@ export function fadeOut(state: CollapseState): JSX.CSSProperties {
 
 /** The tab bar row: shown, faded out while collapsing, faded back in late while expanding. */
 export function tabBarMotion(state: CollapseState): JSX.CSSProperties {
-  const fadeIn = state === 'expanding' ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms' } : { opacity: 1 };
+  const fadeIn =
+    state === 'expanding'
+      ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms' }
+      : { opacity: 1 };
   return { ...fadeIn, ...fadeOut(state) };
 }
 
 /** The square at its side and radius: it shrinks away while collapsing and grows back while expanding. */
-export function squareMotion(state: CollapseState, side: number, radius: number): JSX.CSSProperties {
+export function squareMotion(
+  state: CollapseState,
+  side: number,
+  radius: number,
+): JSX.CSSProperties {
   return {
     width: `${side}px`,
     height: `${side}px`,
     borderRadius: `${radius}px`,
-    transition: 'width 140ms ease, height 140ms ease, border-radius 140ms ease, background-color 240ms ease',
+    transition:
+      'width 140ms ease, height 140ms ease, border-radius 140ms ease, background-color 240ms ease',
     ...(state === 'collapsing'
-      ? { transform: 'scale(0.12)', opacity: 0, transition: 'transform 240ms cubic-bezier(0.4, 0, 0.2, 1), opacity 200ms ease-in' }
+      ? {
+          transform: 'scale(0.12)',
+          opacity: 0,
+          transition: 'transform 240ms cubic-bezier(0.4, 0, 0.2, 1), opacity 200ms ease-in',
+        }
       : {}),
-    ...(state === 'expanding' ? { animation: 'watchExpand 300ms cubic-bezier(0.16, 1, 0.3, 1) both' } : {}),
+    ...(state === 'expanding'
+      ? { animation: 'watchExpand 300ms cubic-bezier(0.16, 1, 0.3, 1) both' }
+      : {}),
   };
 }
 
@@ -33,7 +47,14 @@ export function squareMotion(state: CollapseState, side: number, radius: number)
 export function contentMotion(state: CollapseState, direction: SlideDirection): JSX.CSSProperties {
   return {
     animation: `${direction === 'left' ? 'sL' : 'sR'} 320ms cubic-bezier(0.25, 1, 0.4, 1) both`,
-    ...(state === 'collapsing' ? { opacity: 0, transform: 'scale(0.92)', transition: 'opacity 100ms, transform 200ms' } : {}),
-    ...(state === 'expanding' ? { opacity: 1, transition: 'opacity 220ms ease-out 120ms, transform 300ms cubic-bezier(0.16, 1, 0.3, 1)' } : {}),
+    ...(state === 'collapsing'
+      ? { opacity: 0, transform: 'scale(0.92)', transition: 'opacity 100ms, transform 200ms' }
+      : {}),
+    ...(state === 'expanding'
+      ? {
+          opacity: 1,
+          transition: 'opacity 220ms ease-out 120ms, transform 300ms cubic-bezier(0.16, 1, 0.3, 1)',
+        }
+      : {}),
   };
 }

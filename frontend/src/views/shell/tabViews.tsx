@@ -13,7 +13,14 @@ const ShelfTab = deferred(() => views().then((m) => m.ShelfTab));
 const WeatherTab = deferred(() => views().then((m) => m.WeatherTab));
 const SettingsTab = deferred(() => views().then((m) => m.SettingsTab));
 const NotificationsPanel = deferred(() => views().then((m) => m.NotificationsPanel));
-const OFF_SCREEN_VIEWS = [PlayerTab, NotesTimerTab, ShelfTab, WeatherTab, SettingsTab, NotificationsPanel];
+const OFF_SCREEN_VIEWS = [
+  PlayerTab,
+  NotesTimerTab,
+  ShelfTab,
+  WeatherTab,
+  SettingsTab,
+  NotificationsPanel,
+];
 
 /** Loads every tab's code; resolves when all have arrived (or failed, to be tried on use). */
 export function preloadViews(): Promise<void> {

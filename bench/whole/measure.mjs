@@ -25,7 +25,7 @@ import { freePort } from '../../tests/e2e/rig/program.mjs';
 import { sleep, waitFor } from '../../tests/e2e/rig/wait.mjs';
 import { startNamedWindow, x11 } from '../../tests/e2e/rig/x11.mjs';
 import { CLOCK_TICKS, processStat, processTree } from '../../tests/harness/processes.mjs';
-import { memoryKb, role } from './tree.mjs';
+import { endTree, memoryKb, role } from './tree.mjs';
 
 const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');
 const CDP = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'))('chrome-remote-interface');
@@ -113,19 +113,7 @@ class Run {
 
   async stop() {
     await this.detach();
-    const pids = processTree(this.proc.pid);
-    this.proc.kill('SIGTERM');
-    await Promise.race([this.exited, sleep(10000)]);
-    for (const pid of pids) {
-      try {
-        process.kill(pid, 'SIGKILL');
-      } catch {}
-    }
-    // Gone, or a zombie waiting for its reaper: either way it costs nothing any more.
-    await waitFor(() => pids.every((p) => (processStat(p)?.state ?? 'Z') === 'Z'), {
-      timeoutMs: 10000,
-      what: 'the tree to end',
-    }).catch(() => {});
+    await endTree(this.proc, this.exited);
   }
 }
 

@@ -2,7 +2,8 @@
 // its memory.
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { commandLine } from '../../tests/harness/processes.mjs';
+import { sleep, waitFor } from '../../tests/e2e/rig/wait.mjs';
+import { commandLine, processStat, processTree } from '../../tests/harness/processes.mjs';
 
 /** The role of a process of the tree: its name, and the web engine's process type. */
 export function role(pid) {
@@ -45,4 +46,24 @@ export function handles(pid) {
   } catch {
     return null;
   }
+}
+
+/**
+ * Ends a started program and every process below it: SIGTERM, up to 10 s for it to exit, then
+ * SIGKILL for what is left, and waits until none of them costs anything any more.
+ */
+export async function endTree(proc, exited) {
+  const pids = processTree(proc.pid);
+  proc.kill('SIGTERM');
+  await Promise.race([exited, sleep(10000)]);
+  for (const pid of pids) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {}
+  }
+  // Gone, or a zombie waiting for its reaper: either way it costs nothing any more.
+  await waitFor(() => pids.every((p) => (processStat(p)?.state ?? 'Z') === 'Z'), {
+    timeoutMs: 10000,
+    what: 'the tree to end',
+  }).catch(() => {});
 }

@@ -75,6 +75,20 @@ std::string sink_input_of(pid_t pid) {
     return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Whether the media layer lists `player`, asking it nothing: the listing follows the bus's
+// announcements, which come a moment after the player takes its name.
+bool listed(const std::string& player) {
+    auto request = ports().sessions->request();
+    auto* manager = std::get_if<platform::MediaSessionManagerPtr>(&request);
+    if (!manager || !*manager) return false;
+    auto sessions = (*manager)->sessions();
+    if (!sessions) return false;
+    return std::any_of(sessions->begin(), sessions->end(), [&](const auto& s) {
+        auto id = s->source_app_id();
+        return id && *id == player;
+    });
+}
+
 double position_ms_in(const std::string& json) {
     auto at = json.find("\"positionMs\":");
     return at == std::string::npos ? -1 : std::atof(json.c_str() + at + 13);
@@ -453,6 +467,8 @@ TEST_F(MediaLinux, ASlowPlayerCannotHoldUpASnapshot) {
                                  .can_next = true,
                                  .delay = 3s,
                                  .has_shuffle = false});
+    // Timed from when the player is listed: before that, nothing would even ask it.
+    ASSERT_TRUE(eventually([] { return listed("corvexaslow"); }));
     auto started = std::chrono::steady_clock::now();
     auto m = std::async(std::launch::async, [] { return media::build_media_info(ports()); });
     ASSERT_EQ(m.wait_for(5s), std::future_status::ready);

@@ -22,7 +22,7 @@ StatusReading read_statuses(const Caller& call, const std::vector<PlayerName>& p
 }
 
 void CurrentPlayer::seed(const StatusReading& read) {
-    for (auto& [o, s] : read.by_owner) status_by_owner_.emplace(o, s);
+    for (const auto& [o, s] : read.by_owner) status_by_owner_.emplace(o, s);
     if (owner_.empty()) owner_ = read.last_playing;
 }
 

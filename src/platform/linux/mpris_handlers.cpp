@@ -56,15 +56,15 @@ bool Handlers::remove_player(EventToken token) {
 }
 
 void Handlers::current_changed(Calls& calls) const {
-    for (auto& [t, h] : current_handlers_) calls.push_back(h);
+    for (const auto& [t, h] : current_handlers_) calls.push_back(h);
 }
 
 void Handlers::players_changed(Calls& calls) const {
-    for (auto& [t, h] : players_handlers_) calls.push_back(h);
+    for (const auto& [t, h] : players_handlers_) calls.push_back(h);
 }
 
 void Handlers::player(const std::string& owner, PlayerEvents events, Calls& calls) const {
-    for (auto& [t, h] : player_handlers_)
+    for (const auto& [t, h] : player_handlers_)
         if (h.owner == owner && events.has(h.event)) calls.push_back(h.handler);
 }
 

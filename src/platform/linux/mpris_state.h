@@ -28,7 +28,7 @@ struct PlayerState {
     // The position as last read or signalled, and when; stale when something that moves it
     // (another track, a new status or rate) was reported since.
     std::optional<std::int64_t> position_us;
-    std::chrono::steady_clock::time_point position_at{};
+    std::chrono::steady_clock::time_point position_at;
     bool position_stale = true;
 
     // Takes in the properties of `props` (a full listing or a change). True when the position

@@ -34,7 +34,7 @@ class X11IdleClock {
         bool saver = false, counter = false;  // what was asked
         xcb_screensaver_query_info_cookie_t saver_cookie{};
         xcb_sync_query_counter_cookie_t counter_cookie{};
-        std::chrono::steady_clock::time_point counter_asked_at{};
+        std::chrono::steady_clock::time_point counter_asked_at;
     };
     // Asks only for what the alarms have not kept.
     void ask(const X11Connection& x, Question& q);
@@ -58,7 +58,7 @@ class X11IdleClock {
     xcb_sync_alarm_t fall_alarm_ = 0;  // the counter fell below it again: input came
     bool known_ = false;
     std::int64_t base_ms_ = 0;  // the counter's value at base_at_
-    std::chrono::steady_clock::time_point base_at_{};
+    std::chrono::steady_clock::time_point base_at_;
     bool rearm_rise_ = false, rearm_fall_ = false;  // fired since they were last armed
 };
 

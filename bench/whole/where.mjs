@@ -11,16 +11,12 @@
 // the page is loaded again with a script in front of its own.
 import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
-import { freePort } from '../../tests/e2e/rig/program.mjs';
 import { sleep, waitFor } from '../../tests/e2e/rig/wait.mjs';
 import { startNamedWindow, x11 } from '../../tests/e2e/rig/x11.mjs';
 import { CLOCK_TICKS, processStat, processTree } from '../../tests/harness/processes.mjs';
-import { endTree, role } from './tree.mjs';
-
-const SOURCE_DIR = path.resolve(import.meta.dirname, '../..');
-const CDP = createRequire(path.join(SOURCE_DIR, 'frontend', 'package.json'))('chrome-remote-interface');
+import { Run } from './run.mjs';
+import { role } from './tree.mjs';
 
 function options(argv) {
   const o = { runs: 3, idle: 30, settle: 10 };
@@ -117,20 +113,21 @@ function seedDay(dataDir) {
   writeFileSync(file, JSON.stringify({ state, history: [] }, null, 2));
 }
 
-class Run {
-  constructor(kind, bin, dataDir) {
-    Object.assign(this, { kind, bin, dataDir });
+const PAINTED = "performance.getEntriesByName('first-contentful-paint').length > 0";
+
+/** A run whose program starts with a day of work seeded and is followed once it has painted. */
+class WhereRun extends Run {
+  async start() {
+    if (this.kind.startsWith('program')) {
+      mkdirSync(this.dataDir, { recursive: true });
+      seedDay(this.dataDir);
+    }
+    await super.start();
   }
 
-  async start() {
-    this.port = await freePort();
-    mkdirSync(this.dataDir, { recursive: true });
-    if (this.kind.startsWith('program')) seedDay(this.dataDir);
-    this.stderr = [];
-    const env = { ...process.env, APPDATA: this.dataDir, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${this.port}` };
-    this.proc = spawn(this.bin, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-    this.proc.stderr.on('data', (d) => this.stderr.push(d.toString()));
-    this.exited = new Promise((resolve) => this.proc.on('exit', () => resolve()));
+  async attach() {
+    await super.attach();
+    await this.painted(`the ${this.kind}'s first paint`);
   }
 
   /** The page loaded again with `script` run before its own. */
@@ -140,38 +137,11 @@ class Run {
     const loaded = new Promise((resolve) => this.client.once('Page.loadEventFired', resolve));
     await this.client.Page.reload({ ignoreCache: false });
     await loaded;
-    await waitFor(
-      async () =>
-        (await this.client.Runtime.evaluate({ expression: "performance.getEntriesByName('first-contentful-paint').length > 0", returnByValue: true }))
-          .result.value,
-      { timeoutMs: 60000, what: `the ${this.kind}'s first paint after the reload` },
-    );
+    await this.painted(`the ${this.kind}'s first paint after the reload`);
   }
 
-  async attach() {
-    const target = await waitFor(
-      async () => (await CDP.List({ host: '127.0.0.1', port: this.port })).find((t) => t.type === 'page' && t.url.startsWith('corvexa://')),
-      { timeoutMs: 60000, what: `the ${this.kind}'s page target` },
-    );
-    this.client = await CDP({ host: '127.0.0.1', port: this.port, target });
-    await waitFor(
-      async () =>
-        (await this.client.Runtime.evaluate({ expression: "performance.getEntriesByName('first-contentful-paint').length > 0", returnByValue: true }))
-          .result.value,
-      { timeoutMs: 60000, what: `the ${this.kind}'s first paint` },
-    );
-  }
-
-  async detach() {
-    try {
-      await this.client?.close();
-    } catch {}
-    this.client = null;
-  }
-
-  async stop() {
-    await this.detach();
-    await endTree(this.proc, this.exited);
+  painted(what) {
+    return waitFor(() => this.evaluate(PAINTED), { timeoutMs: 60000, what });
   }
 }
 
@@ -279,7 +249,7 @@ async function main() {
     for (let i = 0; i < o.runs; i++) {
       // Each kind takes each place in the order in turn.
       for (const kind of kinds.map((_, j) => kinds[(i + j) % kinds.length])) {
-        const run = new Run(kind, bins[kind], path.join(tmp, `${kind.split(' ')[0]}-data`));
+        const run = new WhereRun(kind, bins[kind], path.join(tmp, `${kind.split(' ')[0]}-data`));
         await run.start();
         try {
           await run.attach();
@@ -318,7 +288,7 @@ async function main() {
       console.log(`\nratio ${kind} / ticking floor: ${(median(results[kind].map((w) => w.total)) / t).toFixed(3)}`);
 
     if (o.profile || o.trace) {
-      const run = new Run('program', o.program, path.join(tmp, 'program-data'));
+      const run = new WhereRun('program', o.program, path.join(tmp, 'program-data'));
       await run.start();
       try {
         await run.attach();

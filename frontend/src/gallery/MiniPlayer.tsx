@@ -111,28 +111,8 @@ export function MiniPlayer({ media, onOpenPlayerTab, onPlayPause, onNext }: Mini
         onClick={() => onOpenPlayerTab?.()}
         style={{ flex: 1, minWidth: 0, cursor: 'pointer' }}
       >
-        <div
-          style={{
-            fontSize: 'var(--font-13)',
-            fontWeight: 600,
-            overflow: 'hidden',
-            textOverflow: 'ellipsis',
-            whiteSpace: 'nowrap',
-          }}
-        >
-          {title}
-        </div>
-        <div
-          style={{
-            fontSize: 'var(--font-11)',
-            color: 'var(--fg-60)',
-            overflow: 'hidden',
-            textOverflow: 'ellipsis',
-            whiteSpace: 'nowrap',
-          }}
-        >
-          {subtitle}
-        </div>
+        <div className="gl-track-title">{title}</div>
+        <div className="gl-track-line">{subtitle}</div>
       </div>
       <button
         type="button"

@@ -43,28 +43,8 @@ export function TrackToast({ media, isVisible, onClose }: TrackToastProps) {
     >
       <CoverPicture key={media.cover ?? ''} src={media.cover} size={40} radius="var(--radius-6)" />
       <div style={{ flex: 1, minWidth: 0 }}>
-        <div
-          style={{
-            fontSize: 'var(--font-13)',
-            fontWeight: 600,
-            overflow: 'hidden',
-            textOverflow: 'ellipsis',
-            whiteSpace: 'nowrap',
-          }}
-        >
-          {title}
-        </div>
-        <div
-          style={{
-            fontSize: 'var(--font-11)',
-            color: 'var(--fg-60)',
-            overflow: 'hidden',
-            textOverflow: 'ellipsis',
-            whiteSpace: 'nowrap',
-          }}
-        >
-          {media.artist || media.appName}
-        </div>
+        <div className="gl-track-title">{title}</div>
+        <div className="gl-track-line">{media.artist || media.appName}</div>
       </div>
     </div>
   );

@@ -75,18 +75,18 @@ std::string sink_input_of(pid_t pid) {
     return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// Whether the media layer lists `player`, asking it nothing: the listing follows the bus's
-// announcements, which come a moment after the player takes its name.
-bool listed(const std::string& player) {
+// The session the media layer lists for `player`, or null, found asking the player nothing:
+// the listing follows the bus's announcements, which come a moment after the player takes its
+// name.
+platform::MediaSessionPtr listed_session(const std::string& player) {
     auto request = ports().sessions->request();
     auto* manager = std::get_if<platform::MediaSessionManagerPtr>(&request);
-    if (!manager || !*manager) return false;
+    if (!manager || !*manager) return nullptr;
     auto sessions = (*manager)->sessions();
-    if (!sessions) return false;
-    return std::any_of(sessions->begin(), sessions->end(), [&](const auto& s) {
-        auto id = s->source_app_id();
-        return id && *id == player;
-    });
+    if (!sessions) return nullptr;
+    for (const auto& s : *sessions)
+        if (auto id = s->source_app_id(); id && *id == player) return s;
+    return nullptr;
 }
 
 double position_ms_in(const std::string& json) {
@@ -269,18 +269,10 @@ TEST_F(MediaLinux, BetweenTwoPlayingAlikeTheLastToStartIsShown) {
     };
     // What the bus has told the media layer of the player's status.
     auto heard_status = [&](const std::string& player) {
-        auto request = ports().sessions->request();
-        auto* manager = std::get_if<platform::MediaSessionManagerPtr>(&request);
-        if (!manager || !*manager) return -1;
-        auto listed = (*manager)->sessions();
-        if (!listed) return -1;
-        for (const auto& s : *listed) {
-            auto id = s->source_app_id();
-            if (!id || *id != player) continue;
-            auto info = s->playback_info();
-            return info && info->status ? *info->status : -1;
-        }
-        return -1;
+        auto session = listed_session(player);
+        if (!session) return -1;
+        auto info = session->playback_info();
+        return info && info->status ? *info->status : -1;
     };
     // A player paused and started again is the last to have started. mpv answers a question
     // about its status at once but announces changes in batches, so a pause undone before its
@@ -468,7 +460,7 @@ TEST_F(MediaLinux, ASlowPlayerCannotHoldUpASnapshot) {
                                  .delay = 3s,
                                  .has_shuffle = false});
     // Timed from when the player is listed: before that, nothing would even ask it.
-    ASSERT_TRUE(eventually([] { return listed("corvexaslow"); }));
+    ASSERT_TRUE(eventually([] { return listed_session("corvexaslow") != nullptr; }));
     auto started = std::chrono::steady_clock::now();
     auto m = std::async(std::launch::async, [] { return media::build_media_info(ports()); });
     ASSERT_EQ(m.wait_for(5s), std::future_status::ready);

@@ -1,5 +1,7 @@
 // Records shared by the stores, the root component and the views.
 
+import type { TabId } from './views/shell/tabs';
+
 // ---- Native tracker (payloads of tracker commands and events) ----
 
 export interface TrackerState {
@@ -152,19 +154,8 @@ export interface ResetSummary {
 
 // ---- Widget shell, tabs and the views' shared records ----
 
-/** The seven tabs and their aliases (today, focus, chat, automation). */
-export type TabId =
-  | 'home'
-  | 'shelf'
-  | 'player'
-  | 'reminders'
-  | 'notifications'
-  | 'weather'
-  | 'ai'
-  | 'today'
-  | 'focus'
-  | 'chat'
-  | 'automation';
+/** The seven tabs and their aliases, as the tab record names them. */
+export type { TabId };
 
 export type CollapseState = 'expanded' | 'collapsing' | 'collapsed' | 'expanding';
 

@@ -1,7 +1,7 @@
 // Horizontal swipes over the content area step through the tabs.
 import type { JSX } from 'preact';
 import { useRef } from 'preact/hooks';
-import { swipedTab } from '../lib/tabs';
+import { swipedTab } from '../views/shell/tabs';
 import type { TabId } from '../types';
 
 export const TOUCH_SWIPE_PX = 35;

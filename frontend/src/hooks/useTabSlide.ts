@@ -1,5 +1,5 @@
 import { useRef } from 'preact/hooks';
-import { slideDirection, type SlideDirection } from '../lib/tabs';
+import { slideDirection, type SlideDirection } from '../views/shell/tabs';
 import type { TabId } from '../types';
 
 export interface TabSlide {

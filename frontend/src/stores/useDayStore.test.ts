@@ -112,6 +112,15 @@ describe('the count of each second', () => {
     expect(stored()).toEqual(stats());
   });
 
+  it("counts a browser's second in the category of the page it shows at that second", () => {
+    for (const page of ['YouTube', 'GitHub', 'YouTube', 'Новая вкладка']) {
+      inFront('chrome.exe', page);
+      seconds(1);
+    }
+    expect(stats()).toMatchObject({ gameSec: 2, workSec: 1, webSec: 1, chatSec: 0 });
+    expect(stats().topApps).toMatchObject([{ name: 'chrome', category: 'study', timeSeconds: 4 }]);
+  });
+
   it.each([
     ['while idle', () => inFront('Code.exe', 'main.ts', true)],
     [
@@ -192,6 +201,17 @@ describe('the day rolls over', () => {
       webSec: 1,
       workSec: 1,
     });
+  });
+
+  it("by a tracker's record that changes only its date: the new day shows before the page counts again", () => {
+    record({ accumulatedSeconds: 0 });
+    inFront('Code.exe', 'main.ts');
+    seconds(5);
+    inFront('Code.exe', 'main.ts', true);
+    vi.setSystemTime(new Date(2026, 2, 6, 0, 0, 1));
+    record({ date: '2026-03-06', accumulatedSeconds: 0 });
+    expect(stats()).toMatchObject({ date: '2026-03-06', activeTimeSeconds: 0, topApps: [] });
+    expect(stored()).toEqual(stats());
   });
 });
 

@@ -208,22 +208,25 @@ describe('volume', () => {
   it.each([
     ['with the button up', 0],
     ['with the button held from a press elsewhere', 1],
-  ])('moving over the bar %s sends nothing and keeps the reported volume', async (_, buttons) => {
-    const view = await renderPlayer({});
-    const { volume } = sliders(view);
-    rect(volume, { top: 0, width: 12, height: 100 });
-    fireEvent.pointerDown(view.getByAltText('Cover'), { clientY: 30, pointerId: 1, buttons });
-    for (const y of [30, 20, 10])
-      fireEvent.pointerMove(volume, { clientY: y, pointerId: 1, buttons });
-    fireEvent.pointerUp(view.getByAltText('Cover'), { clientY: 10, pointerId: 1 });
-    await settle();
-    expect(fake.callsOf('set_volume')).toEqual([]);
-    expect(volume.getAttribute('title')).toBe('Громкость: 40%');
-    // Another mixer's change shows at once.
-    await act(async () => fake.emit('media://volume', { volume: 15, muted: false }));
-    expect(volume.getAttribute('title')).toBe('Громкость: 15%');
-    expect(view.getByTestId('volume-fill').style.height).toBe('15%');
-  });
+  ])(
+    'moving over the bar %s and letting go there sends nothing and keeps the reported volume',
+    async (_, buttons) => {
+      const view = await renderPlayer({});
+      const { volume } = sliders(view);
+      rect(volume, { top: 0, width: 12, height: 100 });
+      fireEvent.pointerDown(view.getByAltText('Cover'), { clientY: 30, pointerId: 1, buttons });
+      for (const y of [30, 20, 10])
+        fireEvent.pointerMove(volume, { clientY: y, pointerId: 1, buttons });
+      fireEvent.pointerUp(volume, { clientY: 10, pointerId: 1 });
+      await settle();
+      expect(fake.callsOf('set_volume')).toEqual([]);
+      expect(volume.getAttribute('title')).toBe('Громкость: 40%');
+      // Another mixer's change shows at once.
+      await act(async () => fake.emit('media://volume', { volume: 15, muted: false }));
+      expect(volume.getAttribute('title')).toBe('Громкость: 15%');
+      expect(view.getByTestId('volume-fill').style.height).toBe('15%');
+    },
+  );
 
   it('while muted the bar shows 0 % and the crossed speaker, whatever the volume', async () => {
     const view = await renderPlayer({}, { volume: 70, muted: true });
@@ -239,4 +242,53 @@ describe('volume', () => {
       view.getByTitle('Выключить звук приложения').querySelector('[data-icon="sound"]'),
     ).not.toBeNull();
   });
+});
+
+describe('the end of a drag', () => {
+  // Seek track: 200 px from x = 10 over 200 s; volume bar: 100 px from y = 0. Each drag presses
+  // at one point, moves to a second and ends at a third.
+  const drags = {
+    seek: {
+      axis: 'clientX',
+      at: [30, 50, 77],
+      sent: () => fake.callsOf('seek').map((c) => c.args.positionMs),
+    },
+    volume: {
+      axis: 'clientY',
+      at: [50, 30, 80],
+      sent: () => fake.callsOf('set_volume').map((c) => c.args.volume),
+    },
+  } as const;
+
+  it.each([
+    ['seek', 'released', [67_000]],
+    ['seek', 'cancelled', [40_000]],
+    ['volume', 'released', [50, 70, 20]],
+    ['volume', 'cancelled', [50, 70, 70]],
+  ] as const)(
+    'a %s drag %s sends where it ended (a cancel: where the pointer last was), then shows the reports again',
+    async (bar, end, sent) => {
+      const view = await renderPlayer({});
+      const slider = sliders(view)[bar];
+      rect(view.getByTestId('seek-fill').parentElement!, { left: 10, width: 200, height: 3 });
+      rect(sliders(view).volume, { top: 0, width: 12, height: 100 });
+      const { axis, at } = drags[bar];
+      const point = (i: number) => ({ [axis]: at[i], pointerId: 1, buttons: 1 });
+      fireEvent.pointerDown(slider, point(0));
+      fireEvent.pointerMove(slider, point(1));
+      if (end === 'released') fireEvent.pointerUp(slider, point(2));
+      else fireEvent.pointerCancel(slider, point(2));
+      await settle();
+      expect(drags[bar].sent()).toEqual(sent);
+
+      await act(async () => {
+        fake.emit('media://update', { ...TRACK, title: 'Song Two', positionMs: 5_000 });
+        fake.emit('media://volume', { volume: 15, muted: false });
+      });
+      expect(view.getByTestId('time-left').textContent).toBe('0:05');
+      expect(view.getByTestId('seek-fill').style.width).toBe('2.5%');
+      expect(sliders(view).volume.getAttribute('title')).toBe('Громкость: 15%');
+      expect(view.getByTestId('volume-fill').style.height).toBe('15%');
+    },
+  );
 });

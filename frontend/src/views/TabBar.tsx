@@ -1,10 +1,9 @@
 // The row of seven round tab buttons under the drag strip, with their badges.
-import { Bell, CloudSun, FolderDown, Music, Settings, Timer } from 'lucide-preact';
-import type { ComponentType, JSX } from 'preact';
+import type { JSX } from 'preact';
 import { memo } from 'preact/compat';
-import { TAB_ORDER, highlightedTab } from '../lib/tabs';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import type { TabId } from '../types';
+import { TABS, highlightedTab } from './shell/tabs';
 import { clamp, roundHalfUp } from './viewSupport';
 
 export interface TabBarProps {
@@ -14,44 +13,6 @@ export interface TabBarProps {
   isPlayingMusic?: boolean;
   scale?: number;
 }
-
-interface IconProps {
-  size?: number | string;
-  strokeWidth?: number | string;
-  color?: string;
-}
-
-/** Four circles in a two-by-two grid, drawn like the other icons of the bar. */
-function FourCircles({ size = 24, strokeWidth = 2, color = 'currentColor' }: IconProps) {
-  return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke={color}
-      stroke-width={strokeWidth}
-      stroke-linecap="round"
-      stroke-linejoin="round"
-      aria-hidden="true"
-    >
-      <circle cx="7" cy="7" r="3.5" />
-      <circle cx="17" cy="7" r="3.5" />
-      <circle cx="7" cy="17" r="3.5" />
-      <circle cx="17" cy="17" r="3.5" />
-    </svg>
-  );
-}
-
-const TABS: Array<{ id: TabId; title: string; Icon: ComponentType<IconProps> }> = [
-  { id: 'home', title: 'Главная', Icon: FourCircles },
-  { id: 'shelf', title: 'Загрузки', Icon: FolderDown },
-  { id: 'player', title: 'Плеер', Icon: Music },
-  { id: 'reminders', title: 'Таймер', Icon: Timer },
-  { id: 'notifications', title: 'Уведомления', Icon: Bell },
-  { id: 'weather', title: 'Погода', Icon: CloudSun },
-  { id: 'ai', title: 'Настройки', Icon: Settings },
-];
 
 // Drawn again only when its own props or the notification store change, not on every render
 // of the shell around it.
@@ -72,8 +33,7 @@ export const TabBar = memo(function TabBar({
 
   return (
     <div className="tab-bar">
-      {TAB_ORDER.map((id) => {
-        const tab = TABS.find((t) => t.id === id)!;
+      {TABS.map(({ id, title, Icon }) => {
         const highlighted = lit === id;
         let badge: JSX.Element | null = null;
         if (!highlighted) {
@@ -86,7 +46,7 @@ export const TabBar = memo(function TabBar({
           <button
             key={id}
             type="button"
-            title={tab.title}
+            title={title}
             data-tab={id}
             aria-pressed={highlighted}
             onClick={(e) => {
@@ -101,7 +61,7 @@ export const TabBar = memo(function TabBar({
               color: highlighted ? '#FFFFFF' : 'rgba(255, 255, 255, 0.45)',
             }}
           >
-            <tab.Icon size={iconSize} strokeWidth={2} />
+            <Icon size={iconSize} strokeWidth={2} />
             {badge}
           </button>
         );

@@ -12,7 +12,8 @@ import { DndButton } from './shell/DndButton';
 import { Pill } from './shell/Pill';
 import { PlayerBackground } from './shell/PlayerBackground';
 import { contentMotion, fadeOut, squareMotion, tabBarMotion } from './shell/motion';
-import { preloadAfterFirstPaint, renderView } from './shell/tabViews';
+import { renderView } from './shell/tabs';
+import { preloadAfterFirstPaint } from './shell/tabViews';
 import { TabBar } from './TabBar';
 import { roundHalfUp, useWidgetScale } from './viewSupport';
 

@@ -1,7 +1,7 @@
 // How the frame's parts move in each collapse state, and the content's entry. The keyframes
 // named here are the style sheet's.
 import type { JSX } from 'preact';
-import type { SlideDirection } from '../../lib/tabs';
+import type { SlideDirection } from './tabs';
 import type { CollapseState } from '../../types';
 
 /** The strips and the do-not-disturb button fade out while the square shrinks away. */

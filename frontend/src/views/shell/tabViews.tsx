@@ -1,18 +1,16 @@
-// What the content area shows for each tab. The home view comes with the first script; the
-// other tabs' code is fetched after the first paint, so a tab change finds it loaded.
-import type { ComponentType, JSX } from 'preact';
+// The tabs' views, which the tab record (tabs.tsx) lists. The home view comes with the first
+// script; the other tabs' code is fetched after the first paint, so a tab change finds it loaded.
 import { deferred } from '../../lib/deferred';
 import { useDayStore } from '../../stores/useDayStore';
-import type { TabId } from '../../types';
 import { HomeView } from '../HomeView';
 
 const views = () => import('../offScreenViews');
-const PlayerTab = deferred(() => views().then((m) => m.PlayerTab));
-const NotesTimerTab = deferred(() => views().then((m) => m.NotesTimerTab));
-const ShelfTab = deferred(() => views().then((m) => m.ShelfTab));
-const WeatherTab = deferred(() => views().then((m) => m.WeatherTab));
-const SettingsTab = deferred(() => views().then((m) => m.SettingsTab));
-const NotificationsPanel = deferred(() => views().then((m) => m.NotificationsPanel));
+export const PlayerTab = deferred(() => views().then((m) => m.PlayerTab));
+export const NotesTimerTab = deferred(() => views().then((m) => m.NotesTimerTab));
+export const ShelfTab = deferred(() => views().then((m) => m.ShelfTab));
+export const WeatherTab = deferred(() => views().then((m) => m.WeatherTab));
+export const SettingsTab = deferred(() => views().then((m) => m.SettingsTab));
+export const NotificationsPanel = deferred(() => views().then((m) => m.NotificationsPanel));
 const OFF_SCREEN_VIEWS = [
   PlayerTab,
   NotesTimerTab,
@@ -47,25 +45,6 @@ export function preloadAfterFirstPaint(): () => void {
 }
 
 /** The home tab comes with the first script: the day's rings. */
-function HomeTab() {
+export function HomeTab() {
   return <HomeView stats={useDayStore((s) => s.stats)} />;
-}
-
-// Aliases show their tab's view; automation lights home but shows nothing.
-const TAB_VIEWS: Partial<Record<TabId, ComponentType>> = {
-  home: HomeTab,
-  today: HomeTab,
-  player: PlayerTab,
-  reminders: NotesTimerTab,
-  focus: NotesTimerTab,
-  shelf: ShelfTab,
-  weather: WeatherTab,
-  ai: SettingsTab,
-  chat: SettingsTab,
-  notifications: NotificationsPanel,
-};
-
-export function renderView(tab: TabId): JSX.Element | null {
-  const View = TAB_VIEWS[tab];
-  return View ? <View /> : null;
 }

@@ -20,7 +20,7 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
 
   return (
     <div className="gl-history">
-      <div className="gl-history-header">
+      <div className="gl-screen-header">
         <GalleryButton
           variant="icon"
           title="Назад"
@@ -30,7 +30,7 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
         />
         <span className="gl-title">История активности</span>
       </div>
-      <div className="gl-history-body">
+      <div className="gl-screen-body gl-history-body">
         <TwoWaySwitch
           options={[
             ['week', 'Неделя'],

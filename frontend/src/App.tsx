@@ -145,16 +145,7 @@ export function App() {
 
   if (viewMode === 'gallery') {
     return (
-      <div
-        style={{
-          position: 'fixed',
-          inset: 0,
-          width: '100vw',
-          height: '100vh',
-          background: '#000000',
-          overflow: 'auto',
-        }}
-      >
+      <div className="app-gallery">
         <DesignGallery />
         <button
           type="button"
@@ -162,21 +153,7 @@ export function App() {
             window.history.pushState(null, '', '/');
             setViewMode('app');
           }}
-          style={{
-            position: 'fixed',
-            bottom: '16px',
-            left: '16px',
-            zIndex: 2147483647,
-            background: '#FFFFFF',
-            color: '#000000',
-            fontSize: '12px',
-            fontWeight: 600,
-            borderRadius: '10px',
-            padding: '8px 14px',
-            border: 'none',
-            cursor: 'pointer',
-            boxShadow: '0 4px 16px rgba(0,0,0,0.8)',
-          }}
+          className="app-gallery-return"
         >
           ← Вернуться в BrindleCove (Live)
         </button>
@@ -185,19 +162,7 @@ export function App() {
   }
 
   return (
-    <div
-      style={{
-        width: '100%',
-        height: '100%',
-        background: 'transparent',
-        margin: 0,
-        padding: 0,
-        overflow: 'hidden',
-        display: 'flex',
-        alignItems: 'flex-end',
-        justifyContent: 'center',
-      }}
-    >
+    <div className="app-frame">
       {/* The setter itself: one function for the page's life, so the memoised shell and tab bar keep it. */}
       <Shell
         activeTab={activeTab}

@@ -81,6 +81,9 @@ const OVERRIDES = [
   ['А7. Настройки', ['Данные'], { button: 'Удалить все данные' }, { borderTopColor: 'rgb(239, 68, 68)', color: 'rgb(239, 68, 68)' }],
   ['А7. Настройки', ['Данные', 'Удалить все данные'], { button: 'Подтвердить' }, { backgroundColor: 'rgb(255, 255, 255)', color: 'rgb(0, 0, 0)', opacity: '0.4' }],
   ['А3. Сегодня', ['error'], { around: 'Учёт временно остановлен' }, { borderTopColor: 'rgb(245, 158, 11)' }],
+  ['А4. Фокус', ['IDLE'], { button: 'Начать фокус' }, { height: '48px' }],
+  ['А6. Чат', [], { selector: 'button[title="Копировать ответ"]' }, { width: '24px', height: '24px' }],
+  ['А6. Чат', ['ERROR'], { button: 'Повторить' }, { height: '28px' }],
 ];
 
 test('the screens\' own classes win over their pieces\' look', async () => {

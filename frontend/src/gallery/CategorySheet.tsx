@@ -26,43 +26,13 @@ export function CategorySheet({
       onClick={(e) => {
         if (e.target === e.currentTarget) onClose?.();
       }}
-      style={{
-        position: 'fixed',
-        inset: 0,
-        zIndex: 80,
-        background: 'rgba(0,0,0,0.75)',
-        display: 'flex',
-        alignItems: 'flex-end',
-      }}
+      className="gl-sheet-veil"
     >
-      <div
-        role="dialog"
-        style={{
-          width: '100%',
-          background: '#000000',
-          borderTop: '1px solid var(--fg-15)',
-          borderRadius: 'var(--radius-14) var(--radius-14) 0 0',
-          padding: 'var(--space-16)',
-          display: 'flex',
-          flexDirection: 'column',
-          gap: 'var(--space-12)',
-          animation: 'slideUp 200ms var(--ease-out)',
-        }}
-      >
-        <div style={{ display: 'flex', alignItems: 'flex-start', gap: 'var(--space-8)' }}>
-          <div style={{ flex: 1, minWidth: 0 }}>
-            <div
-              style={{
-                fontSize: 'var(--font-15)',
-                fontWeight: 600,
-                overflow: 'hidden',
-                textOverflow: 'ellipsis',
-                whiteSpace: 'nowrap',
-              }}
-            >
-              {app.name}
-            </div>
-            <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-40)' }}>{app.exeName}</div>
+      <div role="dialog" className="gl-sheet">
+        <div className="gl-sheet-head">
+          <div className="gl-sheet-app">
+            <div className="gl-title gl-one-line">{app.name}</div>
+            <div className="gl-sheet-exe">{app.exeName}</div>
           </div>
           <GalleryButton
             variant="icon"
@@ -72,14 +42,12 @@ export function CategorySheet({
             onClick={() => onClose?.()}
           />
         </div>
-        <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-60)' }}>
+        <div className="gl-muted">
           Источник категории:
-          <span style={{ color: 'var(--fg)' }}>{app.source === 'ai' ? ' ИИ' : ' Вручную'}</span>
+          <span className="gl-bright">{app.source === 'ai' ? ' ИИ' : ' Вручную'}</span>
         </div>
-        <div style={{ fontSize: 'var(--font-12)', color: 'var(--fg-60)' }}>
-          Назначить категорию:
-        </div>
-        <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-6)' }}>
+        <div className="gl-muted">Назначить категорию:</div>
+        <div className="gl-state-chips">
           {CATEGORY_CHOICES.map((choice) => (
             <GalleryChip
               key={choice.id}
@@ -94,7 +62,7 @@ export function CategorySheet({
           ))}
         </div>
         <GalleryButton
-          style={{ width: '100%' }}
+          className="gl-wide"
           onClick={() => {
             onToggleExclude?.(app.id);
             onClose?.();

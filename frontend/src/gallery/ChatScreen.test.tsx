@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SAMPLE_AI_CONFIG, SAMPLE_CHAT } from '../lib/sideSamples';
+import { withGallerySheet } from '../test/gallerySheet';
 import { ChatScreen, type ChatScreenProps } from './ChatScreen';
 import { CHAT_PROMPTS } from './samples';
 import type { GalleryChatMessage } from './types';
@@ -103,11 +104,13 @@ describe('sending', () => {
 describe('answers', () => {
   it("lays the user's bubbles right and the answers left, keeping line breaks", () => {
     const { view } = chat();
+    const dropSheet = withGallerySheet();
     const [mine, answer] = view.getAllByTestId('chat-message');
-    expect(mine.style.alignItems).toBe('flex-end');
-    expect(answer.style.alignItems).toBe('flex-start');
+    expect(getComputedStyle(mine).alignItems).toBe('flex-end');
+    expect(getComputedStyle(answer).alignItems).toBe('flex-start');
     expect(answer.textContent).toContain(SAMPLE_CHAT[1].content);
-    expect((answer.firstElementChild as HTMLElement).style.whiteSpace).toBe('pre-wrap');
+    expect(getComputedStyle(answer.firstElementChild as HTMLElement).whiteSpace).toBe('pre-wrap');
+    dropSheet();
   });
 
   it('copies an answer to the clipboard and marks it for 2 s', async () => {

@@ -14,7 +14,7 @@ import {
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { copyText } from './clipboard';
 import { CHAT_PROMPTS } from './samples';
-import { ConfirmQuestion, GalleryButton } from './pieces';
+import { ConfirmQuestion, GalleryButton, classes } from './pieces';
 import type { GalleryAssistantConfig, GalleryChatMessage } from './types';
 
 export interface ChatScreenProps {
@@ -38,60 +38,23 @@ const DEFAULT_CONTEXT =
 
 function NotConnected({ onOpenAISettings }: { onOpenAISettings?: () => void }) {
   return (
-    <div
-      style={{
-        display: 'flex',
-        flexDirection: 'column',
-        alignItems: 'center',
-        textAlign: 'center',
-        gap: 'var(--space-12)',
-        padding: 'var(--space-16) 0',
-      }}
-    >
-      <div
-        style={{
-          width: '48px',
-          height: '48px',
-          borderRadius: '50%',
-          background: 'var(--fg-08)',
-          display: 'flex',
-          alignItems: 'center',
-          justifyContent: 'center',
-        }}
-      >
+    <div className="gl-chat-offline">
+      <div className="gl-chat-offline-mark">
         <Sparkles size={22} />
       </div>
-      <div style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>ИИ-помощник не подключён</div>
+      <div className="gl-title">ИИ-помощник не подключён</div>
       <div className="gl-muted">
         Анализируй день, получай умные советы по продуктивности и перерывам.
       </div>
-      <div
-        style={{
-          alignSelf: 'stretch',
-          textAlign: 'left',
-          display: 'flex',
-          flexDirection: 'column',
-          gap: 'var(--space-6)',
-          padding: 'var(--space-12)',
-          border: '1px solid var(--fg-15)',
-          borderRadius: 'var(--radius-10)',
-          fontSize: 'var(--font-13)',
-        }}
-      >
+      <div className="gl-chat-offline-steps">
         <div>1. Выбери провайдера</div>
         <div>2. Вставь API-ключ</div>
         <div>3. Нажми «Проверить»</div>
       </div>
-      <GalleryButton
-        variant="primary"
-        style={{ width: '100%' }}
-        onClick={() => onOpenAISettings?.()}
-      >
+      <GalleryButton variant="primary" className="gl-wide" onClick={() => onOpenAISettings?.()}>
         Подключить ИИ
       </GalleryButton>
-      <div style={{ fontSize: 'var(--font-11)', color: 'var(--fg-40)' }}>
-        Можно бесплатно и локально через Ollama или LM Studio
-      </div>
+      <div className="gl-note">Можно бесплатно и локально через Ollama или LM Studio</div>
     </div>
   );
 }
@@ -155,39 +118,11 @@ export function ChatScreen({
   };
 
   return (
-    <div
-      style={{
-        position: 'relative',
-        display: 'flex',
-        flexDirection: 'column',
-        gap: 'var(--space-12)',
-        height: '100%',
-      }}
-    >
-      <div
-        style={{
-          height: '40px',
-          display: 'flex',
-          alignItems: 'center',
-          gap: 'var(--space-8)',
-          flexShrink: 0,
-        }}
-      >
-        <span
-          style={{ width: '8px', height: '8px', borderRadius: '50%', background: 'var(--fg)' }}
-        />
-        <span
-          style={{
-            maxWidth: '180px',
-            overflow: 'hidden',
-            textOverflow: 'ellipsis',
-            whiteSpace: 'nowrap',
-            fontSize: 'var(--font-13)',
-          }}
-        >
-          {`${config?.model ?? ''} · ${config?.preset ?? ''}`}
-        </span>
-        <span style={{ flex: 1 }} />
+    <div className="gl-chat">
+      <div className="gl-chat-head">
+        <span className="gl-chat-online" />
+        <span className="gl-chat-model">{`${config?.model ?? ''} · ${config?.preset ?? ''}`}</span>
+        <span className="gl-grow" />
         <GalleryButton
           variant="icon"
           title="Очистить диалог"
@@ -197,25 +132,14 @@ export function ChatScreen({
         />
       </div>
 
-      <div
-        ref={listRef}
-        data-testid="chat-messages"
-        style={{
-          flex: 1,
-          minHeight: '220px',
-          overflowY: 'auto',
-          display: 'flex',
-          flexDirection: 'column',
-          gap: 'var(--space-10)',
-        }}
-      >
+      <div ref={listRef} data-testid="chat-messages" className="gl-chat-list">
         {list.length === 0 ? (
-          <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}>
+          <div className="gl-stack-8">
             <div className="gl-muted">Задай вопрос о текущей активности:</div>
             {CHAT_PROMPTS.map((prompt) => (
               <GalleryButton
                 key={prompt}
-                style={{ justifyContent: 'flex-start' }}
+                className="gl-chat-prompt"
                 onClick={() => onSendMessage?.(prompt)}
               >
                 {prompt}
@@ -230,51 +154,29 @@ export function ChatScreen({
                 key={m.id}
                 data-testid="chat-message"
                 data-role={m.role}
-                style={{
-                  display: 'flex',
-                  flexDirection: 'column',
-                  alignItems: mine ? 'flex-end' : 'flex-start',
-                  gap: 'var(--space-4)',
-                }}
+                className={classes('gl-chat-message', mine && 'gl-chat-message-mine')}
               >
                 <div
-                  style={{
-                    maxWidth: '85%',
-                    padding: 'var(--space-8) var(--space-12)',
-                    fontSize: 'var(--font-13)',
-                    lineHeight: 1.4,
-                    whiteSpace: 'pre-wrap',
-                    wordBreak: 'break-word',
-                    ...(mine
-                      ? {
-                          background: 'var(--fg)',
-                          color: 'var(--bg)',
-                          borderRadius: '14px 14px 4px 14px',
-                        }
-                      : {
-                          border: '1px solid var(--fg-15)',
-                          color: 'var(--fg)',
-                          borderRadius: '14px 14px 14px 4px',
-                        }),
-                    ...(m.error ? { borderColor: 'var(--status-red)' } : {}),
-                  }}
+                  className={classes(
+                    'gl-chat-bubble',
+                    mine ? 'gl-chat-bubble-mine' : 'gl-chat-bubble-answer',
+                    m.error && 'gl-chat-bubble-failed',
+                  )}
                 >
                   {m.error ? (
-                    <div
-                      style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}
-                    >
-                      <span style={{ color: 'var(--status-red)' }}>
+                    <div className="gl-stack-8">
+                      <span className="gl-chat-failure">
                         {m.errorMessage || 'Ошибка запроса к ИИ'}
                       </span>
-                      <div style={{ display: 'flex', gap: 'var(--space-6)' }}>
+                      <div className="gl-chat-failure-actions">
                         <GalleryButton
-                          style={{ height: '28px' }}
+                          className="gl-chat-failure-button"
                           onClick={() => onRetryMessage?.(m.id)}
                         >
                           Повторить
                         </GalleryButton>
                         <GalleryButton
-                          style={{ height: '28px' }}
+                          className="gl-chat-failure-button"
                           onClick={() => onOpenAISettings?.()}
                         >
                           Настройки ИИ
@@ -285,37 +187,19 @@ export function ChatScreen({
                     <>
                       {m.content}
                       {m.isStreaming && (
-                        <span
-                          data-testid="stream-cursor"
-                          style={{
-                            display: 'inline-block',
-                            width: '6px',
-                            height: '14px',
-                            marginLeft: '2px',
-                            verticalAlign: 'text-bottom',
-                            background: 'var(--fg)',
-                          }}
-                        />
+                        <span data-testid="stream-cursor" className="gl-chat-cursor" />
                       )}
                     </>
                   )}
                 </div>
                 {!mine && !m.error && (
-                  <div
-                    style={{
-                      display: 'flex',
-                      alignItems: 'center',
-                      gap: 'var(--space-4)',
-                      fontSize: 'var(--font-11)',
-                      color: 'var(--fg-40)',
-                    }}
-                  >
+                  <div className="gl-chat-answer-foot">
                     <span>{m.timestamp}</span>
                     <GalleryButton
                       variant="icon"
                       title="Копировать ответ"
                       aria-label="Копировать ответ"
-                      style={{ width: '24px', height: '24px' }}
+                      className="gl-chat-answer-tool"
                       icon={
                         copiedId === m.id ? (
                           <Check size={12} data-testid="copied-mark" />
@@ -329,7 +213,7 @@ export function ChatScreen({
                       variant="icon"
                       title="Повторить запрос"
                       aria-label="Повторить запрос"
-                      style={{ width: '24px', height: '24px' }}
+                      className="gl-chat-answer-tool"
                       icon={<RotateCcw size={12} />}
                       onClick={() => onRetryMessage?.(m.id)}
                     />
@@ -341,50 +225,18 @@ export function ChatScreen({
         )}
       </div>
 
-      <div
-        style={{
-          border: '1px solid var(--fg-15)',
-          borderRadius: 'var(--radius-10)',
-          flexShrink: 0,
-        }}
-      >
-        <div
-          style={{
-            display: 'flex',
-            alignItems: 'center',
-            gap: 'var(--space-8)',
-            padding: 'var(--space-8) var(--space-12)',
-          }}
-        >
+      <div className="gl-chat-context">
+        <div className="gl-chat-context-head">
           <button
             type="button"
             aria-expanded={contextOpen}
             onClick={() => setContextOpen((o) => !o)}
-            style={{
-              flex: 1,
-              display: 'flex',
-              alignItems: 'center',
-              gap: 'var(--space-6)',
-              background: 'transparent',
-              border: 'none',
-              color: 'var(--fg-60)',
-              cursor: 'pointer',
-              fontSize: 'var(--font-12)',
-              padding: 0,
-            }}
+            className="gl-chat-context-toggle"
           >
             {contextOpen ? <ChevronDown size={12} /> : <ChevronRight size={12} />}
             Контекст: сводка дня
           </button>
-          <label
-            style={{
-              display: 'flex',
-              alignItems: 'center',
-              gap: 'var(--space-4)',
-              fontSize: 'var(--font-12)',
-              cursor: 'pointer',
-            }}
-          >
+          <label className="gl-chat-context-switch">
             <input
               type="checkbox"
               checked={!!config?.includeDailySummary}
@@ -398,19 +250,13 @@ export function ChatScreen({
           </label>
         </div>
         {contextOpen && (
-          <div
-            data-testid="chat-context"
-            className="gl-muted"
-            style={{ padding: '0 var(--space-12) var(--space-8)' }}
-          >
+          <div data-testid="chat-context" className="gl-muted gl-chat-context-text">
             {dailySummaryContext || DEFAULT_CONTEXT}
           </div>
         )}
       </div>
 
-      <div
-        style={{ display: 'flex', alignItems: 'flex-end', gap: 'var(--space-8)', flexShrink: 0 }}
-      >
+      <div className="gl-chat-compose">
         <textarea
           ref={inputRef}
           rows={1}
@@ -426,21 +272,7 @@ export function ChatScreen({
               send();
             }
           }}
-          style={{
-            flex: 1,
-            height: `${INPUT_MIN_PX}px`,
-            minHeight: `${INPUT_MIN_PX}px`,
-            maxHeight: `${INPUT_MAX_PX}px`,
-            resize: 'none',
-            padding: '10px var(--space-12)',
-            background: 'var(--fg-08)',
-            color: 'var(--fg)',
-            border: '1px solid var(--fg-15)',
-            borderRadius: 'var(--radius-10)',
-            fontFamily: 'inherit',
-            fontSize: 'var(--font-13)',
-            lineHeight: 1.4,
-          }}
+          className="gl-chat-input"
         />
         {streaming ? (
           <button
@@ -448,19 +280,7 @@ export function ChatScreen({
             title="Остановить генерацию"
             aria-label="Остановить генерацию"
             onClick={() => onStopStreaming?.()}
-            style={{
-              width: '40px',
-              height: '40px',
-              borderRadius: '50%',
-              border: 'none',
-              cursor: 'pointer',
-              background: 'var(--fg)',
-              color: 'var(--bg)',
-              display: 'flex',
-              alignItems: 'center',
-              justifyContent: 'center',
-              flexShrink: 0,
-            }}
+            className="gl-chat-send"
           >
             <Square size={14} fill="currentColor" />
           </button>
@@ -471,19 +291,7 @@ export function ChatScreen({
             aria-label="Отправить (Enter)"
             disabled={empty}
             onClick={send}
-            style={{
-              width: '40px',
-              height: '40px',
-              borderRadius: '50%',
-              border: 'none',
-              cursor: empty ? 'default' : 'pointer',
-              background: empty ? 'var(--fg-15)' : 'var(--fg)',
-              color: empty ? 'var(--fg-40)' : 'var(--bg)',
-              display: 'flex',
-              alignItems: 'center',
-              justifyContent: 'center',
-              flexShrink: 0,
-            }}
+            className="gl-chat-send"
           >
             <Send size={15} />
           </button>

@@ -2,7 +2,6 @@
 // edge that opens a side panel). Everything here is local page state: no command, event or
 // request, except the live player wherever the player tab is shown.
 import './gallery.css';
-import type { JSX } from 'preact';
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { SAMPLE_STATS } from '../lib/dailyStats';
 import { SAMPLE_AI_CONFIG, SAMPLE_CHAT } from '../lib/sideSamples';
@@ -70,12 +69,6 @@ const CANNED_ANSWER =
 const CHAT_TIME = '19:00';
 
 const CONTINUOUS_MINUTES: Record<LineColour, number> = { green: 45, amber: 70, red: 95 };
-
-// The gallery's own tokens, beside those of the page's style sheet.
-const GALLERY_TOKENS = {
-  '--fg-80': 'rgba(255,255,255,0.8)',
-  '--font-48': '48px',
-} as JSX.CSSProperties;
 
 export function DesignGallery() {
   const [galleryTab, setGalleryTab] = useState<GalleryTab>('all-screens');
@@ -287,20 +280,8 @@ export function DesignGallery() {
       break;
     default:
       content = (
-        <div
-          data-testid="all-screens"
-          style={{ position: 'relative', minHeight: '100%', background: '#050505' }}
-        >
-          <div
-            style={{
-              position: 'absolute',
-              top: '20px',
-              left: '24px',
-              right: '24px',
-              fontSize: 'var(--font-13)',
-              color: 'var(--fg-60)',
-            }}
-          >
+        <div data-testid="all-screens" className="gl-all-screens">
+          <div className="gl-all-screens-caption">
             Интерактивная панель (340 px). Наведи мышь вправо или выбери вкладку:
           </div>
           {panel}
@@ -309,60 +290,11 @@ export function DesignGallery() {
   }
 
   return (
-    <div
-      data-testid="design-gallery"
-      data-tab={galleryTab}
-      style={{
-        ...GALLERY_TOKENS,
-        width: '100%',
-        height: '100%',
-        display: 'flex',
-        flexDirection: 'column',
-        overflow: 'hidden',
-        background: '#0a0a0a',
-        color: '#FFFFFF',
-        fontFamily: 'var(--font-family)',
-      }}
-    >
-      <header
-        style={{
-          position: 'relative',
-          zIndex: 100,
-          height: '48px',
-          flexShrink: 0,
-          display: 'flex',
-          alignItems: 'center',
-          gap: 'var(--space-12)',
-          padding: '0 var(--space-16)',
-          background: '#000000',
-          borderBottom: '1px solid var(--fg-15)',
-        }}
-      >
-        <span style={{ fontSize: '15px', fontWeight: 600, whiteSpace: 'nowrap' }}>
-          Tessel UI Gallery (Dev Mode)
-        </span>
-        <span
-          style={{
-            fontSize: '10px',
-            whiteSpace: 'nowrap',
-            padding: '2px 8px',
-            borderRadius: 'var(--radius-full)',
-            border: '1px solid var(--fg-15)',
-            color: 'var(--fg-60)',
-          }}
-        >
-          Спецификация Приложение А
-        </span>
-        <nav
-          role="tablist"
-          style={{
-            marginLeft: 'auto',
-            display: 'flex',
-            gap: 'var(--space-4)',
-            overflowX: 'auto',
-            minWidth: 0,
-          }}
-        >
+    <div data-testid="design-gallery" data-tab={galleryTab} className="gl-gallery">
+      <header className="gl-gallery-header">
+        <span className="gl-gallery-title">Tessel UI Gallery (Dev Mode)</span>
+        <span className="gl-gallery-badge">Спецификация Приложение А</span>
+        <nav role="tablist" className="gl-gallery-tabs">
           {GALLERY_TABS.map(([id, label]) => (
             <button
               key={id}
@@ -370,26 +302,14 @@ export function DesignGallery() {
               role="tab"
               aria-selected={id === galleryTab}
               onClick={() => setGalleryTab(id)}
-              style={{
-                flexShrink: 0,
-                height: '28px',
-                padding: '0 var(--space-10)',
-                border: 'none',
-                borderRadius: 'var(--radius-6)',
-                cursor: 'pointer',
-                whiteSpace: 'nowrap',
-                fontSize: 'var(--font-12)',
-                fontWeight: 500,
-                background: id === galleryTab ? '#FFFFFF' : 'transparent',
-                color: id === galleryTab ? '#000000' : 'var(--fg-60)',
-              }}
+              className="gl-gallery-tab"
             >
               {label}
             </button>
           ))}
         </nav>
       </header>
-      <main style={{ flex: 1, minHeight: 0, overflow: 'auto' }}>{content}</main>
+      <main className="gl-gallery-main">{content}</main>
     </div>
   );
 }

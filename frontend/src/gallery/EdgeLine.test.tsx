@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { EdgeLine, PAUSED_DASHES, lineColour, pausedLook, type EdgeLineState } from './EdgeLine';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { withGallerySheet } from '../test/gallerySheet';
+import { EdgeLine, lineColour, type EdgeLineState } from './EdgeLine';
 
 const STATE: EdgeLineState = {
   isTrackingPaused: false,
@@ -12,6 +13,11 @@ const STATE: EdgeLineState = {
   trackIsPlaying: true,
 };
 
+let dropSheet: () => void;
+beforeAll(() => {
+  dropSheet = withGallerySheet();
+});
+afterAll(() => dropSheet());
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
@@ -34,23 +40,27 @@ describe('the line', () => {
     const view = render(
       <EdgeLine state={{ ...STATE, focusProgressPercent: 55, focusIsPaused: true }} />,
     );
-    const focus = view.getByTestId('edge-focus');
-    expect(focus.style.height).toBe('55%');
-    expect(focus.style.top).toBe('0px');
-    expect(focus.style.animation).toContain('line-pause-blink');
+    const look = () => getComputedStyle(view.getByTestId('edge-focus'));
+    expect(view.getByTestId('edge-focus').style.height).toBe('55%');
+    expect(look().top).toBe('0px');
+    expect(look().animation).toContain('line-pause-blink');
     expect(view.queryByTestId('edge-track')).toBeNull();
     view.rerender(
       <EdgeLine state={{ ...STATE, focusProgressPercent: 95, focusIsLastMinute: true }} />,
     );
-    expect(view.getByTestId('edge-focus').style.animation).toContain('line-soft-pulse');
+    expect(look().animation).toContain('line-soft-pulse');
+    view.rerender(<EdgeLine state={{ ...STATE, focusProgressPercent: 40 }} />);
+    expect(look().animation).toBe('');
   });
 
   it('fills the track bar from the bottom, at half opacity while the track is paused, and none without a track', () => {
     const view = render(<EdgeLine state={{ ...STATE, trackIsPlaying: false }} />);
     const track = view.getByTestId('edge-track');
     expect(track.style.height).toBe('65%');
-    expect(track.style.bottom).toBe('0px');
-    expect(track.style.opacity).toBe('0.5');
+    expect(getComputedStyle(track).bottom).toBe('0px');
+    expect(getComputedStyle(track).opacity).toBe('0.5');
+    view.rerender(<EdgeLine state={STATE} />);
+    expect(getComputedStyle(view.getByTestId('edge-track')).opacity).toBe('1');
     view.rerender(<EdgeLine state={{ ...STATE, trackProgressPercent: undefined }} />);
     expect(view.queryByTestId('edge-track')).toBeNull();
   });
@@ -59,8 +69,9 @@ describe('the line', () => {
     const view = render(<EdgeLine state={{ ...STATE, isTrackingPaused: true }} />);
     const line = view.getByTestId('edge-line');
     expect(line.dataset.paused).toBe('true');
-    expect(pausedLook(true)).toEqual({ WebkitMaskImage: PAUSED_DASHES, maskImage: PAUSED_DASHES });
-    expect(pausedLook(false)).toEqual({});
+    expect(line.classList.contains('gl-dashed')).toBe(true);
+    view.rerender(<EdgeLine state={STATE} />);
+    expect(view.getByTestId('edge-line').classList.contains('gl-dashed')).toBe(false);
   });
 });
 

@@ -82,8 +82,6 @@ export interface EdgePanelProps extends HandedOn {
   onSnoozeReminder?: () => void;
 }
 
-export const PANEL_WIDTH_PX = 340;
-
 export function EdgePanel(props: EdgePanelProps) {
   const {
     activeTab,
@@ -174,41 +172,11 @@ export function EdgePanel(props: EdgePanelProps) {
   }
 
   return (
-    <aside
-      data-testid="edge-panel"
-      style={{
-        position: 'fixed',
-        top: 0,
-        right: 0,
-        width: `${PANEL_WIDTH_PX}px`,
-        height: '100%',
-        zIndex: 9000,
-        background: '#000000',
-        borderLeft: '1px solid var(--fg-15)',
-        borderRadius: 'var(--radius-14) 0 0 var(--radius-14)',
-        boxShadow: '-12px 0 40px rgba(0,0,0,0.6)',
-        display: 'flex',
-        flexDirection: 'column',
-        overflow: 'hidden',
-        color: 'var(--fg)',
-      }}
-    >
-      <div
-        style={{
-          height: '52px',
-          flexShrink: 0,
-          display: 'flex',
-          alignItems: 'center',
-          gap: 'var(--space-8)',
-          padding: '0 var(--space-12) 0 var(--space-16)',
-          borderBottom: '1px solid var(--fg-08)',
-        }}
-      >
-        <span style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>Tessel</span>
-        {isTrackingPaused && (
-          <span style={{ fontSize: 'var(--font-11)', color: 'var(--fg-40)' }}>учёт на паузе</span>
-        )}
-        <span style={{ flex: 1 }} />
+    <aside data-testid="edge-panel" className="gl-panel">
+      <div className="gl-panel-header">
+        <span className="gl-title">Tessel</span>
+        {isTrackingPaused && <span className="gl-note">учёт на паузе</span>}
+        <span className="gl-grow" />
         <GalleryButton
           variant="icon"
           active={isPinned}
@@ -239,15 +207,7 @@ export function EdgePanel(props: EdgePanelProps) {
         onSnooze15Min={props.onSnoozeReminder}
       />
 
-      <div
-        role="tablist"
-        style={{
-          height: '56px',
-          flexShrink: 0,
-          display: 'flex',
-          borderBottom: '1px solid var(--fg-08)',
-        }}
-      >
+      <div role="tablist" className="gl-panel-tabs">
         {PANEL_TABS.map(([id, label]) => {
           const active = id === activeTab;
           const dot = (id === 'focus' && focusRunning) || (id === 'player' && !!media?.isPlaying);
@@ -258,55 +218,17 @@ export function EdgePanel(props: EdgePanelProps) {
               role="tab"
               aria-selected={active}
               onClick={() => onTabChange?.(id)}
-              style={{
-                position: 'relative',
-                flex: 1,
-                border: 'none',
-                background: 'transparent',
-                cursor: 'pointer',
-                display: 'flex',
-                alignItems: 'center',
-                justifyContent: 'center',
-                gap: 'var(--space-6)',
-                fontSize: 'var(--font-13)',
-                fontWeight: active ? 600 : 500,
-                color: active ? 'var(--fg)' : 'var(--fg-60)',
-              }}
+              className="gl-panel-tab"
             >
               {label}
-              {dot && (
-                <span
-                  data-testid={`tab-dot-${id}`}
-                  style={{
-                    width: '6px',
-                    height: '6px',
-                    borderRadius: '50%',
-                    background: 'var(--fg)',
-                  }}
-                />
-              )}
-              {active && (
-                <span
-                  style={{
-                    position: 'absolute',
-                    left: '12px',
-                    right: '12px',
-                    bottom: 0,
-                    height: '2px',
-                    background: 'var(--fg)',
-                    borderRadius: 'var(--radius-full)',
-                  }}
-                />
-              )}
+              {dot && <span data-testid={`tab-dot-${id}`} className="gl-panel-tab-dot" />}
+              {active && <span className="gl-panel-tab-mark" />}
             </button>
           );
         })}
       </div>
 
-      <div
-        data-testid="panel-content"
-        style={{ flex: 1, minHeight: 0, overflowY: 'auto', padding: 'var(--space-16)' }}
-      >
+      <div data-testid="panel-content" className="gl-panel-content">
         {screen}
       </div>
 
@@ -335,16 +257,7 @@ export function EdgePanel(props: EdgePanelProps) {
         onWipeData={props.onWipeData}
       />
       {historyOpen && (
-        <div
-          data-testid="history-overlay"
-          style={{
-            position: 'absolute',
-            inset: 0,
-            zIndex: 55,
-            background: '#000000',
-            animation: 'slideInRight 200ms var(--ease-out)',
-          }}
-        >
+        <div data-testid="history-overlay" className="gl-panel-history">
           <HistoryScreen onBack={() => setHistoryOpen(false)} />
         </div>
       )}

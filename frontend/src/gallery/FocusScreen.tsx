@@ -61,16 +61,9 @@ export function FocusScreen({
   if (status === 'idle') {
     const minutes = preset === 'custom' ? customMinutes : preset;
     return (
-      <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-12)' }}>
-        <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Фокус</div>
-        <label
-          style={{
-            display: 'flex',
-            flexDirection: 'column',
-            gap: 'var(--space-6)',
-            fontSize: 'var(--font-13)',
-          }}
-        >
+      <div className="gl-stack-12">
+        <div className="gl-tab-heading">Фокус</div>
+        <label className="gl-focus-task">
           Над чем работаем?
           <input
             type="text"
@@ -78,20 +71,11 @@ export function FocusScreen({
             placeholder="Название задачи (необязательно)"
             value={title}
             onInput={(e) => setTitle(e.currentTarget.value)}
-            style={{
-              height: '36px',
-              padding: '0 var(--space-12)',
-              background: 'var(--fg-08)',
-              color: 'var(--fg)',
-              border: '1px solid var(--fg-15)',
-              borderRadius: 'var(--radius-8)',
-              fontFamily: 'inherit',
-              fontSize: 'var(--font-13)',
-            }}
+            className="gl-field gl-focus-title"
           />
         </label>
-        <div style={{ fontSize: 'var(--font-13)' }}>Длительность:</div>
-        <div style={{ display: 'flex', flexWrap: 'wrap', gap: 'var(--space-6)' }}>
+        <div className="gl-text-13">Длительность:</div>
+        <div className="gl-state-chips">
           {PRESET_MINUTES.map((m) => (
             <GalleryChip key={m} active={preset === m} onClick={() => setPreset(m)}>
               {`${m} мин`}
@@ -102,7 +86,7 @@ export function FocusScreen({
           </GalleryChip>
         </div>
         {preset === 'custom' && (
-          <div style={{ display: 'flex', alignItems: 'center', gap: 'var(--space-8)' }}>
+          <div className="gl-row-8 gl-centred">
             <input
               type="number"
               aria-label="Своя длительность"
@@ -114,21 +98,12 @@ export function FocusScreen({
                 e.currentTarget.value = String(n);
                 setCustomMinutes(n);
               }}
-              className="gl-field"
-              style={{ width: '72px', height: '32px' }}
+              className="gl-field gl-focus-minutes"
             />
             <span className="gl-muted">минут (1–240)</span>
           </div>
         )}
-        <label
-          style={{
-            display: 'flex',
-            alignItems: 'center',
-            gap: 'var(--space-8)',
-            fontSize: 'var(--font-13)',
-            cursor: 'pointer',
-          }}
-        >
+        <label className="gl-focus-remind">
           <input
             type="checkbox"
             checked={remind}
@@ -138,36 +113,21 @@ export function FocusScreen({
         </label>
         <GalleryButton
           variant="primary"
-          style={{ height: '48px', width: '100%' }}
+          className="gl-wide gl-focus-start"
           onClick={() => onStart?.(title.trim() || DEFAULT_TITLE, minutes, remind)}
         >
           Начать фокус
         </GalleryButton>
-        <GalleryCard style={{ fontSize: 'var(--font-13)' }}>
+        <GalleryCard className="gl-text-13">
           {`Сегодня: ${num(session?.completedSessionsToday)} сессий, ${num(session?.totalFocusedMinutesToday)} мин`}
         </GalleryCard>
         {recentSessions.length > 0 && (
-          <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-6)' }}>
+          <div className="gl-stack-6">
             <div className="gl-muted">Последние сессии:</div>
             {recentSessions.map((r) => (
-              <div
-                key={r.id}
-                data-testid="recent-session"
-                style={{
-                  display: 'flex',
-                  justifyContent: 'space-between',
-                  gap: 'var(--space-8)',
-                  fontSize: 'var(--font-12)',
-                }}
-              >
-                <span
-                  style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}
-                >
-                  {r.taskTitle}
-                </span>
-                <span
-                  style={{ color: 'var(--fg-40)', flexShrink: 0 }}
-                >{`${r.timeStarted} (${r.durationMinutes} мин)`}</span>
+              <div key={r.id} data-testid="recent-session" className="gl-focus-recent">
+                <span className="gl-one-line">{r.taskTitle}</span>
+                <span className="gl-focus-recent-time">{`${r.timeStarted} (${r.durationMinutes} мин)`}</span>
               </div>
             ))}
           </div>
@@ -178,38 +138,13 @@ export function FocusScreen({
 
   if (status === 'completed') {
     return (
-      <div
-        style={{
-          display: 'flex',
-          flexDirection: 'column',
-          alignItems: 'center',
-          gap: 'var(--space-12)',
-          padding: 'var(--space-24) 0',
-        }}
-      >
-        <div
-          style={{
-            width: '56px',
-            height: '56px',
-            borderRadius: '50%',
-            background: 'var(--fg)',
-            display: 'flex',
-            alignItems: 'center',
-            justifyContent: 'center',
-          }}
-        >
+      <div className="gl-focus-done">
+        <div className="gl-focus-done-mark">
           <Check size={28} color="#000000" />
         </div>
-        <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Фокус завершён</div>
+        <div className="gl-tab-heading">Фокус завершён</div>
         <div className="gl-muted">{`${target} мин, отвлечений: ${num(session?.distractionsCount)}`}</div>
-        <div
-          style={{
-            display: 'flex',
-            flexWrap: 'wrap',
-            justifyContent: 'center',
-            gap: 'var(--space-8)',
-          }}
-        >
+        <div className="gl-focus-done-actions">
           <GalleryButton onClick={() => onStartBreak?.(5)}>Перерыв 5 мин</GalleryButton>
           <GalleryButton onClick={() => onStart?.(session?.taskTitle ?? '', target, remind)}>
             Ещё раз
@@ -230,17 +165,9 @@ export function FocusScreen({
   };
 
   return (
-    <div
-      style={{
-        position: 'relative',
-        display: 'flex',
-        flexDirection: 'column',
-        alignItems: 'center',
-        gap: 'var(--space-16)',
-      }}
-    >
-      <div style={{ position: 'relative', width: '220px', height: '220px' }}>
-        <svg width="220" height="220" viewBox="0 0 220 220" style={{ transform: 'rotate(-90deg)' }}>
+    <div className="gl-focus-running">
+      <div className="gl-focus-ring">
+        <svg width="220" height="220" viewBox="0 0 220 220" className="gl-focus-ring-arcs">
           <circle
             cx="110"
             cy="110"
@@ -263,63 +190,20 @@ export function FocusScreen({
             opacity={dimmed ? 0.5 : 1}
           />
         </svg>
-        <div
-          style={{
-            position: 'absolute',
-            inset: 0,
-            display: 'flex',
-            flexDirection: 'column',
-            alignItems: 'center',
-            justifyContent: 'center',
-            gap: 'var(--space-4)',
-            textAlign: 'center',
-            padding: '0 var(--space-24)',
-          }}
-        >
-          {onBreak && (
-            <div
-              style={{
-                fontSize: 'var(--font-11)',
-                letterSpacing: '1px',
-                textTransform: 'uppercase',
-                color: 'var(--fg-60)',
-              }}
-            >
-              Перерыв
-            </div>
-          )}
-          <div
-            data-testid="focus-remaining"
-            className="tabular-nums"
-            style={{ fontSize: 'var(--font-48)', fontWeight: 600, lineHeight: 1 }}
-          >
+        <div className="gl-focus-ring-texts">
+          {onBreak && <div className="gl-focus-break-label">Перерыв</div>}
+          <div data-testid="focus-remaining" className="tabular-nums gl-focus-remaining">
             {clockText(remaining)}
           </div>
-          <div
-            style={{
-              fontSize: 'var(--font-12)',
-              color: 'var(--fg-60)',
-              maxWidth: '100%',
-              overflow: 'hidden',
-              textOverflow: 'ellipsis',
-              whiteSpace: 'nowrap',
-            }}
-          >
+          <div className="gl-muted gl-one-line gl-focus-ring-task">
             {session?.taskTitle || (onBreak ? 'Отдых' : 'Фокус')}
           </div>
         </div>
       </div>
 
       {onBreak ? (
-        <div
-          style={{
-            display: 'flex',
-            flexDirection: 'column',
-            alignItems: 'center',
-            gap: 'var(--space-12)',
-          }}
-        >
-          <div style={{ display: 'flex', gap: 'var(--space-6)' }}>
+        <div className="gl-focus-break">
+          <div className="gl-row-6">
             <GalleryChip active={target === 5} onClick={() => onStartBreak?.(5)}>
               5 мин
             </GalleryChip>
@@ -331,7 +215,7 @@ export function FocusScreen({
         </div>
       ) : (
         <>
-          <div style={{ display: 'flex', gap: 'var(--space-8)' }}>
+          <div className="gl-row-8">
             {status === 'paused' ? (
               <GalleryButton variant="primary" onClick={() => onResume?.()}>
                 Продолжить
@@ -343,7 +227,7 @@ export function FocusScreen({
             )}
             <GalleryButton onClick={stop}>Стоп</GalleryButton>
           </div>
-          <div className="gl-muted" style={{ display: 'flex', gap: 'var(--space-12)' }}>
+          <div className="gl-muted gl-row-12">
             <span>{`Отвлечений: ${num(session?.distractionsCount)}`}</span>
             <span>{`Сегодня: ${num(session?.completedSessionsToday)} сессии`}</span>
           </div>

@@ -8,6 +8,7 @@ export interface HistoryScreenProps {
   onBack?: () => void;
 }
 
+/** The chart's height, as the sheet's .gl-history-chart has it. */
 const CHART_PX = 120;
 const LEAST_SCALE_HOURS = 8;
 
@@ -18,18 +19,8 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
   const most = Math.max(LEAST_SCALE_HOURS, ...days.map((d) => d.totalHours));
 
   return (
-    <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
-      <div
-        style={{
-          height: '52px',
-          flexShrink: 0,
-          display: 'flex',
-          alignItems: 'center',
-          gap: 'var(--space-8)',
-          padding: '0 var(--space-12)',
-          borderBottom: '1px solid var(--fg-15)',
-        }}
-      >
+    <div className="gl-history">
+      <div className="gl-screen-header">
         <GalleryButton
           variant="icon"
           title="Назад"
@@ -37,19 +28,9 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
           icon={<ChevronLeft size={18} />}
           onClick={() => onBack?.()}
         />
-        <span style={{ fontSize: 'var(--font-15)', fontWeight: 600 }}>История активности</span>
+        <span className="gl-title">История активности</span>
       </div>
-      <div
-        style={{
-          flex: 1,
-          minHeight: 0,
-          overflowY: 'auto',
-          padding: 'var(--space-16)',
-          display: 'grid',
-          alignContent: 'start',
-          gap: 'var(--space-16)',
-        }}
-      >
+      <div className="gl-screen-body gl-history-body">
         <TwoWaySwitch
           options={[
             ['week', 'Неделя'],
@@ -58,18 +39,9 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
           value={range}
           onChange={setRange}
         />
-        <GalleryCard style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-12)' }}>
-          <div
-            style={{ fontSize: 'var(--font-13)' }}
-          >{`Часов работы в день (макс. ${most} ч)`}</div>
-          <div
-            style={{
-              height: `${CHART_PX}px`,
-              display: 'flex',
-              alignItems: 'flex-end',
-              justifyContent: 'space-between',
-            }}
-          >
+        <GalleryCard className="gl-stack-12">
+          <div className="gl-text-13">{`Часов работы в день (макс. ${most} ч)`}</div>
+          <div className="gl-history-chart">
             {days.map((d, i) => (
               <div
                 key={d.date}
@@ -77,30 +49,21 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
                 data-selected={i === selected ? 'true' : 'false'}
                 title={`${d.date}: ${d.totalHours} ч`}
                 onClick={() => setSelected(i)}
-                style={{
-                  width: '22px',
-                  height: `${(d.totalHours / most) * CHART_PX}px`,
-                  borderRadius: 'var(--radius-4)',
-                  background: i === selected ? 'var(--fg)' : 'var(--fg-25)',
-                  cursor: 'pointer',
-                }}
+                className="gl-history-bar"
+                style={{ height: `${(d.totalHours / most) * CHART_PX}px` }}
               />
             ))}
           </div>
-          <div style={{ display: 'flex', justifyContent: 'space-between' }}>
+          <div className="gl-history-days">
             {days.map((d) => (
-              <span
-                key={d.date}
-                className="gl-muted"
-                style={{ width: '22px', textAlign: 'center', fontSize: 'var(--font-11)' }}
-              >
+              <span key={d.date} className="gl-muted gl-history-day">
                 {d.dayName}
               </span>
             ))}
           </div>
         </GalleryCard>
         <div className="gl-muted">Детали дней:</div>
-        <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-4)' }}>
+        <div className="gl-history-rows">
           {days.map((d, i) => (
             <div
               key={d.date}
@@ -108,20 +71,11 @@ export function HistoryScreen({ onBack }: HistoryScreenProps) {
               data-selected={i === selected ? 'true' : 'false'}
               role="button"
               onClick={() => setSelected(i)}
-              style={{
-                display: 'flex',
-                alignItems: 'center',
-                gap: 'var(--space-8)',
-                padding: 'var(--space-8) var(--space-10)',
-                borderRadius: 'var(--radius-8)',
-                background: i === selected ? 'var(--fg-15)' : 'var(--fg-08)',
-                cursor: 'pointer',
-                fontSize: 'var(--font-12)',
-              }}
+              className="gl-history-row"
             >
-              <span style={{ flex: 1 }}>{`${d.date} (${d.dayName})`}</span>
+              <span className="gl-grow">{`${d.date} (${d.dayName})`}</span>
               <span className="tabular-nums">{`${d.totalHours} ч`}</span>
-              <span style={{ color: 'var(--fg-40)' }}>{`${d.breaks} перер.`}</span>
+              <span className="gl-history-breaks">{`${d.breaks} перер.`}</span>
             </div>
           ))}
         </div>

@@ -1,7 +1,6 @@
 // The gallery's tab of the edge line's states: its three colours and what it shows inside.
 import type { ComponentChildren } from 'preact';
-import { pausedLook } from './EdgeLine';
-import { GalleryButton } from './pieces';
+import { GalleryButton, classes } from './pieces';
 import { TabPage } from './TabFrame';
 
 export type LineColour = 'green' | 'amber' | 'red';
@@ -12,15 +11,15 @@ const LINE_BUTTONS: [LineColour, string][] = [
   ['red', 'Красный (> 90 мин)'],
 ];
 
-/** One line in a black frame under its caption, in the given border colour; dashed while paused. */
+/** One line in a black frame under its caption, in the given status colour; dashed while paused. */
 function LineSample({
   caption,
-  border,
+  colour,
   children,
   dashed = false,
 }: {
   caption: string;
-  border: string;
+  colour: LineColour;
   children?: ComponentChildren;
   dashed?: boolean;
 }) {
@@ -28,7 +27,7 @@ function LineSample({
     <div className="gl-line-sample">
       <div className="gl-line-caption">{caption}</div>
       <div className="gl-line-frame">
-        <div className="gl-line" style={{ borderColor: border, ...pausedLook(dashed) }}>
+        <div data-colour={colour} className={classes('gl-line', dashed && 'gl-dashed')}>
           {children}
         </div>
       </div>
@@ -57,25 +56,15 @@ export function LineTab({
         ))}
       </div>
       <div className="gl-line-samples">
-        <LineSample
-          caption="1. Индикатор фокуса (заполняется сверху вниз):"
-          border="var(--status-green)"
-        >
+        <LineSample caption="1. Индикатор фокуса (заполняется сверху вниз):" colour="green">
           <div className="gl-line-focus" />
         </LineSample>
-        <LineSample
-          caption="2. Индикатор трека (нижние 18%, снизу вверх):"
-          border="var(--status-amber)"
-        >
+        <LineSample caption="2. Индикатор трека (нижние 18%, снизу вверх):" colour="amber">
           <div className="gl-line-track">
             <div className="gl-line-track-played" />
           </div>
         </LineSample>
-        <LineSample
-          caption="3. Пауза учёта (пунктир с разрывами 6 px):"
-          border="var(--status-red)"
-          dashed
-        />
+        <LineSample caption="3. Пауза учёта (пунктир с разрывами 6 px):" colour="red" dashed />
       </div>
     </TabPage>
   );

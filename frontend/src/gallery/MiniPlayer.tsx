@@ -2,6 +2,7 @@
 import { Music, Pause, Play, SkipForward } from 'lucide-preact';
 import { useState } from 'preact/hooks';
 import { num } from './format';
+import { classes } from './pieces';
 import type { GalleryMedia } from './types';
 
 export interface MiniPlayerProps {
@@ -34,26 +35,11 @@ export function CoverPicture({
     <div
       data-testid="cover"
       onClick={onClick}
-      style={{
-        width: `${size}px`,
-        height: `${size}px`,
-        borderRadius: radius,
-        background: 'var(--fg-08)',
-        overflow: 'hidden',
-        flexShrink: 0,
-        display: 'flex',
-        alignItems: 'center',
-        justifyContent: 'center',
-        cursor: onClick ? 'pointer' : undefined,
-      }}
+      className={classes('gl-cover', onClick && 'gl-clickable')}
+      style={{ width: `${size}px`, height: `${size}px`, borderRadius: radius }}
     >
       {shown ? (
-        <img
-          src={shown}
-          alt=""
-          onError={() => setFailed(shown)}
-          style={{ width: '100%', height: '100%', objectFit: 'cover' }}
-        />
+        <img src={shown} alt="" onError={() => setFailed(shown)} className="gl-cover-picture" />
       ) : (
         <Music size={Math.round(size * 0.45)} color="var(--fg-40)" data-testid="cover-icon" />
       )}
@@ -69,34 +55,12 @@ export function MiniPlayer({ media, onOpenPlayerTab, onPlayPause, onNext }: Mini
   const progress = miniProgress(num(media.positionMs), num(media.durationMs));
 
   return (
-    <div
-      data-testid="mini-player"
-      style={{
-        position: 'relative',
-        height: '64px',
-        flexShrink: 0,
-        background: '#000000',
-        borderTop: '1px solid var(--fg-15)',
-        display: 'flex',
-        alignItems: 'center',
-        gap: 'var(--space-10)',
-        padding: '0 var(--space-12)',
-        animation: 'slideUp 180ms var(--ease-out)',
-      }}
-    >
-      <div
-        style={{
-          position: 'absolute',
-          top: 0,
-          left: 0,
-          right: 0,
-          height: '2px',
-          background: 'var(--fg-08)',
-        }}
-      >
+    <div data-testid="mini-player" className="gl-mini">
+      <div className="gl-mini-track">
         <div
           data-testid="mini-progress"
-          style={{ height: '100%', width: `${progress}%`, background: 'var(--fg)' }}
+          className="gl-mini-played"
+          style={{ width: `${progress}%` }}
         />
       </div>
       <CoverPicture
@@ -109,35 +73,22 @@ export function MiniPlayer({ media, onOpenPlayerTab, onPlayPause, onNext }: Mini
       <div
         role="button"
         onClick={() => onOpenPlayerTab?.()}
-        style={{ flex: 1, minWidth: 0, cursor: 'pointer' }}
+        className="gl-track-texts gl-clickable"
       >
         <div className="gl-track-title">{title}</div>
         <div className="gl-track-line">{subtitle}</div>
       </div>
       <button
         type="button"
-        className="gl-press"
+        className="gl-press gl-mini-play"
         title={media.isPlaying ? 'Пауза' : 'Воспроизведение'}
         aria-label={media.isPlaying ? 'Пауза' : 'Воспроизведение'}
         onClick={() => onPlayPause?.()}
-        style={{
-          width: '36px',
-          height: '36px',
-          borderRadius: '50%',
-          border: 'none',
-          background: 'var(--fg)',
-          color: 'var(--bg)',
-          cursor: 'pointer',
-          display: 'flex',
-          alignItems: 'center',
-          justifyContent: 'center',
-          flexShrink: 0,
-        }}
       >
         {media.isPlaying ? (
           <Pause size={16} fill="currentColor" />
         ) : (
-          <Play size={16} fill="currentColor" style={{ marginLeft: '2px' }} />
+          <Play size={16} fill="currentColor" class="gl-mini-play-mark" />
         )}
       </button>
       <button
@@ -146,19 +97,7 @@ export function MiniPlayer({ media, onOpenPlayerTab, onPlayPause, onNext }: Mini
         aria-label="Следующий трек"
         disabled={nextDisabled}
         onClick={() => onNext?.()}
-        style={{
-          width: '32px',
-          height: '32px',
-          border: 'none',
-          background: 'transparent',
-          color: 'var(--fg)',
-          cursor: nextDisabled ? 'default' : 'pointer',
-          opacity: nextDisabled ? 0.25 : 1,
-          display: 'flex',
-          alignItems: 'center',
-          justifyContent: 'center',
-          flexShrink: 0,
-        }}
+        className="gl-mini-next"
       >
         <SkipForward size={16} fill="currentColor" />
       </button>

@@ -14,17 +14,8 @@ const SLIDES = 3;
 
 function Point({ mark, children }: { mark: 'yes' | 'no'; children: ComponentChildren }) {
   return (
-    <div
-      style={{
-        display: 'flex',
-        alignItems: 'flex-start',
-        gap: 'var(--space-8)',
-        fontSize: 'var(--font-13)',
-        lineHeight: 1.4,
-        textAlign: 'left',
-      }}
-    >
-      <span style={{ flexShrink: 0, marginTop: '2px' }}>
+    <div className="gl-onboarding-point">
+      <span className="gl-onboarding-mark">
         {mark === 'yes' ? <Check size={14} /> : <Minus size={14} />}
       </span>
       <span>{children}</span>
@@ -36,57 +27,15 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
   const [slide, setSlide] = useState(1);
 
   return (
-    <div
-      data-testid="onboarding"
-      data-slide={slide}
-      style={{
-        position: 'absolute',
-        inset: 0,
-        zIndex: 60,
-        background: '#000000',
-        display: 'flex',
-        flexDirection: 'column',
-        padding: 'var(--space-24)',
-        gap: 'var(--space-16)',
-      }}
-    >
-      <div
-        style={{
-          flex: 1,
-          display: 'flex',
-          flexDirection: 'column',
-          alignItems: 'center',
-          justifyContent: 'center',
-          textAlign: 'center',
-          gap: 'var(--space-16)',
-        }}
-      >
+    <div data-testid="onboarding" data-slide={slide} className="gl-onboarding">
+      <div className="gl-onboarding-slide">
         {slide === 1 && (
           <>
-            <div
-              style={{
-                position: 'relative',
-                width: '140px',
-                height: '160px',
-                border: '1px solid var(--fg-15)',
-                borderRadius: 'var(--radius-10)',
-              }}
-            >
-              <div
-                style={{
-                  position: 'absolute',
-                  right: 0,
-                  top: '40px',
-                  width: '4px',
-                  height: '80px',
-                  borderRadius: '2px',
-                  background: 'var(--fg)',
-                  boxShadow: '0 0 12px rgba(255,255,255,0.6)',
-                }}
-              />
+            <div className="gl-onboarding-screen">
+              <div className="gl-onboarding-line" />
             </div>
-            <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Это твоя линия</div>
-            <div className="gl-muted" style={{ fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
+            <div className="gl-tab-heading">Это твоя линия</div>
+            <div className="gl-muted gl-onboarding-text">
               Тонкая невидимая полоса у края монитора. Наведи мышь на правый край экрана, чтобы
               открыть панель.
             </div>
@@ -94,8 +43,8 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
         )}
         {slide === 2 && (
           <>
-            <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>Что я считаю</div>
-            <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-10)' }}>
+            <div className="gl-tab-heading">Что я считаю</div>
+            <div className="gl-onboarding-points">
               <Point mark="yes">Название активного приложения и время работы</Point>
               <Point mark="no">
                 <b>Не считаю:</b>
@@ -111,8 +60,8 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
         )}
         {slide === 3 && (
           <>
-            <div style={{ fontSize: 'var(--font-22)', fontWeight: 600 }}>ИИ-помощник</div>
-            <div className="gl-muted" style={{ fontSize: 'var(--font-13)', lineHeight: 1.4 }}>
+            <div className="gl-tab-heading">ИИ-помощник</div>
+            <div className="gl-muted gl-onboarding-text">
               Умные советы, авто-категоризация и чат по сводке дня. Подключается по желанию (OpenAI,
               OpenRouter, Groq или бесплатно локально через Ollama).
             </div>
@@ -120,34 +69,26 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
         )}
       </div>
 
-      <div style={{ display: 'flex', justifyContent: 'center', gap: 'var(--space-6)' }}>
+      <div className="gl-onboarding-dots">
         {Array.from({ length: SLIDES }, (_, i) => (
           <span
             key={i}
             data-testid="onboarding-dot"
-            style={{
-              width: '6px',
-              height: '6px',
-              borderRadius: '50%',
-              background: i + 1 === slide ? 'var(--fg)' : 'var(--fg-25)',
-            }}
+            data-current={i + 1 === slide ? 'true' : undefined}
+            className="gl-onboarding-dot"
           />
         ))}
       </div>
 
       {slide < SLIDES ? (
-        <GalleryButton
-          variant="primary"
-          style={{ width: '100%' }}
-          onClick={() => setSlide((s) => s + 1)}
-        >
+        <GalleryButton variant="primary" className="gl-wide" onClick={() => setSlide((s) => s + 1)}>
           Дальше
         </GalleryButton>
       ) : (
-        <div style={{ display: 'flex', flexDirection: 'column', gap: 'var(--space-8)' }}>
+        <div className="gl-stack-8">
           <GalleryButton
             variant="primary"
-            style={{ width: '100%' }}
+            className="gl-wide"
             onClick={() => {
               onConnectAI?.();
               onComplete?.();
@@ -155,7 +96,7 @@ export function OnboardingScreen({ onComplete, onConnectAI }: OnboardingScreenPr
           >
             Подключить ИИ
           </GalleryButton>
-          <GalleryButton style={{ width: '100%' }} onClick={() => onComplete?.()}>
+          <GalleryButton className="gl-wide" onClick={() => onComplete?.()}>
             Пропустить
           </GalleryButton>
         </div>

@@ -8,55 +8,16 @@ export interface ReminderToastProps {
   onSnooze15Min?: () => void;
 }
 
-const smallButton = {
-  height: '28px',
-  padding: '0 var(--space-10)',
-  borderRadius: 'var(--radius-8)',
-  cursor: 'pointer',
-  fontSize: 'var(--font-12)',
-  fontWeight: 600,
-  flexShrink: 0,
-};
-
 export function ReminderToast({ reminder, onDismiss, onSnooze15Min }: ReminderToastProps) {
   if (!reminder) return null;
   return (
-    <div
-      data-testid="reminder-toast"
-      role="status"
-      style={{
-        position: 'relative',
-        zIndex: 40,
-        height: '64px',
-        flexShrink: 0,
-        display: 'flex',
-        alignItems: 'center',
-        gap: 'var(--space-10)',
-        padding: '0 var(--space-12)',
-        background: '#000000',
-        borderBottom: '1px solid var(--fg-15)',
-        animation: 'slideDown 180ms var(--ease-out)',
-      }}
-    >
-      <Bell size={16} style={{ flexShrink: 0 }} />
-      <div
-        style={{
-          flex: 1,
-          minWidth: 0,
-          fontSize: 'var(--font-12)',
-          lineHeight: 1.35,
-          display: '-webkit-box',
-          WebkitLineClamp: 2,
-          WebkitBoxOrient: 'vertical',
-          overflow: 'hidden',
-        }}
-      >
-        {reminder.message}
-      </div>
+    <div data-testid="reminder-toast" role="status" className="gl-reminder">
+      <Bell size={16} class="gl-reminder-bell" />
+      <div className="gl-reminder-text">{reminder.message}</div>
       <button
         type="button"
         onClick={() => onDismiss?.()}
-        style={{ ...smallButton, border: 'none', background: 'var(--fg)', color: 'var(--bg)' }}
+        className="gl-reminder-button gl-reminder-ok"
       >
         Ок
       </button>
@@ -64,12 +25,7 @@ export function ReminderToast({ reminder, onDismiss, onSnooze15Min }: ReminderTo
         type="button"
         title="Отложить на 15 минут"
         onClick={() => onSnooze15Min?.()}
-        style={{
-          ...smallButton,
-          border: '1px solid var(--fg-15)',
-          background: 'transparent',
-          color: 'var(--fg)',
-        }}
+        className="gl-reminder-button gl-reminder-later"
       >
         15 мин
       </button>

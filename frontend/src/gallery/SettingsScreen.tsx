@@ -111,7 +111,7 @@ export function SettingsScreen({
 
   return (
     <div data-testid="settings-screen" className="gl-settings">
-      <div className="gl-settings-header">
+      <div className="gl-screen-header">
         <GalleryButton
           variant="icon"
           title="Назад"
@@ -122,7 +122,7 @@ export function SettingsScreen({
         <span className="gl-title">Настройки</span>
       </div>
 
-      <div className="gl-settings-body">
+      <div className="gl-screen-body">
         <GalleryButton className="gl-wide gl-settings-history" onClick={() => onOpenHistory?.()}>
           История активности
           <ChevronRight size={16} />

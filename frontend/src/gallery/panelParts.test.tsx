@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { withGallerySheet } from '../test/gallerySheet';
 import { HistoryScreen } from './HistoryScreen';
 import { MiniPlayer } from './MiniPlayer';
 import { OnboardingScreen } from './OnboardingScreen';
@@ -74,7 +75,9 @@ describe('MiniPlayer', () => {
       expect(view.getByTitle(play)).toBeTruthy();
       const next = view.getByTitle('Следующий трек') as HTMLButtonElement;
       expect(next.disabled).toBe(nextDisabled);
-      expect(next.style.opacity).toBe(nextDisabled ? '0.25' : '1');
+      const dropSheet = withGallerySheet();
+      expect(getComputedStyle(next).opacity === '0.25').toBe(nextDisabled);
+      dropSheet();
       expect(view.getByTestId('mini-progress').style.width.startsWith(progress)).toBe(true);
     },
   );
@@ -228,7 +231,7 @@ describe('OnboardingScreen', () => {
     expect(calls).toEqual(['connect', 'complete', 'complete']);
     expect(screen.dataset.slide).toBe('3');
     const dots = view.getAllByTestId('onboarding-dot');
-    expect(dots[2].style.background).toBe('var(--fg)');
+    expect(dots.map((d) => d.dataset.current)).toEqual([undefined, undefined, 'true']);
   });
 });
 

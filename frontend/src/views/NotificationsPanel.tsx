@@ -29,9 +29,6 @@ export function formatTimeAgo(created: number, now: number): string {
   return when.toLocaleDateString('ru-RU', { day: '2-digit', month: '2-digit' });
 }
 
-const KEYFRAMES =
-  '@keyframes notifFadeIn { from { opacity: 0; transform: translateY(-4px); } to { opacity: 1; transform: translateY(0); } }';
-
 export function NotificationsPanel(_props: Record<string, unknown>) {
   const notifications = useNotificationStore((s) => s.notifications);
   const hydrated = useNotificationStore((s) => s.hydrated);
@@ -57,7 +54,6 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
 
   return (
     <div className="notif-panel">
-      <style>{KEYFRAMES}</style>
       <button
         type="button"
         onClick={() => store().toggleDnd()}

@@ -12,8 +12,8 @@
 #include "media/media_snapshot.h"
 #include "media/session_picker.h"
 #include "media/volume_target.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
+#include "platform/linux/mpris/mpris_sessions.h"
+#include "platform/linux/pulse/pulse_sessions.h"
 
 using namespace corvexa;
 using namespace std::chrono_literals;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fakes/fake_clock.h"
-#include "platform/linux/x11_foreground.h"
+#include "platform/linux/x11/x11_foreground.h"
 #include "tracker/categorizer.h"
 #include "tracker/tracker_manager.h"
 

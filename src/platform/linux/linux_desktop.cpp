@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "platform/linux/autostart_xdg.h"
-#include "platform/linux/launcher_linux.h"
 #include "platform/linux/logind_resume.h"
-#include "platform/linux/media_keys_xtest.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/notifications_dbus.h"
-#include "platform/linux/pulse_sessions.h"
+#include "platform/linux/mpris/mpris_sessions.h"
+#include "platform/linux/pulse/pulse_sessions.h"
 #include "platform/linux/session_choice.h"
-#include "platform/linux/user_dirs_xdg.h"
+#include "platform/linux/x11/media_keys_xtest.h"
+#include "platform/linux/xdg/autostart_xdg.h"
+#include "platform/linux/xdg/launcher_linux.h"
+#include "platform/linux/xdg/notifications_dbus.h"
+#include "platform/linux/xdg/user_dirs_xdg.h"
 #include "platform/linux/zone_setting_files.h"
 
 namespace corvexa::platform::linux_desktop {

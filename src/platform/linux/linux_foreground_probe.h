@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/foreground_window.h"
-#include "platform/linux/wayland_idle.h"
+#include "platform/linux/wayland/wayland_idle.h"
 
 namespace corvexa::platform::linux_desktop {
 

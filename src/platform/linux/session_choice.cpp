@@ -7,11 +7,11 @@
 
 #include "base/log.h"
 #include "platform/linux/dbus.h"
-#include "platform/linux/gnome_foreground.h"
-#include "platform/linux/kwin_foreground.h"
-#include "platform/linux/sway_foreground.h"
-#include "platform/linux/wayland_idle.h"
-#include "platform/linux/x11_foreground.h"
+#include "platform/linux/wayland/gnome_foreground.h"
+#include "platform/linux/wayland/kwin_foreground.h"
+#include "platform/linux/wayland/sway_foreground.h"
+#include "platform/linux/wayland/wayland_idle.h"
+#include "platform/linux/x11/x11_foreground.h"
 
 namespace corvexa::platform::linux_desktop {
 

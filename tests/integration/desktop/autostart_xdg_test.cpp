@@ -1,7 +1,7 @@
 // The autostart commands over the real autostart folder: the entry appears, is reported,
 // starts the program when GLib's own launcher reads it, reads as unregistered once
 // Hidden=true, and disappears.
-#include "platform/linux/autostart_xdg.h"
+#include "platform/linux/xdg/autostart_xdg.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "desktop_commands.h"
-#include "platform/linux/desktop_entry.h"
+#include "platform/linux/xdg/desktop_entry.h"
 #include "support/files.h"
 
 namespace corvexa::itest {

@@ -1,7 +1,7 @@
 // show_system_notification against a notification server of our own on the session bus,
 // which records every Notify call: the texts arrive as typed (line breaks as blanks), escaped
 // only for a server that reads body markup, and the answer is true whatever the server does.
-#include "platform/linux/notifications_dbus.h"
+#include "platform/linux/xdg/notifications_dbus.h"
 
 #include <gtest/gtest.h>
 

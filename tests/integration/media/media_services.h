@@ -21,8 +21,8 @@
 #include "fakes/fake_app.h"
 #include "media/listener_task.h"
 #include "media/media_ports.h"
-#include "platform/linux/mpris_sessions.h"
-#include "platform/linux/pulse_sessions.h"
+#include "platform/linux/mpris/mpris_sessions.h"
+#include "platform/linux/pulse/pulse_sessions.h"
 #include "support/poll.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 // each of the probe's ways of learning the answers: kept from the server's events (the
 // program's), without the SYNC alarms (the idle time asked every time), and every question
 // asked every time.
-#include "platform/linux/x11_foreground.h"
+#include "platform/linux/x11/x11_foreground.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>

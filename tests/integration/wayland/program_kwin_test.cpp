@@ -12,7 +12,7 @@
 
 #include "integration/tracker/it_support.h"
 #include "integration/tracker/program_support.h"
-#include "platform/linux/kwin_foreground.h"
+#include "platform/linux/wayland/kwin_foreground.h"
 #include "support/files.h"
 
 namespace corvexa::tracker::it {

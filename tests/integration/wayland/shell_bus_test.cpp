@@ -10,9 +10,9 @@
 
 #include "integration/tracker/it_support.h"
 #include "platform/linux/dbus.h"
-#include "platform/linux/gnome_foreground.h"
-#include "platform/linux/kwin_foreground.h"
 #include "platform/linux/proc_image_name.h"
+#include "platform/linux/wayland/gnome_foreground.h"
+#include "platform/linux/wayland/kwin_foreground.h"
 
 namespace corvexa::platform::linux_desktop {
 namespace {

@@ -1,0 +1,111 @@
+#include "platform/linux/mpris/mpris_players.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace corvexa::platform::mpris {
+
+namespace {
+
+// ":1.42" -> (1, 42); names that do not parse sort last.
+std::pair<std::uint64_t, std::uint64_t> serial_of(const std::string& unique) {
+    std::uint64_t a = UINT64_MAX, b = UINT64_MAX;
+    if (unique.size() > 1 && unique[0] == ':') {
+        auto dot = unique.find('.');
+        try {
+            a = std::stoull(unique.substr(1, dot - 1));
+            if (dot != std::string::npos) b = std::stoull(unique.substr(dot + 1));
+        } catch (...) {
+        }
+    }
+    return {a, b};
+}
+
+void sort_by_serial(std::vector<PlayerName>& players) {
+    std::sort(players.begin(), players.end(), [](const PlayerName& a, const PlayerName& b) {
+        return serial_of(a.owner) < serial_of(b.owner);
+    });
+}
+
+}  // namespace
+
+bool is_player_name(const std::string& name) {
+    return name.rfind(kPlayerPrefix, 0) == 0 &&
+           name.size() > std::char_traits<char>::length(kPlayerPrefix);
+}
+
+Result<std::vector<PlayerName>> read_players(const Caller& call) {
+    auto listed = call(kDbusName, "org.freedesktop.DBus", "ListNames", nullptr);
+    if (!listed) return listed.take_error();
+    std::vector<std::string> names;
+    try {
+        *listed >> names;
+    } catch (const dbus::Error& e) {
+        return make_error(detail_of(e));
+    }
+    std::map<std::string, std::string> by_owner;  // owner -> smallest bus name
+    for (const auto& name : names) {
+        if (!is_player_name(name)) continue;
+        auto owner = call(kDbusName, "org.freedesktop.DBus", "GetNameOwner",
+                          [&](dbus::MethodCall& m) { m << name; });
+        if (!owner) continue;  // gone meanwhile
+        std::string unique;
+        try {
+            *owner >> unique;
+        } catch (const dbus::Error&) {
+            continue;
+        }
+        auto [it, inserted] = by_owner.emplace(unique, name);
+        if (!inserted && name < it->second) it->second = name;
+    }
+    std::vector<PlayerName> out;
+    for (auto& [owner, name] : by_owner) out.push_back({name, owner});
+    sort_by_serial(out);
+    return out;
+}
+
+std::vector<PlayerName> PlayerList::players() const {
+    std::vector<PlayerName> out;
+    for (const auto& [owner, names] : names_by_owner_)
+        if (!names.empty()) out.push_back({*names.begin(), owner});
+    sort_by_serial(out);
+    return out;
+}
+
+void PlayerList::begin_reading() {
+    reading_ = true;
+    changed_while_reading_.clear();
+}
+
+void PlayerList::end_reading(const Result<std::vector<PlayerName>>& read) {
+    reading_ = false;
+    if (!read) return;
+    for (const auto& p : *read)
+        if (!changed_while_reading_.count(p.bus_name)) names_by_owner_[p.owner].insert(p.bus_name);
+    known_ = true;
+}
+
+bool PlayerList::on_owner_changed(const std::string& name, const std::string& old_owner,
+                                  const std::string& new_owner) {
+    if (reading_) changed_while_reading_.insert(name);
+    bool gone = false;
+    if (!old_owner.empty()) {
+        if (auto it = names_by_owner_.find(old_owner); it != names_by_owner_.end()) {
+            it->second.erase(name);
+            if (it->second.empty()) {
+                names_by_owner_.erase(it);
+                gone = true;
+            }
+        }
+    }
+    if (!new_owner.empty()) names_by_owner_[new_owner].insert(name);
+    return gone;
+}
+
+void PlayerList::forget() {
+    known_ = false;
+    names_by_owner_.clear();
+}
+
+}  // namespace corvexa::platform::mpris

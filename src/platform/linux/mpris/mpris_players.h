@@ -1,0 +1,51 @@
+#pragma once
+// The players on the bus, one per owning connection, ordered by the owner's serial: read once
+// from the bus's list of names and kept current from its announcements of names coming and
+// going. The list itself does no locking; the bus's lock guards it.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/linux/mpris/mpris_link.h"
+#include "platform/linux/mpris/mpris_names.h"
+
+namespace corvexa::platform::mpris {
+
+bool is_player_name(const std::string& name);
+
+// The players as the bus lists them now, in two rounds of calls: the names, then each one's
+// owner. A connection that owns several player names is listed under the smallest.
+Result<std::vector<PlayerName>> read_players(const Caller& call);
+
+class PlayerList {
+  public:
+    // The list was read and is followed since.
+    bool known() const { return known_; }
+    // The players kept, as read_players() orders them.
+    std::vector<PlayerName> players() const;
+
+    // The list is being read from the bus: names announced meanwhile are noted, as their
+    // announcement knows them better than the reading does.
+    void begin_reading();
+    // The reading ended; when it succeeded, its names join those announced meanwhile and the
+    // list is known from then on.
+    void end_reading(const Result<std::vector<PlayerName>>& read);
+
+    // The bus announced that `name` went from `old_owner` to `new_owner` (either may be
+    // empty). True when `old_owner` owns no player name any more: that player is gone.
+    bool on_owner_changed(const std::string& name, const std::string& old_owner,
+                          const std::string& new_owner);
+
+    // Nothing kept holds any more (the bus went away): read again when next asked.
+    void forget();
+
+  private:
+    bool known_ = false;
+    bool reading_ = false;
+    std::set<std::string> changed_while_reading_;
+    std::map<std::string, std::set<std::string>> names_by_owner_;
+};
+
+}  // namespace corvexa::platform::mpris

@@ -1,0 +1,136 @@
+#include "platform/linux/pulse/pulse_sessions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/linux/proc_image_name.h"
+#include "platform/linux/pulse/pulse_client.h"
+
+namespace corvexa::platform::pulse {
+
+namespace {
+
+// One application's streams on the default sink, as one session.
+class PulseSession final : public AudioSession {
+  public:
+    explicit PulseSession(std::vector<InputRow> rows) : rows_(std::move(rows)) {
+        std::sort(rows_.begin(), rows_.end(),
+                  [](const InputRow& a, const InputRow& b) { return a.index < b.index; });
+        for (const auto& r : rows_)
+            if (auto m = Client::get().meter(r.index)) meters_.push_back(std::move(m));
+    }
+
+    Result<AudioSessionState> state() override {
+        for (const auto& r : rows_)
+            if (!r.corked) return AudioSessionState::Active;
+        return AudioSessionState::Inactive;
+    }
+    bool is_system_sounds() override { return rows_.front().role == "event"; }
+    std::uint32_t process_id() override { return rows_.front().pid; }
+    std::optional<std::string> image_name() override {
+        // The stream's own claim first: a sandboxed player's pid belongs to another namespace.
+        if (!rows_.front().binary.empty()) return rows_.front().binary;
+        return process_image_name(rows_.front().pid);
+    }
+    std::string session_identifier() override {
+        return rows_.front().binary + "|" + rows_.front().app_name;
+    }
+    std::string instance_identifier() override {
+        std::string id = std::to_string(rows_.front().index);
+        if (!rows_.front().serial.empty()) id += ":" + rows_.front().serial;
+        return id;
+    }
+    Result<float> peak() override {
+        float best = 0.0f;
+        for (const auto& m : meters_) best = std::max(best, m->recent());
+        return best;
+    }
+    Result<float> master_volume() override {
+        if (auto r = refresh(); !r) return r.take_error();
+        pa_volume_t top = PA_VOLUME_MUTED;
+        for (const auto& r : rows_) top = std::max(top, pa_cvolume_max(&r.volume));
+        return static_cast<float>(static_cast<double>(top) / PA_VOLUME_NORM);
+    }
+    Result<void> set_master_volume(float level) override {
+        if (auto r = refresh(); !r) return r.take_error();
+        double scaled = std::clamp(static_cast<double>(level), 0.0, 1.0) * PA_VOLUME_NORM;
+        auto target = static_cast<pa_volume_t>(std::lround(scaled));
+        for (auto& row : rows_) {
+            pa_cvolume cv = row.volume;
+            if (!pa_cvolume_valid(&cv)) continue;
+            pa_cvolume_scale(&cv, target);
+            if (auto r = Client::get().set_volume(row.index, cv); !r) return r;
+        }
+        stale_ = true;
+        return {};
+    }
+    Result<bool> muted() override {
+        if (auto r = refresh(); !r) return r.take_error();
+        for (const auto& r : rows_)
+            if (!r.mute) return false;
+        return true;
+    }
+    Result<void> set_muted(bool mute) override {
+        for (auto& row : rows_)
+            if (auto r = Client::get().set_mute(row.index, mute); !r) return r;
+        stale_ = true;
+        return {};
+    }
+
+  private:
+    // After a change, the state is read back from the server before it is reported.
+    Result<void> refresh() {
+        if (!stale_) return {};
+        for (auto& mine : rows_) {
+            auto now = Client::get().read_input(mine.index);
+            if (!now) return now.take_error();
+            if (*now) {
+                mine.volume = (*now)->volume;
+                mine.mute = (*now)->mute;
+            }
+        }
+        stale_ = false;
+        return {};
+    }
+
+    std::vector<InputRow> rows_;
+    std::vector<std::shared_ptr<const PeakMeter>> meters_;
+    bool stale_ = false;
+};
+
+class PulseSource final : public AudioSessionSource {
+  public:
+    AudioSessionList sessions() override { return grouped(Client::get().default_sink_inputs()); }
+    AudioSessionList heard_sessions() override {
+        return grouped(Client::get().default_sink_inputs(false));
+    }
+
+  private:
+    static AudioSessionList grouped(InputList listed) {
+        if (auto* failed = std::get_if<AudioSessionsFailure>(&listed)) return *failed;
+        // Windows groups a process's streams into one session; so do we.
+        using Key = std::tuple<std::uint32_t, std::string, bool>;
+        std::map<Key, std::vector<InputRow>> groups;
+        std::vector<Key> order;
+        for (auto& r : std::get<std::vector<InputRow>>(listed)) {
+            Key key{r.pid, r.binary, r.role == "event"};
+            auto [it, inserted] = groups.try_emplace(key);
+            if (inserted) order.push_back(key);
+            it->second.push_back(std::move(r));
+        }
+        std::vector<AudioSessionPtr> out;
+        for (const auto& key : order)
+            out.push_back(std::make_shared<PulseSession>(std::move(groups[key])));
+        return out;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<AudioSessionSource> make_pulse_session_source() {
+    return std::make_shared<PulseSource>();
+}
+
+}  // namespace corvexa::platform::pulse

@@ -1,0 +1,85 @@
+// The player list: read once, then kept from the bus's announcements, which know a name better
+// than a reading that was under way when it came; one entry per owning connection, in the
+// order the connections came.
+#include "platform/linux/mpris/mpris_players.h"
+
+#include <gtest/gtest.h>
+
+namespace corvexa::platform::mpris {
+namespace {
+
+const std::string kMpv = "org.mpris.MediaPlayer2.mpv";
+const std::string kVlc = "org.mpris.MediaPlayer2.vlc";
+const std::string kVlcInstance = "org.mpris.MediaPlayer2.vlc.instance42";
+
+std::vector<std::string> listed(const PlayerList& list) {
+    std::vector<std::string> out;
+    for (const auto& p : list.players()) out.push_back(p.owner + " " + p.bus_name);
+    return out;
+}
+
+TEST(PlayerList, AnnouncementsDuringAReadingAreKnownBetterThanIt) {
+    PlayerList list;
+    list.begin_reading();
+    // While the names were being read, mpv left and VLC came.
+    list.on_owner_changed(kMpv, ":1.5", "");
+    list.on_owner_changed(kVlc, "", ":1.9");
+    list.end_reading(std::vector<PlayerName>{{kMpv, ":1.5"}, {"org.mpris.MediaPlayer2.x", ":1.6"}});
+    EXPECT_TRUE(list.known());
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.6 org.mpris.MediaPlayer2.x",
+                                                      ":1.9 org.mpris.MediaPlayer2.vlc"}));
+
+    // After the reading an announcement of a name it brought counts as any other.
+    EXPECT_TRUE(list.on_owner_changed("org.mpris.MediaPlayer2.x", ":1.6", ""));
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.9 org.mpris.MediaPlayer2.vlc"}));
+}
+
+TEST(PlayerList, AFailedReadingLeavesTheListUnknown) {
+    PlayerList list;
+    list.begin_reading();
+    list.end_reading(make_error("no bus"));
+    EXPECT_FALSE(list.known());
+    list.begin_reading();
+    list.end_reading(std::vector<PlayerName>{{kMpv, ":1.5"}});
+    EXPECT_TRUE(list.known());
+    list.forget();
+    EXPECT_FALSE(list.known());
+    EXPECT_TRUE(list.players().empty());
+}
+
+TEST(PlayerList, AConnectionIsListedOnceUnderItsSmallestNameAndGoesWithItsLast) {
+    PlayerList list;
+    list.begin_reading();
+    list.end_reading(std::vector<PlayerName>{});
+    EXPECT_FALSE(list.on_owner_changed(kVlcInstance, "", ":1.9"));
+    EXPECT_FALSE(list.on_owner_changed(kVlc, "", ":1.9"));
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.9 " + kVlc}));
+    EXPECT_FALSE(list.on_owner_changed(kVlc, ":1.9", "")) << "it still owns a player name";
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.9 " + kVlcInstance}));
+    EXPECT_TRUE(list.on_owner_changed(kVlcInstance, ":1.9", ""));
+    EXPECT_TRUE(list.players().empty());
+}
+
+TEST(PlayerList, OrderedByTheOwnersSerialsAsNumbers) {
+    PlayerList list;
+    for (const char* owner : {":1.10", ":2.1", ":1.9", "odd", ":1.100"})
+        list.on_owner_changed(std::string(kPlayerPrefix) + "p" + owner, "", owner);
+    std::vector<std::string> owners;
+    for (const auto& p : list.players()) owners.push_back(p.owner);
+    EXPECT_EQ(owners, (std::vector<std::string>{":1.9", ":1.10", ":1.100", ":2.1", "odd"}));
+}
+
+TEST(PlayerList, OnlyNamesUnderThePlayersPrefixWithAPlayerNameArePlayers) {
+    struct Case {
+        const char* name;
+        bool player;
+    } cases[] = {
+        {"org.mpris.MediaPlayer2.mpv", true}, {"org.mpris.MediaPlayer2.vlc.instance42", true},
+        {"org.mpris.MediaPlayer2.", false},   {"org.mpris.MediaPlayer2", false},
+        {"org.freedesktop.DBus", false},      {":1.5", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_player_name(c.name), c.player) << c.name;
+}
+
+}  // namespace
+}  // namespace corvexa::platform::mpris

@@ -120,10 +120,11 @@ TEST(Lanes, ATaskOnTheWholeGroupComesBetweenItsEarlierAndLaterTasks) {
 TEST(Lanes, HangingTasksTakeABoundedNumberOfThreads) {
     LaneExecutor lanes("test-lanes", {.max_threads = 6, .group_threads = 3});
     Gate gate;
-    std::atomic<int> started{0};
+    std::atomic<int> started{0}, storage{0};
     // A hung disk under a hundred files, and hung peers behind five other groups.
     for (int i = 0; i < 100; ++i)
         lanes.post({"storage", "key" + std::to_string(i)}, [&] {
+            ++storage;
             ++started;
             gate.wait();
         });
@@ -133,6 +134,8 @@ TEST(Lanes, HangingTasksTakeABoundedNumberOfThreads) {
             gate.wait();
         });
     ASSERT_TRUE(eventually([&] { return started == 6; }));
+    // Every thread is taken now, so the storage group's share is settled.
+    EXPECT_EQ(storage.load(), 3) << "the storage group ran more tasks at once than its limit";
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(started.load(), 6) << "3 of the storage group and 3 others, no more";
     EXPECT_LE(lanes.threads(), 6u);

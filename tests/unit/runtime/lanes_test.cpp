@@ -1,6 +1,6 @@
 // Tasks in lanes: one lane in order, one at a time; other lanes past a task that does not
 // return; a task on a whole group between the group's earlier and later ones; the threads
-// bounded however many tasks hang.
+// bounded however many tasks hang; a drain that waits for what the tasks before it post.
 #include "runtime/lanes.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/poll.h"
+#include "support/threads.h"
 
 namespace corvexa::runtime {
 namespace {
@@ -169,6 +170,38 @@ TEST(Lanes, DrainWaitsForEarlierTasksButNotForItsOwn) {
     gate.open();
     EXPECT_TRUE(from_task.get_future().get()) << "a task's own drain waited for itself";
     EXPECT_TRUE(lanes.drain(5s));
+}
+
+TEST(Lanes, DrainWaitsForWhatATaskPostsAfterTheDrainBegan) {
+    // A save reads its arguments in one lane and goes on into its key's lane from there. A
+    // drain at quit that begins between the two halves waits for the second.
+    LaneExecutor lanes("test-lanes", {});
+    Gate read, write;
+    std::promise<void> reading;
+    std::atomic<bool> written{false};
+    lanes.post({"storage arguments", ""}, [&] {
+        reading.set_value();
+        read.wait();
+        lanes.post({"storage", "notes"}, [&] {
+            write.wait();
+            written = true;
+        });
+    });
+    reading.get_future().wait();
+    std::promise<pid_t> drainer;
+    auto drained = std::async(std::launch::async, [&] {
+        drainer.set_value(support::kernel_thread_id());
+        return lanes.drain(1s);
+    });
+    // Asleep, the drainer waits inside drain(): the second half comes after it began.
+    const pid_t tid = drainer.get_future().get();
+    EXPECT_TRUE(eventually([&] { return support::asleep(tid); })) << "the drain never waited";
+    read.open();
+    EXPECT_FALSE(drained.get()) << "the drain ended before the second half of the save ran";
+
+    write.open();
+    EXPECT_TRUE(lanes.drain(5s));
+    EXPECT_TRUE(written);
 }
 
 TEST(Lanes, ThreadsWithoutWorkEndAndComeBackWhenNeeded) {

@@ -1,6 +1,6 @@
 // Tasks in lanes: one lane in order, one at a time; other lanes past a task that does not
 // return; a task on a whole group between the group's earlier and later ones; the threads
-// bounded however many tasks hang.
+// bounded however many tasks hang; a drain that waits for what the tasks before it post.
 #include "runtime/lanes.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/poll.h"
+#include "support/threads.h"
 
 namespace corvexa::runtime {
 namespace {
@@ -120,10 +121,11 @@ TEST(Lanes, ATaskOnTheWholeGroupComesBetweenItsEarlierAndLaterTasks) {
 TEST(Lanes, HangingTasksTakeABoundedNumberOfThreads) {
     LaneExecutor lanes("test-lanes", {.max_threads = 6, .group_threads = 3});
     Gate gate;
-    std::atomic<int> started{0};
+    std::atomic<int> started{0}, storage{0};
     // A hung disk under a hundred files, and hung peers behind five other groups.
     for (int i = 0; i < 100; ++i)
         lanes.post({"storage", "key" + std::to_string(i)}, [&] {
+            ++storage;
             ++started;
             gate.wait();
         });
@@ -133,6 +135,8 @@ TEST(Lanes, HangingTasksTakeABoundedNumberOfThreads) {
             gate.wait();
         });
     ASSERT_TRUE(eventually([&] { return started == 6; }));
+    // Every thread is taken now, so the storage group's share is settled.
+    EXPECT_EQ(storage.load(), 3) << "the storage group ran more tasks at once than its limit";
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(started.load(), 6) << "3 of the storage group and 3 others, no more";
     EXPECT_LE(lanes.threads(), 6u);
@@ -166,6 +170,38 @@ TEST(Lanes, DrainWaitsForEarlierTasksButNotForItsOwn) {
     gate.open();
     EXPECT_TRUE(from_task.get_future().get()) << "a task's own drain waited for itself";
     EXPECT_TRUE(lanes.drain(5s));
+}
+
+TEST(Lanes, DrainWaitsForWhatATaskPostsAfterTheDrainBegan) {
+    // A save reads its arguments in one lane and goes on into its key's lane from there. A
+    // drain at quit that begins between the two halves waits for the second.
+    LaneExecutor lanes("test-lanes", {});
+    Gate read, write;
+    std::promise<void> reading;
+    std::atomic<bool> written{false};
+    lanes.post({"storage arguments", ""}, [&] {
+        reading.set_value();
+        read.wait();
+        lanes.post({"storage", "notes"}, [&] {
+            write.wait();
+            written = true;
+        });
+    });
+    reading.get_future().wait();
+    std::promise<pid_t> drainer;
+    auto drained = std::async(std::launch::async, [&] {
+        drainer.set_value(support::kernel_thread_id());
+        return lanes.drain(1s);
+    });
+    // Asleep, the drainer waits inside drain(): the second half comes after it began.
+    const pid_t tid = drainer.get_future().get();
+    EXPECT_TRUE(eventually([&] { return support::asleep(tid); })) << "the drain never waited";
+    read.open();
+    EXPECT_FALSE(drained.get()) << "the drain ended before the second half of the save ran";
+
+    write.open();
+    EXPECT_TRUE(lanes.drain(5s));
+    EXPECT_TRUE(written);
 }
 
 TEST(Lanes, ThreadsWithoutWorkEndAndComeBackWhenNeeded) {

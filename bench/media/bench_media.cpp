@@ -1,6 +1,7 @@
 // One snapshot with one and with five players, one volume search with five streams, and
 // `playerctl metadata` for the same player in the same run; then what the peak metering of
-// five playing streams costs this process per second.
+// five playing streams costs this process per second, and what the reading ahead of each
+// refresh does with five players.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -95,6 +96,43 @@ void BM_PeakMeteringCpuPerSecond(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeakMeteringCpuPerSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// This process's CPU time over `rounds` rounds of `round` 10 ms apart.
+template <class Round>
+double cpu_over_rounds(int rounds, Round round) {
+    double before = cpu_seconds();
+    for (int i = 0; i < rounds; ++i) {
+        round();
+        std::this_thread::sleep_for(10ms);
+    }
+    return cpu_seconds() - before;
+}
+
+// Once a second the listener reads ahead of its refresh: the shown player's properties and, once
+// a period, every other player's status, one call each without waiting. A hundred rounds, their
+// answers all in before the next (they take well under 10 ms), less as long without them (the
+// peak monitors go on meanwhile), over a hundred: what it costs per second. The shown player's
+// read alone is the reference.
+void BM_ReadAheadCpuPerSecond(benchmark::State& state, platform::ReadAhead what) {
+    run_players(5);
+    // Every player read once and one of them shown, as after the listener's first refresh.
+    (void)media::build_media_info(ports());
+    constexpr int kRounds = 100;
+    for (auto _ : state) {
+        const double idle = cpu_over_rounds(kRounds, [] {});
+        const double busy =
+            cpu_over_rounds(kRounds, [what] { (void)ports().sessions->read_ahead(what); });
+        state.counters["cpu_us_per_s"] = (busy - idle) / kRounds * 1e6;
+    }
+}
+BENCHMARK_CAPTURE(BM_ReadAheadCpuPerSecond, statuses, platform::ReadAhead::ShownAndStatuses)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadAheadCpuPerSecond, shown, platform::ReadAhead::Shown)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

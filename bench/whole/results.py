@@ -205,6 +205,9 @@ def main():
     peak = find(media, "BM_PeakMeteringCpuPerSecond")
     rows.append(("Media", "peak metering of 5 playing streams, this process's CPU", "ms/s",
                  [r.get("cpu_ms_per_s") for r in peak], "", [], None))
+    ahead = lambda name: [r.get("cpu_us_per_s") for r in find(media, "BM_ReadAheadCpuPerSecond/" + name)]
+    rows.append(("Media", "reading ahead of a refresh with every player's status, 5 players, this process's CPU",
+                 "µs/s", ahead("statuses"), "the shown player's read alone", ahead("shown"), None))
 
     lines = []
     lines.append("# Benchmark results")
@@ -355,6 +358,9 @@ def main():
     lines.append("- Tracker and media rows: Google Benchmark real time per iteration from their JSON output, one "
                  "figure per repetition (`--benchmark_repetitions`); the peers are those of "
                  "bench/tracker/bench_tracker.cpp and bench/media/bench_media.cpp.")
+    lines.append("- The media rows in ms/s and µs/s are this process's CPU time (getrusage) instead: the peak "
+                 "metering's over a quiet second; the reading ahead's over a hundred rounds 10 ms apart, less "
+                 "the same time without them, per round, as the listener reads ahead once a second.")
     lines.append("")
     lines.append("Commands:")
     lines.append("")

@@ -122,23 +122,43 @@ void media_listener_task(shell::AppHandlePtr app, MediaPorts ports, ListenerTimi
     // Whether a session was there to read ahead last time: without one the thread does not
     // wake before its tick for nothing.
     bool ahead = true;
+    // Every session's status is asked once a period: ahead of each tick (once, though wake-ups
+    // that come first have it read ahead again), and ahead of a wake-up's refresh only when
+    // none was asked for a whole period, as wake-ups in a row hold off the tick. Ahead of a
+    // tick it is left out while one that a wake-up asked is not a period old.
+    std::optional<std::chrono::steady_clock::time_point> statuses_asked_at, statuses_tick;
+    bool statuses_asked_by_wake_up = false;
+    auto read_ahead = [&](bool woken) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto tick = interval.schedule().next_deadline();
+        const bool recent = statuses_asked_at && now - *statuses_asked_at < timing.period;
+        const bool statuses =
+            woken ? !recent : tick != statuses_tick && !(recent && statuses_asked_by_wake_up);
+        if (statuses) {
+            statuses_asked_at = now;
+            statuses_asked_by_wake_up = woken;
+            if (!woken) statuses_tick = tick;
+        }
+        return ports.sessions->read_ahead(statuses ? platform::ReadAhead::ShownAndStatuses
+                                                   : platform::ReadAhead::Shown);
+    };
     while (!keep_running || keep_running()) {
         bool woken = false;
         if (ahead) {
             woken = wakeup->wait_until(interval.schedule().next_deadline() - timing.read_ahead);
-            if (!woken) ahead = ports.sessions->read_ahead();
+            if (!woken) ahead = read_ahead(false);
         }
         if (!woken) woken = interval.tick_or(*wakeup);
         if (woken) {
             force = true;
-            ahead = ports.sessions->read_ahead();
+            ahead = read_ahead(true);
             std::this_thread::sleep_for(timing.wake_delay);
         }
         if (keep_running && !keep_running()) break;
 
         MediaInfo snapshot = build_media_info(ports);
         // A session shown from this snapshot on is read ahead of the next one.
-        if (!ahead) ahead = ports.sessions->read_ahead();
+        if (!ahead) ahead = ports.sessions->read_ahead(platform::ReadAhead::Shown);
         bool unchanged =
             !force && snapshot.status != "playing" && previous && *previous == snapshot;
         if (!unchanged) {

@@ -50,8 +50,8 @@ void manager_event_handler(const platform::MediaSessionManagerPtr& sender,
 struct ListenerTiming {
     std::chrono::steady_clock::duration period = std::chrono::seconds(1);
     std::chrono::steady_clock::duration wake_delay = std::chrono::milliseconds(80);
-    // How long before a tick the shown session is asked again for what it does not signal:
-    // enough for its answer to be in, little enough to miss few changes for a whole period.
+    // How long before a tick the sessions are asked again for what they do not signal: enough
+    // for their answers to be in, little enough to miss few changes for a whole period.
     std::chrono::steady_clock::duration read_ahead = std::chrono::milliseconds(50);
 };
 

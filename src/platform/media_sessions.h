@@ -135,16 +135,24 @@ struct ManagerRequestFailure {
 
 using ManagerRequest = std::variant<MediaSessionManagerPtr, ManagerRequestFailure>;
 
+// What a reading ahead of a snapshot asks for.
+enum class ReadAhead {
+    Shown,             // what the session shown last may have changed
+    ShownAndStatuses,  // that, and every other session's playback status
+};
+
 class MediaSessionService {
   public:
     virtual ~MediaSessionService() = default;
     // A manager for the sessions as they are now.
     virtual ManagerRequest request() = 0;
     // A snapshot follows shortly: asks the session shown last, without waiting, for what it
-    // may have changed without saying so, to have it by then. True while there is a session
-    // to ask, so that the caller reads ahead of its next snapshot too; a service whose every
-    // read asks the session itself has nothing to do.
-    virtual bool read_ahead() { return false; }
+    // may have changed without saying so, to have it by then; with ShownAndStatuses also every
+    // other session for its playback status, which the picking scores, and which a session
+    // need not signal either. True while there is a session to ask, so that the caller reads
+    // ahead of its next snapshot too; a service whose every read asks the session itself has
+    // nothing to do.
+    virtual bool read_ahead(ReadAhead) { return false; }
 };
 
 }  // namespace corvexa::platform

@@ -226,14 +226,16 @@ class FakeMediaSessionService : public platform::MediaSessionService {
     std::atomic<int> requests{0};
 
     // What read_ahead does (on the caller's thread), and what it answers; none: nothing, false.
-    std::function<bool()> on_read_ahead;
+    std::function<bool(platform::ReadAhead)> on_read_ahead;
 
     platform::ManagerRequest request() override {
         ++requests;
         if (failure) return *failure;
         return platform::MediaSessionManagerPtr(manager);
     }
-    bool read_ahead() override { return on_read_ahead ? on_read_ahead() : false; }
+    bool read_ahead(platform::ReadAhead what) override {
+        return on_read_ahead ? on_read_ahead(what) : false;
+    }
 };
 
 }  // namespace corvexa::fakes

@@ -510,14 +510,14 @@ TEST_F(MediaLinux, ALateAnswerDoesNotOverwriteANewerPosition) {
     });
     // (A reading may still be under way from when the player was first shown.)
     ASSERT_TRUE(eventually([&] {
-        ports().sessions->read_ahead();
+        ports().sessions->read_ahead(platform::ReadAhead::Shown);
         return !first;
     }));
     const int reads = player.position_reads;
     EXPECT_TRUE(eventually([&] { return media::build_media_info(ports()).positionMs == 50000; }));
     // The next reading is sent only once the late answer was handled.
     ASSERT_TRUE(eventually([&] {
-        ports().sessions->read_ahead();
+        ports().sessions->read_ahead(platform::ReadAhead::Shown);
         return player.position_reads > reads;
     }));
     EXPECT_EQ(media::build_media_info(ports()).positionMs, 50000u);
@@ -539,12 +539,12 @@ TEST_F(MediaLinux, AnUnansweredReadingIsAskedAgain) {
         if (first.exchange(false)) std::this_thread::sleep_for(1500ms);  // past the time-out
     });
     ASSERT_TRUE(eventually([&] {
-        ports().sessions->read_ahead();
+        ports().sessions->read_ahead(platform::ReadAhead::Shown);
         return !first;
     }));
     player.position = 40'000'000;
     EXPECT_TRUE(eventually([&] {
-        ports().sessions->read_ahead();
+        ports().sessions->read_ahead(platform::ReadAhead::Shown);
         return media::build_media_info(ports()).positionMs == 40000;
     }));
     player.set_on_position_read(nullptr);
@@ -577,6 +577,89 @@ TEST_F(MediaLinux, APlayerThatNeverSignalsIsFollowed) {
     EXPECT_EQ(m.title, "Second");
     EXPECT_EQ(m.status, "paused");
     EXPECT_EQ(m.positionMs, 10000u);
+}
+
+// A player that never signals, paused beside a paused mpv that is on show, turns to playing:
+// every player's status is read ahead of each refresh, not only the shown one's, so the next
+// refresh or the one after shows it (playing against paused).
+TEST_F(MediaLinux, ASilentPlayerThatStartsPlayingIsShownThoughNotOnShow) {
+    Child paused(mpv({"a.flac"}, true));
+    ready("mpv", "Paused");
+    RunningListener listener(ports());
+    media_it::TestPlayer silent({.name = "corvexasilent",
+                                 .status = "Paused",
+                                 .title = "Quiet",
+                                 .art_url = "",
+                                 .can_next = true,
+                                 .delay = 0ms,
+                                 .has_shuffle = false});
+    // Listed and read while paused; mpv, the earlier of two paused players, stays on show.
+    ASSERT_TRUE(eventually([] { return listed_session("corvexasilent") != nullptr; }));
+    ASSERT_TRUE(eventually([&] {
+        const auto u = listener.last_update();
+        return has(u, "\"sourceApp\":\"mpv\"") && has(u, "\"status\":\"paused\"");
+    })) << listener.last_update();
+
+    silent.change_status("Playing");
+    std::string update;
+    EXPECT_TRUE(eventually(
+        [&] {
+            update = listener.last_update();
+            return has(update, "\"sourceApp\":\"corvexasilent\"") &&
+                   has(update, "\"status\":\"playing\"");
+        },
+        2s))
+        << update;
+}
+
+// Two players that never signal score alike while both play: the one that turned to playing
+// last is the current one and is shown, though the bus lists it second. Its start is found by
+// the reading of every player's status, and the first one's, while it was on show, by the
+// reading of the shown player, after which it has no start left to be found later.
+TEST_F(MediaLinux, BetweenTwoSilentPlayersTheLastToStartPlayingIsShown) {
+    auto silent = [](const char* name) {
+        return media_it::TestPlayer::Config{.name = name,
+                                            .status = "Paused",
+                                            .title = name,
+                                            .art_url = "",
+                                            .can_next = true,
+                                            .delay = 0ms,
+                                            .has_shuffle = false};
+    };
+    media_it::TestPlayer first(silent("corvexafirst"));
+    ASSERT_TRUE(eventually([] { return listed_session("corvexafirst") != nullptr; }));
+    media_it::TestPlayer second(silent("corvexasecond"));
+    ASSERT_TRUE(eventually([] { return listed_session("corvexasecond") != nullptr; }));
+    RunningListener listener(ports());
+    auto shown_is = [&](const std::string& player, const std::string& status) {
+        std::string update;
+        const bool shown = eventually([&] {
+            update = listener.last_update();
+            return has(update, "\"sourceApp\":\"" + player + "\"") &&
+                   has(update, "\"status\":\"" + status + "\"");
+        });
+        EXPECT_TRUE(shown) << player << " not shown " << status << ": " << update;
+        return shown;
+    };
+    ASSERT_TRUE(shown_is("corvexafirst", "paused"));  // the earlier of two alike
+    first.change_status("Playing");
+    ASSERT_TRUE(shown_is("corvexafirst", "playing"));
+    second.change_status("Playing");
+    ASSERT_TRUE(shown_is("corvexasecond", "playing"));
+    // Read as one that is not on show, the first is still playing, as it was already heard to.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_TRUE(shown_is("corvexasecond", "playing"));
+
+    // Paused and started again, the first is the last to have started.
+    first.change_status("Paused");
+    ASSERT_TRUE(eventually([] {
+        auto s = listed_session("corvexafirst");
+        if (!s) return false;
+        auto info = s->playback_info();
+        return info && info->status == static_cast<int>(platform::PlaybackStatus::Paused);
+    }));
+    first.change_status("Playing");
+    EXPECT_TRUE(shown_is("corvexafirst", "playing"));
 }
 
 // An action of ours changes a player that does not say so: the snapshot that the action pushes
@@ -627,7 +710,7 @@ TEST_F(MediaLinux, AStoppedPlayerHoldsUpNothing) {
     ASSERT_EQ(::kill(stopped.pid(), SIGSTOP), 0);
     // Snapshots and readings ahead while it is stopped: each comes back from the copy.
     for (int i = 0; i < 5; ++i) {
-        ports().sessions->read_ahead();
+        ports().sessions->read_ahead(platform::ReadAhead::Shown);
         auto m = std::async(std::launch::async, [] { return media::build_media_info(ports()); });
         ASSERT_EQ(m.wait_for(5s), std::future_status::ready);
         EXPECT_EQ(m.get().title, "Song One");

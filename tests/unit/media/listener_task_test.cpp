@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "fakes/fake_app.h"
 #include "fakes/fake_audio_sessions.h"
@@ -132,7 +135,7 @@ TEST_F(Listener, AWakeUpReadsAheadBeforeItsRefresh) {
     // What the session would answer if asked now; only a read-ahead brings it into the copy
     // that the snapshots read.
     auto asked_answer = std::make_shared<std::atomic<std::int64_t>>(40);
-    service->on_read_ahead = [s, at, asked_answer] {
+    service->on_read_ahead = [s, at, asked_answer](platform::ReadAhead) {
         s->timeline_ = at(asked_answer->load());
         return true;
     };
@@ -157,6 +160,56 @@ TEST_F(Listener, AWakeUpReadsAheadBeforeItsRefresh) {
     for (const auto& e : app->emitted())
         if (e.event == "media://update") woken = e.payload;
     EXPECT_EQ(position_ms(woken), 0) << woken;
+}
+
+// Every session's status is asked ahead of the first refresh of each period: of every tick's
+// while nothing happens, and of a wake-up's while wake-ups in a row hold off the tick, but not
+// again for the other refreshes of the same period.
+TEST_F(Listener, EverySessionsStatusIsAskedOnceAPeriod) {
+    auto s = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    service->manager->set_sessions({s});
+    struct Asked {
+        std::mutex mu;
+        std::vector<platform::ReadAhead> what;  // under mu
+    };
+    auto asked = std::make_shared<Asked>();
+    service->on_read_ahead = [asked](platform::ReadAhead what) {
+        std::lock_guard lock(asked->mu);
+        asked->what.push_back(what);
+        return true;
+    };
+    auto statuses_asked = [asked] {
+        std::lock_guard lock(asked->mu);
+        return std::count(asked->what.begin(), asked->what.end(),
+                          platform::ReadAhead::ShownAndStatuses);
+    };
+    timing = {200ms, 10ms};
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1));
+    auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (s->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(s->handler_count(), 3u);
+
+    std::this_thread::sleep_for(1000ms);
+    {
+        std::lock_guard lock(asked->mu);
+        EXPECT_GE(asked->what.size(), 3u);
+        for (auto what : asked->what) EXPECT_EQ(what, platform::ReadAhead::ShownAndStatuses);
+    }
+
+    // Wake-ups every 20 ms for two seconds: ten periods.
+    const auto before = statuses_asked();
+    const auto updates = count("media://update");
+    const auto storm = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - storm < 2000ms) {
+        s->fire(platform::MediaSession::Event::PlaybackInfo);
+        std::this_thread::sleep_for(20ms);
+    }
+    const auto during = statuses_asked() - before;
+    EXPECT_GE(count("media://update") - updates, 20u) << "the wake-ups refreshed";
+    EXPECT_GE(during, 3) << "the wake-ups held off the statuses";
+    EXPECT_LE(during, 12) << "the statuses were asked again within a period";
 }
 
 TEST_F(Listener, SessionsChangedMovesTheSubscription) {

@@ -42,6 +42,8 @@ struct Bus::Private {
     void seed_current();
     void read_properties(const std::string& owner);
     void read_position(const std::string& owner);
+    void read_status(const std::string& owner);
+    void heard_status(const std::string& owner, const std::string& status, Handlers::Calls& calls);
     void on_name_owner_changed(dbus::Message& msg);
     void on_properties_changed(dbus::Message& msg);
     void on_seeked(dbus::Message& msg);
@@ -100,15 +102,21 @@ void Bus::show(const std::string& owner) {
     d_->read_properties(owner);
 }
 
-bool Bus::read_ahead() {
+bool Bus::read_ahead(ReadAhead what) {
     std::string owner;
+    std::vector<std::string> others;
     {
         std::lock_guard lock(d_->mu);
         owner = d_->copies.shown();
+        // Only a list already known: reading it would wait.
+        if (!d_->signals_ended && d_->player_list.known())
+            for (auto& p : d_->player_list.players())
+                if (p.owner != owner) others.push_back(std::move(p.owner));
     }
-    if (owner.empty()) return false;
-    d_->read_properties(owner);
-    return true;
+    if (!owner.empty()) d_->read_properties(owner);
+    if (what == ReadAhead::ShownAndStatuses)
+        for (const auto& other : others) d_->read_status(other);
+    return !owner.empty() || !others.empty();
 }
 
 std::string Bus::current_owner() {
@@ -282,13 +290,25 @@ void Bus::Private::read_properties(const std::string& owner) {
             const PropertiesAnswer answer = properties_answer(reply, error);
             const auto now = std::chrono::steady_clock::now();
             bool position_missing;
+            Handlers::Calls calls;
             {
                 std::lock_guard lock(mu);
                 if (from != link.get()) return;  // about a connection of a bus replaced meanwhile
+                const bool current_answer = answer.read && !copies.changed_since(owner, version);
                 position_missing = copies.take_properties(owner, asked, version, answer, now);
+                if (auto it = answer.all.find("PlaybackStatus");
+                    current_answer && it != answer.all.end()) {
+                    std::string status;
+                    try {
+                        status = it->second.get<std::string>();
+                    } catch (const dbus::Error&) {
+                    }
+                    heard_status(owner, status, calls);
+                }
             }
             // A player that leaves the position out of its listing is asked for it on its own.
             if (position_missing) read_position(owner);
+            handlers.post(std::move(calls));
         });
     if (!sent) {
         std::lock_guard lock(mu);
@@ -322,6 +342,49 @@ void Bus::Private::read_position(const std::string& owner) {
         std::lock_guard lock(mu);
         if (link == l) copies.read_not_sent(owner);
     }
+}
+
+// The same one-at-a-time rule as the properties' has a flag of its own, so that a read of the
+// position after a signal never holds this one up, nor this one it.
+void Bus::Private::read_status(const std::string& owner) {
+    std::shared_ptr<Link> l;
+    std::uint64_t version;
+    {
+        std::lock_guard lock(mu);
+        if (signals_ended) return;
+        auto started = copies.begin_status_read(owner);
+        if (!started) return;
+        version = *started;
+        l = link;
+    }
+    const bool sent = l->call_player_async(
+        owner, kPropertiesInterface, "Get",
+        [](dbus::MethodCall& m) {
+            m << std::string(kPlayerInterface) << std::string("PlaybackStatus");
+        },
+        [this, from = l.get(), owner, version](dbus::MethodReply& reply, const dbus::Error* error) {
+            const auto status = status_answer(reply, error);
+            const auto now = std::chrono::steady_clock::now();
+            Handlers::Calls calls;
+            {
+                std::lock_guard lock(mu);
+                if (from != link.get()) return;  // about a connection of a bus replaced meanwhile
+                if (copies.take_status(owner, version, status, now))
+                    heard_status(owner, *status, calls);
+            }
+            handlers.post(std::move(calls));
+        });
+    if (!sent) {
+        std::lock_guard lock(mu);
+        if (link == l) copies.status_read_not_sent(owner);
+    }
+}
+
+// A status read counts for the current player as the player's own report of it would: one
+// that has entered "Playing" since it was last heard of becomes current. Lock held.
+void Bus::Private::heard_status(const std::string& owner, const std::string& status,
+                                Handlers::Calls& calls) {
+    if (current.on_status(owner, status)) handlers.current_changed(calls);
 }
 
 void Bus::Private::on_name_owner_changed(dbus::Message& msg) {
@@ -365,7 +428,7 @@ void Bus::Private::on_properties_changed(dbus::Message& msg) {
                 status = it->second.get<std::string>();
             } catch (const dbus::Error&) {
             }
-            if (current.on_status(sender, status)) handlers.current_changed(calls);
+            heard_status(sender, status, calls);
         }
         handlers.player(sender, events, calls);
     }

@@ -45,8 +45,11 @@ class Bus {
     // so the shown one's properties are read again ahead of every refresh, in one call; a
     // newly shown one's at once.
     void show(const std::string& owner);
-    // Asks the shown player for its properties without waiting; the answer lands in the copy.
-    bool read_ahead();
+    // Asks the shown player for its properties without waiting, and with ShownAndStatuses
+    // every other listed player for its status, one call each; the answers land in the
+    // copies, and a status found changed counts for the current player as if signalled. True
+    // while there is a player to ask.
+    bool read_ahead(ReadAhead what);
 
     // The owner of the player that most recently entered "Playing"; empty when none.
     std::string current_owner();

@@ -59,6 +59,17 @@ std::optional<std::int64_t> position_answer(dbus::MethodReply& reply, const dbus
     return std::nullopt;
 }
 
+std::optional<std::string> status_answer(dbus::MethodReply& reply, const dbus::Error* error) {
+    if (error) return std::nullopt;
+    try {
+        dbus::Variant v;
+        reply >> v;
+        if (v.containsValueOfType<std::string>()) return v.get<std::string>();
+    } catch (const dbus::Error&) {
+    }
+    return std::nullopt;
+}
+
 // The entry is made here, before the state is read, so that a change heard of while the read
 // is under way counts against it.
 std::shared_ptr<const PlayerState> PlayerCopies::find(const std::string& owner,
@@ -134,6 +145,39 @@ void PlayerCopies::take_position(const std::string& owner, Time asked,
     next->position_at = now;
     next->position_stale = false;
     it->second.state = std::move(next);
+}
+
+bool PlayerCopies::changed_since(const std::string& owner, std::uint64_t version) const {
+    auto it = states_.find(owner);
+    return it == states_.end() || it->second.version != version;
+}
+
+std::optional<std::uint64_t> PlayerCopies::begin_status_read(const std::string& owner) {
+    auto it = states_.find(owner);
+    if (it == states_.end() || !it->second.state || it->second.status_asked) return std::nullopt;
+    it->second.status_asked = true;
+    return it->second.version;
+}
+
+void PlayerCopies::status_read_not_sent(const std::string& owner) {
+    if (auto it = states_.find(owner); it != states_.end()) it->second.status_asked = false;
+}
+
+bool PlayerCopies::take_status(const std::string& owner, std::uint64_t version,
+                               const std::optional<std::string>& status, Time now) {
+    auto it = states_.find(owner);
+    if (it == states_.end()) return false;  // the player is gone
+    it->second.status_asked = false;
+    const auto& known = it->second.state;
+    if (!status || !known || it->second.version != version) return false;
+    if (known->status != status) {
+        auto next = std::make_shared<PlayerState>(*known);
+        // Another status moves the position on differently: where it would be now stands in
+        // until the player is read again.
+        next->apply({{"PlaybackStatus", dbus::Variant(*status)}}, now);
+        it->second.state = std::move(next);
+    }
+    return true;
 }
 
 bool PlayerCopies::on_changed(const std::string& owner, const Props& changed, bool invalidated) {

@@ -3,8 +3,9 @@
 // player's change signals, so that a snapshot in which nothing changed asks the player
 // nothing. Players need not signal a change (VLC sends nothing when its position is moved
 // from outside, some players nothing at all), so the shown player is also read ahead of every
-// refresh without waiting. What an answer says is dropped where the copy heard of something
-// newer since the question was sent. The copies do no locking; the bus's lock guards them.
+// refresh without waiting, and every other player's status, which the picking scores, once a
+// period. What an answer says is dropped where the copy heard of something newer since the
+// question was sent. The copies do no locking; the bus's lock guards them.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -32,6 +33,8 @@ struct PropertiesAnswer {
 PropertiesAnswer properties_answer(dbus::MethodReply& reply, const dbus::Error* error);
 // The answer to a read of the position; none when it failed.
 std::optional<std::int64_t> position_answer(dbus::MethodReply& reply, const dbus::Error* error);
+// The answer to a read of the playback status; none when it failed or is no text.
+std::optional<std::string> status_answer(dbus::MethodReply& reply, const dbus::Error* error);
 
 class PlayerCopies {
   public:
@@ -62,6 +65,19 @@ class PlayerCopies {
                          const PropertiesAnswer& answer, Time now);
     void take_position(const std::string& owner, Time asked, std::optional<std::int64_t> position,
                        Time now);
+    // Whether a change of `owner` was heard of (or the player left) since begin_read() or
+    // begin_status_read() gave `version`.
+    bool changed_since(const std::string& owner, std::uint64_t version) const;
+
+    // A read of the status alone, with the same rule of one at a time per player, kept apart
+    // from the reads above so that neither holds up the other.
+    std::optional<std::uint64_t> begin_status_read(const std::string& owner);
+    void status_read_not_sent(const std::string& owner);
+    // The answer to the status read that begin_status_read() gave `version` for, arrived at
+    // `now`; none when it failed. True when it counts: nothing newer was heard of meanwhile.
+    // A status other than the copy's is then taken in as the player's own report would be.
+    bool take_status(const std::string& owner, std::uint64_t version,
+                     const std::optional<std::string>& status, Time now);
 
     // The player's PropertiesChanged: what changed, and whether any property was only said to
     // be invalid. True when the position has to be read again.
@@ -81,6 +97,7 @@ class PlayerCopies {
         std::shared_ptr<const PlayerState> state;
         std::uint64_t version = 0;    // counts the changes heard of, so no older read lands
         bool position_asked = false;  // a read of the position or of everything is under way
+        bool status_asked = false;    // a read of the status alone is under way
     };
     std::map<std::string, Cached> states_;
     std::string shown_;

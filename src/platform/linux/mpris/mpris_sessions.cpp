@@ -281,8 +281,8 @@ class MprisManager final : public MediaSessionManager,
 
 class MprisService final : public MediaSessionService {
   public:
-    bool read_ahead() override {
-        if (auto bus = Bus::get()) return (*bus)->read_ahead();
+    bool read_ahead(ReadAhead what) override {
+        if (auto bus = Bus::get()) return (*bus)->read_ahead(what);
         return false;
     }
 

@@ -120,6 +120,68 @@ TEST(PlayerCopies, OneReadAtATimeAndOnlyOfACopy) {
     EXPECT_TRUE(c.begin_read(kOwner));
 }
 
+// A player's status read on its own, as every player's is ahead of a refresh, counts like its
+// own report of it unless something newer was heard of while it was asked.
+TEST(PlayerCopies, AStatusAnswerCountsUnlessSomethingNewerWasHeard) {
+    struct Case {
+        const char* meanwhile;
+        std::function<void(PlayerCopies&)> happen;
+        std::optional<std::string> answer;
+        bool counts;
+        std::optional<std::string> status;  // none: no copy left
+    } cases[] = {
+        {"nothing", [](PlayerCopies&) {}, "Playing", true, "Playing"},
+        {"nothing, the same status", [](PlayerCopies&) {}, "Paused", true, "Paused"},
+        {"nothing, but the answer failed", [](PlayerCopies&) {}, std::nullopt, false, "Paused"},
+        {"a change of something else",
+         [](PlayerCopies& c) { c.on_changed(kOwner, {{"CanGoNext", dbus::Variant(true)}}, false); },
+         "Playing", false, "Paused"},
+        {"a seek", [](PlayerCopies& c) { c.on_seeked(kOwner, 30'000'000); }, "Playing", false,
+         "Paused"},
+        {"an action of ours", [](PlayerCopies& c) { c.forget(kOwner); }, "Playing", false,
+         std::nullopt},
+        {"the player left", [](PlayerCopies& c) { c.on_gone(kOwner); }, "Playing", false,
+         std::nullopt},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.meanwhile);
+        PlayerCopies c = kept_paused_at_10s(Clock::now() - 10s);
+        auto version = c.begin_status_read(kOwner);
+        ASSERT_TRUE(version);
+        k.happen(c);
+        const auto now = Clock::now();
+        EXPECT_EQ(c.take_status(kOwner, *version, k.answer, now), k.counts);
+        auto kept = copy_of(c);
+        ASSERT_EQ(kept != nullptr, k.status.has_value());
+        if (!kept) continue;
+        EXPECT_EQ(kept->status, k.status);
+    }
+
+    // Playing from now on: the position moves on from where the paused player stood.
+    PlayerCopies c = kept_paused_at_10s(Clock::now() - 10s);
+    auto version = c.begin_status_read(kOwner);
+    ASSERT_TRUE(version);
+    const auto now = Clock::now();
+    ASSERT_TRUE(c.take_status(kOwner, *version, "Playing", now));
+    EXPECT_EQ(copy_of(c)->position_at_time(now + 2s), 12'000'000);
+}
+
+TEST(PlayerCopies, AStatusReadIsOneAtATimeAndHoldsUpNoOtherRead) {
+    PlayerCopies c;
+    EXPECT_FALSE(c.begin_status_read(kOwner)) << "no copy to correct";
+    c = kept_paused_at_10s(Clock::now() - 1s);
+    auto version = c.begin_status_read(kOwner);
+    ASSERT_TRUE(version);
+    EXPECT_FALSE(c.begin_status_read(kOwner)) << "a second while one is under way";
+    EXPECT_TRUE(c.begin_read(kOwner)) << "the properties' read is not held up";
+    EXPECT_FALSE(c.begin_status_read(kOwner));
+    c.status_read_not_sent(kOwner);
+    version = c.begin_status_read(kOwner);
+    ASSERT_TRUE(version) << "a read that was never sent is not under way";
+    EXPECT_FALSE(c.take_status(kOwner, *version, std::nullopt, Clock::now()));
+    EXPECT_TRUE(c.begin_status_read(kOwner)) << "a failed answer ends the read";
+}
+
 TEST(PlayerCopies, AReadAfreshIsNotKeptOverAChangeThatCameWhileItRan) {
     struct Case {
         const char* meanwhile;

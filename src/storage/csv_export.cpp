@@ -60,10 +60,6 @@ ExportFolder choose_export_folder() {
     return {storage_dir(), true};
 }
 
-fs::path export_dir() {
-    return choose_export_folder().path;
-}
-
 std::string default_export_name(std::uint64_t unix_seconds) {
     return "corvexa_export_" + std::to_string(unix_seconds) + ".csv";
 }

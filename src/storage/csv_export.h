@@ -20,7 +20,6 @@ struct ExportFolder {
 // `Desktop`; without it the desktop's own Downloads and Desktop folders; the first of the two
 // that exists, else the storage folder. Downloads and Desktop are never created.
 ExportFolder choose_export_folder();
-std::filesystem::path export_dir();
 
 // "corvexa_export_" followed by the seconds since the Unix epoch and ".csv".
 std::string default_export_name(std::uint64_t unix_seconds);

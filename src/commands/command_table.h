@@ -133,9 +133,3 @@ inline CommandOutput answer_boolean(const Result<bool>& r) {
 }
 
 }  // namespace corvexa
-
-// Decodes one argument or ends the body with the decoding error.
-#define CORVEXA_ARG(var, expr)                             \
-    auto var##_decoded = (expr);                           \
-    if (!var##_decoded) return var##_decoded.take_error(); \
-    auto var = std::move(*var##_decoded)

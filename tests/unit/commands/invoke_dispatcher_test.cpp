@@ -174,6 +174,23 @@ TEST(CallLanes, CallsOnOneStorageEntryShareALaneWhateverTheKeyLooksLike) {
         EXPECT_EQ(lane_of("storage_save", odd).group, notes.group);
 }
 
+TEST(CallLanes, TheEntryIsNamedByTheArgumentTheRowDeclares) {
+    std::vector<CommandDef> defs;
+    defs.push_back(command("save_as", Runs::Call, ActsOn::StorageEntry, Answer::Null,
+                           takes(arg::text("key"), arg::entry_key("name")),
+                           [](const std::string&, const std::string&) { return answer_null(); }));
+    const CommandTable table(std::move(defs));
+    auto lane = [&](const Json& args) {
+        const shell::InvokePayload payload = args;
+        return lane_with(table, "save_as", &payload);
+    };
+    EXPECT_EQ(lane(Json{{"key", "a"}, {"name", "no.tes"}}).key, "notes");
+    EXPECT_TRUE(same_lane(lane(Json{{"key", "a"}, {"name", "notes"}}),
+                          lane(Json{{"key", "b"}, {"name", "notes"}})));
+    EXPECT_FALSE(same_lane(lane(Json{{"key", "a"}, {"name", "notes"}}),
+                           lane(Json{{"key", "a"}, {"name", "scale"}})));
+}
+
 TEST(CallLanes, TheSlowThingsOfThePageEachHaveALaneOfTheirOwn) {
     // The calls that may hang on a peer or the disk, and those the page makes every second.
     const char* things[] = {"storage_export_csv",

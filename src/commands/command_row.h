@@ -2,8 +2,8 @@
 // How a row of the program's table is written: the arguments its body takes, in decoding
 // order, each an argument the page sends (key and kind) or the shared state it reads, and a
 // body that gets their decoded values. This declaration is the one place a command's
-// arguments are written: the decoding, the table's listing and the hostile-input test all
-// read it.
+// arguments are written: the decoding, the table's listing, the hostile-input test and the
+// bridge's choice of lane (the argument that names a storage entry) all read it.
 //
 //     command("seek", Runs::Task, ActsOn::MediaSession, Answer::Boolean,
 //             takes(arg::state<Media>(), arg::u64("positionMs")),
@@ -32,6 +32,7 @@ namespace arg {
 template <ArgKind K, bool Optional>
 struct Page {
     std::string_view key;
+    bool names_entry = false;  // its value names the storage entry the call acts on
 };
 
 // The shared value of type T that run() registers: the injected `state`, which no page key
@@ -55,6 +56,15 @@ inline constexpr PageArg<ArgKind::Text, true> optional_text{};
 inline constexpr PageArg<ArgKind::Boolean, true> optional_boolean{};
 inline constexpr PageArg<ArgKind::Number, true> optional_number{};
 inline constexpr PageArg<ArgKind::U64, true> optional_u64{};
+
+// The text the page sends under `key` that names the storage entry a call acts on (a row on
+// ActsOn::StorageEntry): the bridge puts calls whose texts reduce to one entry into one lane.
+struct EntryKeyArg {
+    constexpr Page<ArgKind::Text, false> operator()(std::string_view key) const {
+        return {key, true};
+    }
+};
+inline constexpr EntryKeyArg entry_key{};
 
 template <class T>
 constexpr State<T> state() {
@@ -108,7 +118,7 @@ Result<T> decode(const CommandContext& ctx, const arg::State<T>&) {
 
 template <ArgKind K, bool Optional>
 void describe(std::vector<ArgSpec>& out, const arg::Page<K, Optional>& a) {
-    out.push_back({std::string(a.key), K, Optional});
+    out.push_back({std::string(a.key), K, Optional, a.names_entry});
 }
 
 template <class T>

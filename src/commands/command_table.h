@@ -26,7 +26,7 @@ enum class Runs {
 // other things do not wait for them, so a call that hangs holds up only its own thing.
 enum class ActsOn {
     Tracker,        // the tracker's day record
-    StorageEntry,   // the storage entry of the call's `key`
+    StorageEntry,   // the storage entry its row's arg::entry_key argument names
     AllStorage,     // every storage entry at once
     Export,         // the exported files
     Volume,         // the volume and mute of the shown application
@@ -71,6 +71,7 @@ struct ArgSpec {
     std::string key;
     ArgKind kind = ArgKind::Any;
     bool optional = false;
+    bool names_entry = false;  // its text names the storage entry the call acts on
 };
 
 // The JSON form of a command's answer on success.
@@ -133,9 +134,3 @@ inline CommandOutput answer_boolean(const Result<bool>& r) {
 }
 
 }  // namespace corvexa
-
-// Decodes one argument or ends the body with the decoding error.
-#define CORVEXA_ARG(var, expr)                             \
-    auto var##_decoded = (expr);                           \
-    if (!var##_decoded) return var##_decoded.take_error(); \
-    auto var = std::move(*var##_decoded)

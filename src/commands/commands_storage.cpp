@@ -6,13 +6,14 @@ namespace corvexa {
 std::vector<CommandDef> storage_commands() {
     std::vector<CommandDef> defs;
     defs.push_back(command("storage_save", Runs::Call, ActsOn::StorageEntry, Answer::Null,
-                           takes(arg::text("key"), arg::any("value")),
+                           takes(arg::entry_key("key"), arg::any("value")),
                            [](const std::string& key, const Json& value) -> CommandOutput {
                                if (auto r = storage_save(key, value); !r) return r.take_error();
                                return answer_null();
                            }));
     defs.push_back(command("storage_load", Runs::Call, ActsOn::StorageEntry, Answer::Any,
-                           takes(arg::text("key")), [](const std::string& key) -> CommandOutput {
+                           takes(arg::entry_key("key")),
+                           [](const std::string& key) -> CommandOutput {
                                auto loaded = storage_load(key);
                                if (!loaded) return loaded.take_error();
                                if (!*loaded) return answer_null();

@@ -46,14 +46,19 @@ bool invoke_dispatcher(shell::InvokeCall& call) {
 
 namespace {
 
-// The storage entry a call names: its `key` as the entry's file is named. A call without a
-// text key is refused by its body; it still waits behind a wipe.
-std::string storage_entry_of(const shell::InvokePayload& payload) {
+// The storage entry a call names: the text of the argument its row declares as naming the
+// entry, reduced as the entry's file is named. A call without that text is refused by its
+// body; it still waits behind a wipe.
+std::string storage_entry_of(const CommandDef& def, const shell::InvokePayload& payload) {
     const Json* args = std::get_if<Json>(&payload);
-    if (!args || !args->is_object()) return "";
-    auto it = args->find("key");
-    if (it == args->end() || !it->is_string()) return "";
-    return sanitize_storage_key(it->get_ref<const std::string&>());
+    if (!args || !args->is_object() || !def.args) return "";
+    for (const ArgSpec& spec : *def.args) {
+        if (!spec.names_entry) continue;
+        auto it = args->find(spec.key);
+        if (it == args->end() || !it->is_string()) return "";
+        return sanitize_storage_key(it->get_ref<const std::string&>());
+    }
+    return "";
 }
 
 const char* group_of(ActsOn acts) {
@@ -97,7 +102,7 @@ shell::CallLane lane_with(const CommandTable& table, const std::string& command,
         // The wipe passes through the storage's reading of arguments too, so that it stays
         // in its place among the saves and loads around it.
         case ActsOn::StorageEntry:
-            return {"storage", arguments ? storage_entry_of(*arguments) : "", false, true};
+            return {"storage", arguments ? storage_entry_of(*def, *arguments) : "", false, true};
         case ActsOn::AllStorage:
             return {"storage", "", true, true};
         default:

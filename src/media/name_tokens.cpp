@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "base/utf8.h"
 #include "media/text_case.h"
 
 namespace corvexa::media {
@@ -103,24 +102,6 @@ std::string process_name_from_session_id(std::string_view identifier) {
     std::string trimmed = trim_white_space(prefix);
     if (trimmed.empty()) return {};
     return lower_case(trimmed);
-}
-
-std::string take_co_task_wide_string(const char16_t* text) {
-    if (!text) return {};
-    std::string out;
-    for (const char16_t* p = text; *p; ++p) {
-        char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            char32_t low = p[1];
-            if (low < 0xDC00 || low > 0xDFFF) return {};
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            ++p;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return {};
-        }
-        append_utf8(out, c);
-    }
-    return out;
 }
 
 std::pair<bool, float> read_peak_value(platform::AudioSession& meter) {

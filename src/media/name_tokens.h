@@ -22,10 +22,6 @@ bool tokens_match_session(const std::vector<std::string>& tokens, std::string_vi
                           std::string_view session_identifier);
 std::string process_name_from_session_id(std::string_view session_identifier);
 
-// A zero-terminated UTF-16 string as UTF-8, decoded strictly: any unpaired surrogate makes
-// the whole result empty; a null pointer is empty.
-std::string take_co_task_wide_string(const char16_t* text);
-
 // One peak reading: (ok, peak).
 std::pair<bool, float> read_peak_value(platform::AudioSession& meter);
 

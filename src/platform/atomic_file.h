@@ -2,31 +2,41 @@
 // Replacing a file so that readers see either the old content or the new one, never a part,
 // and the new content survives a crash once the call has returned.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
 
 namespace corvexa::platform {
 
-// Moves `source` over `target`, replacing it: the source's data is flushed to disk, then it
-// is renamed over the target and the folder's entry is flushed. On failure the error is
-// "Atomic file replacement failed: " followed by the system's message and "(os error N)";
-// nothing is cleaned up, so the source stays where it was.
-Result<void> atomic_replace_file(const std::filesystem::path& source,
-                                 const std::filesystem::path& target);
+// Who may read the file that replaces the target.
+enum class NewFileAccess {
+    Private,   // the user alone (0600): the data folder holds window titles
+    Readable,  // the user writes it and everyone reads it (0644, whatever the umask)
+    Default,   // what a new file gets by default (0666 less the umask): a file the user keeps
+};
 
-// Creates `path` anew (readable by the user only, since the data folder holds window titles)
-// and writes all of `bytes`. Whatever lay at the name before is unlinked first, so a link
-// planted there is removed, never written through. The error is the system's message and
-// "(os error N)" alone, so that each caller can put its own phrase before it. A file that
-// could not be written whole is removed: every caller writes a temporary file.
-Result<void> write_file_contents(const std::filesystem::path& path, std::string_view bytes);
+// The step a replacement failed at.
+enum class ReplaceStep {
+    Write,  // the new content could not be written beside the target
+    Move,   // it could not be flushed to disk or moved over the target
+};
 
-// Writes all of `bytes` into a new file of its own beside `target` (with the permissions a new
-// file gets by default: for files the user keeps, an export) and moves it over whatever is at
-// `target`, which is replaced and never written through. The error is the system's message
-// and "(os error N)"; on failure the target is left as it was and no temporary file stays.
-Result<void> replace_with_new_file(const std::filesystem::path& target, std::string_view bytes);
+// Writes all of `bytes` into "<target>.tmp" beside the target, flushes them to disk, moves
+// the file over the target and flushes the folder's entry, so that after a crash the target
+// holds the old content or the new one. Whatever lay at the temporary name (the leftover of a
+// replacement cut off by a crash, or a link someone planted) is unlinked first, never written
+// through, and so is a link at the target, which is replaced rather than followed.
+// Replacements of one target within the program take turns, since they share the temporary
+// name. On failure the target is left as it was and no temporary file stays; the error is the
+// system's message and "(os error N)", and `failed_at`, when given, receives the step.
+Result<void> replace_file_contents(const std::filesystem::path& target, std::string_view bytes,
+                                   NewFileAccess access, ReplaceStep* failed_at = nullptr);
+
+// replace_file_contents for the program's own data files (private to the user), whose errors
+// read alike: the write's message alone, the move's after "Atomic file replacement failed: ".
+Result<void> replace_data_file(const std::filesystem::path& target, std::string_view bytes,
+                               ReplaceStep* failed_at = nullptr);
 
 // Moves `source` to `target` unless something is already there. The error is the system's
 // message and "(os error N)"; `err`, when given, receives the errno (EEXIST: taken).

@@ -33,14 +33,6 @@ class Notifier {
         return true;
     }
 
-    // Consumes a stored permit without waiting; true when there was one.
-    bool try_take() {
-        std::lock_guard lock(mu_);
-        bool had = permit_;
-        permit_ = false;
-        return had;
-    }
-
   private:
     std::mutex mu_;
     std::condition_variable cv_;

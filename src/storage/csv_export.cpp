@@ -60,10 +60,6 @@ ExportFolder choose_export_folder() {
     return {storage_dir(), true};
 }
 
-fs::path export_dir() {
-    return choose_export_folder().path;
-}
-
 std::string default_export_name(std::uint64_t unix_seconds) {
     return "corvexa_export_" + std::to_string(unix_seconds) + ".csv";
 }
@@ -96,7 +92,9 @@ Result<std::string> storage_export_csv(std::string_view content,
     fs::path path = folder.path / name;
     // A file of its own moved into place: whatever lies at the name, a link someone planted
     // included, is replaced and never written through.
-    if (auto written = platform::replace_with_new_file(path, content); !written)
+    if (auto written =
+            platform::replace_file_contents(path, content, platform::NewFileAccess::Default);
+        !written)
         return make_error("Failed to export CSV: " + written.error());
     // A path as text; bytes that are not UTF-8 become U+FFFD.
     return utf8_lossy(path.native());

@@ -20,7 +20,6 @@ struct ExportFolder {
 // `Desktop`; without it the desktop's own Downloads and Desktop folders; the first of the two
 // that exists, else the storage folder. Downloads and Desktop are never created.
 ExportFolder choose_export_folder();
-std::filesystem::path export_dir();
 
 // "corvexa_export_" followed by the seconds since the Unix epoch and ".csv".
 std::string default_export_name(std::uint64_t unix_seconds);
@@ -30,7 +29,8 @@ std::string default_export_name(std::uint64_t unix_seconds);
 std::string export_file_name(std::string_view given);
 
 // Writes `content` byte for byte into a new file moved over whatever had the name (never
-// written through a link there) and answers the file's path as text, or
+// written through a link there; platform::replace_file_contents, so "<name>.tmp" beside it
+// is the temporary file) and answers the file's path as text, or
 // "Failed to export CSV: {e}". A name that does not end in ".csv" gets that ending.
 Result<std::string> storage_export_csv(std::string_view content,
                                        const std::optional<std::string>& filename);

@@ -2,11 +2,8 @@
 
 #include <unicode/uchar.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
-#include <mutex>
 
 #include "base/json_depth.h"
 #include "base/os_error.h"
@@ -36,14 +33,6 @@ bool kept_in_key(std::int32_t cp) {
     if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
     const auto cat = u_charType(cp);
     return cat == U_DECIMAL_DIGIT_NUMBER || cat == U_LETTER_NUMBER || cat == U_OTHER_NUMBER;
-}
-
-// Saves of one key are serialised: they share one temporary file, and without this a save
-// could move a file that another save is still writing. Keys hash onto a fixed set of locks;
-// two keys that share one only wait for each other.
-std::mutex& save_lock_for(const fs::path& entry) {
-    static std::array<std::mutex, 64> locks;
-    return locks[std::hash<std::string>{}(entry.string()) % locks.size()];
 }
 
 // The deepest nesting an entry file is read with.
@@ -139,12 +128,6 @@ std::string storage_entry_file_name(std::string_view reduced_key) {
     return stem + ".json";
 }
 
-std::string storage_temp_file_name(std::string_view reduced_key) {
-    std::string stem(reduced_key);
-    if (reduced_key == kTrackerStoreStem) stem += ".page";
-    return stem + ".tmp";
-}
-
 Result<Json> parse_storage_text(const std::string& text) {
     // The reader would skip a byte order mark; an entry file never has one, and anything
     // before the value is a fault.
@@ -185,7 +168,6 @@ Result<void> storage_save(std::string_view key, const Json& value) {
     const fs::path dir = storage_dir();
     const std::string reduced = sanitize_storage_key(key);
     const fs::path entry = dir / storage_entry_file_name(reduced);
-    const fs::path temp = dir / storage_temp_file_name(reduced);
 
     // Every JSON value has a written form (the page's values come parsed, with valid UTF-8
     // and finite numbers), so the serialization step cannot fail here.
@@ -200,10 +182,10 @@ Result<void> storage_save(std::string_view key, const Json& value) {
     bytes.reserve(128);
     bytes += to_json_pretty(value);
 
-    std::lock_guard lock(save_lock_for(entry));
-    if (auto w = platform::write_file_contents(temp, bytes); !w)
-        return make_error("Write error: " + w.error());
-    return platform::atomic_replace_file(temp, entry);
+    platform::ReplaceStep step{};
+    auto r = platform::replace_data_file(entry, bytes, &step);
+    if (!r && step == platform::ReplaceStep::Write) return make_error("Write error: " + r.error());
+    return r;
 }
 
 Result<std::optional<Json>> storage_load(std::string_view key) {

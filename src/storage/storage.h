@@ -18,12 +18,12 @@ std::filesystem::path storage_dir();
 // The key reduced to its letters and digits of any script, '-' and '_'; may be empty.
 std::string sanitize_storage_key(std::string_view key);
 
-// The entry file and the temporary file of a reduced key.
+// The entry file of a reduced key.
 std::string storage_entry_file_name(std::string_view reduced_key);
-std::string storage_temp_file_name(std::string_view reduced_key);
 
-// Errors: "Write error: " or "Atomic file replacement failed: " followed by the cause.
-// Saves of one key are serialised, since they share the temporary file.
+// Errors: "Write error: " or "Atomic file replacement failed: " followed by the cause. The
+// entry is replaced as platform::replace_data_file does it, so saves of one key take turns
+// and a failed save leaves no temporary file.
 Result<void> storage_save(std::string_view key, const Json& value);
 
 // None when there is no entry file; errors: "Read error: " or "Parse error: " followed by

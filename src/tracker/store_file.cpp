@@ -39,11 +39,7 @@ std::filesystem::path default_store_path() {
 Result<void> save_store(const std::filesystem::path& path, const TrackerStore& store) {
     // A folder that cannot be made is reported by the write that follows.
     (void)platform::create_private_folders(path.parent_path());
-    std::filesystem::path temp = path;
-    temp.replace_extension("json.tmp");
-    const std::string text = tracker_store_file_text(store);
-    if (auto r = platform::write_file_contents(temp, text); !r) return r;
-    return platform::atomic_replace_file(temp, path);
+    return platform::replace_data_file(path, tracker_store_file_text(store));
 }
 
 LoadedStore load_store(const std::filesystem::path& path, const std::string& today,

@@ -15,8 +15,9 @@ inline constexpr const char* kStoreFileName = "tracker_store.json";
 // current directory.
 std::filesystem::path default_store_path();
 
-// Writes the whole store through "tracker_store.json.tmp" beside the file, then moves it
-// over the file; readers see the old file or the new one, never a part of either.
+// Writes the whole store through "tracker_store.json.tmp" beside the file, flushed to disk,
+// then moves it over the file (platform::replace_data_file); readers see the old file or the
+// new one, never a part of either.
 Result<void> save_store(const std::filesystem::path& path, const TrackerStore& store);
 
 struct LoadedStore {

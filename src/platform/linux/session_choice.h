@@ -12,7 +12,7 @@
 namespace corvexa::platform::linux_desktop {
 
 enum class SessionBackend {
-    X11,    // the X server: _NET_ACTIVE_WINDOW and MIT-SCREEN-SAVER
+    X11,    // the X server: _NET_ACTIVE_WINDOW, and SYNC alarms on IDLETIME (else MIT-SCREEN-SAVER)
     Sway,   // sway's IPC socket and the compositor's idle protocol
     KWin,   // a KWin script reporting over the session bus, and the idle protocol
     Gnome,  // our GNOME Shell extension on the session bus, and Mutter's idle monitor

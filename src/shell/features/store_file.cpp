@@ -40,16 +40,8 @@ Result<void> write_store_file(const std::filesystem::path& file, const Json& con
         return make_error("cannot save " + name + ": " + why);
     };
     if (auto r = platform::create_private_folders(file.parent_path()); !r) return fail(r.error());
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    // A write that fails removes its own temporary file.
-    if (auto r = platform::write_file_contents(tmp, to_json_pretty(content)); !r)
+    if (auto r = platform::replace_data_file(file, to_json_pretty(content)); !r)
         return fail(r.error());
-    if (auto r = platform::atomic_replace_file(tmp, file); !r) {
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
-        return fail(r.error());
-    }
     return {};
 }
 

@@ -14,8 +14,9 @@ namespace corvexa::shell {
 // cannot be read or does not hold one JSON object.
 Result<Json> read_store_file(const std::filesystem::path& file);
 
-// Writes `content` (an object) to `file` through a temporary file "<file>.tmp" and a rename,
-// creating the folder (owner only) when it is missing. The caller keeps one writer per file.
+// Writes `content` (an object) to `file` through a temporary file "<file>.tmp" and a rename
+// (platform::replace_data_file), creating the folder (owner only) when it is missing. The
+// caller keeps one writer per file.
 Result<void> write_store_file(const std::filesystem::path& file, const Json& content);
 
 }  // namespace corvexa::shell

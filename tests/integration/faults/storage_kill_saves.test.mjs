@@ -41,7 +41,7 @@ const VALUES = {
 };
 
 // The temporary files whose appearance sets off a kill.
-const TARGETS = ['killlarge.tmp', 'tracker_store.json.tmp', 'killsmall.tmp'];
+const TARGETS = ['killlarge.json.tmp', 'tracker_store.json.tmp', 'killsmall.json.tmp'];
 
 const SEEDED_HISTORY = Array.from({ length: 400 }, (_, i) => ({
   date: `19${String(70 + Math.floor(i / 12)).padStart(2, '0')}-${String((i % 12) + 1).padStart(2, '0')}-01`,

@@ -32,6 +32,23 @@ TEST(ProgramTable, EveryRowDeclaresTheArgumentsThePageSends) {
     }
 }
 
+// The bridge puts a call on a storage entry into that entry's lane by the argument its row
+// declares as naming it; a row without one would put every call of its command in one lane,
+// and one that named two would leave the bridge to guess.
+TEST(ProgramTable, EveryRowOnAStorageEntryNamesItByOneTextArgument) {
+    for (const CommandDef& def : command_table().all()) {
+        ASSERT_TRUE(def.args.has_value()) << def.name;
+        int naming = 0;
+        for (const ArgSpec& a : *def.args) {
+            if (!a.names_entry) continue;
+            ++naming;
+            EXPECT_EQ(a.kind, ArgKind::Text) << def.name;
+            EXPECT_FALSE(a.optional) << def.name;
+        }
+        EXPECT_EQ(naming, def.acts == ActsOn::StorageEntry ? 1 : 0) << def.name;
+    }
+}
+
 using Counter = std::shared_ptr<int>;
 
 struct CommandRows : ::testing::Test {

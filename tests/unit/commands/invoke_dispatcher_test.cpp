@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "commands/command_row.h"
+
 namespace corvexa {
 namespace {
 
@@ -58,22 +60,24 @@ struct DispatchTest : ::testing::Test {
     std::atomic<bool> task_may_finish{false};
     CommandTable table{[this] {
         std::vector<CommandDef> defs;
-        defs.push_back(
-            {"two_args", Runs::Call, ActsOn::Tracker, [this](CommandContext& ctx) -> CommandOutput {
-                 CORVEXA_ARG(a, ctx.args.text("first"));
-                 CORVEXA_ARG(b, ctx.args.u8("second"));
-                 ++body_runs;
-                 return json_string(a + std::to_string(b));
-             }});
+        defs.push_back(command("two_args", Runs::Call, ActsOn::Tracker, Answer::String,
+                               takes(arg::text("first"), arg::u8("second")),
+                               [this](const std::string& a, std::uint8_t b) -> CommandOutput {
+                                   ++body_runs;
+                                   return json_string(a + std::to_string(b));
+                               }));
         defs.push_back({"fails", Runs::Call, ActsOn::Tracker, [](CommandContext&) -> CommandOutput {
                             return make_error("Write error: x");
                         }});
         defs.push_back({"seek_like", Runs::Task, ActsOn::Tracker,
                         [this](CommandContext& ctx) -> CommandOutput {
+                            // Held before it decodes, so that the refusal it answers
+                            // can only come after the dispatch call.
                             while (!task_may_finish) std::this_thread::yield();
-                            CORVEXA_ARG(pos, ctx.args.u64("positionMs"));
+                            auto pos = ctx.args.u64("positionMs");
+                            if (!pos) return pos.take_error();
                             ++body_runs;
-                            return std::to_string(pos);
+                            return std::to_string(*pos);
                         }});
         return defs;
     }()};
@@ -168,6 +172,23 @@ TEST(CallLanes, CallsOnOneStorageEntryShareALaneWhateverTheKeyLooksLike) {
          {shell::InvokePayload(Json{{"key", 5}}), shell::InvokePayload(Json::array()),
           shell::InvokePayload(std::vector<std::uint8_t>{1, 2})})
         EXPECT_EQ(lane_of("storage_save", odd).group, notes.group);
+}
+
+TEST(CallLanes, TheEntryIsNamedByTheArgumentTheRowDeclares) {
+    std::vector<CommandDef> defs;
+    defs.push_back(command("save_as", Runs::Call, ActsOn::StorageEntry, Answer::Null,
+                           takes(arg::text("key"), arg::entry_key("name")),
+                           [](const std::string&, const std::string&) { return answer_null(); }));
+    const CommandTable table(std::move(defs));
+    auto lane = [&](const Json& args) {
+        const shell::InvokePayload payload = args;
+        return lane_with(table, "save_as", &payload);
+    };
+    EXPECT_EQ(lane(Json{{"key", "a"}, {"name", "no.tes"}}).key, "notes");
+    EXPECT_TRUE(same_lane(lane(Json{{"key", "a"}, {"name", "notes"}}),
+                          lane(Json{{"key", "b"}, {"name", "notes"}})));
+    EXPECT_FALSE(same_lane(lane(Json{{"key", "a"}, {"name", "notes"}}),
+                           lane(Json{{"key", "a"}, {"name", "scale"}})));
 }
 
 TEST(CallLanes, TheSlowThingsOfThePageEachHaveALaneOfTheirOwn) {

@@ -69,15 +69,3 @@ TEST(ProcessNameFromSessionId, FirstExeAfterLastSeparator) {
     };
     for (const auto& c : cases) EXPECT_EQ(process_name_from_session_id(c.id), c.name) << c.id;
 }
-
-TEST(TakeCoTaskWideString, StrictDecoding) {
-    EXPECT_EQ(take_co_task_wide_string(nullptr), "");
-    EXPECT_EQ(take_co_task_wide_string(u"mpv.exe"), "mpv.exe");
-    EXPECT_EQ(take_co_task_wide_string(u"\u00e4\U0001F3B5"), "\xC3\xA4\xF0\x9F\x8E\xB5");
-    const char16_t lone_high[] = {u'a', 0xD83C, u'b', 0};
-    const char16_t lone_low[] = {u'a', 0xDFB5, 0};
-    const char16_t high_at_end[] = {u'a', 0xD83C, 0};
-    EXPECT_EQ(take_co_task_wide_string(lone_high), "");
-    EXPECT_EQ(take_co_task_wide_string(lone_low), "");
-    EXPECT_EQ(take_co_task_wide_string(high_at_end), "");
-}

@@ -14,9 +14,11 @@ TEST(Notifier, KeepsOnePermitForALaterWaiterAndMergesABurst) {
     n.notify_one();
     n.notify_one();
     n.notify_one();
-    EXPECT_TRUE(n.try_take());
-    EXPECT_FALSE(n.try_take());  // the burst was one permit
-    EXPECT_FALSE(n.wait_until(std::chrono::steady_clock::now() + 10ms));
+    // The permit was kept for a waiter that came later: it returns at once, well before the
+    // deadline would end it.
+    EXPECT_TRUE(n.wait_until(std::chrono::steady_clock::now() + 10s));
+    EXPECT_FALSE(
+        n.wait_until(std::chrono::steady_clock::now() + 10ms));  // the burst was one permit
 }
 
 TEST(Notifier, WakesAWaiterFromAnotherThread) {

@@ -102,13 +102,13 @@ TEST_F(CsvExport, WithoutAProfileUsesTheDesktopsOwnFolders) {
     ::unsetenv("USERPROFILE");
     fs::path downloads = root / "home" / "Unterladungen", desktop = root / "home" / "Bureau";
     user_dirs->set({downloads, desktop});
-    EXPECT_EQ(export_dir(), storage());  // named, but not there
+    EXPECT_EQ(choose_export_folder().path, storage());  // named, but not there
     fs::create_directories(desktop);
-    EXPECT_EQ(export_dir(), desktop);
+    EXPECT_EQ(choose_export_folder().path, desktop);
     fs::create_directories(downloads);
-    EXPECT_EQ(export_dir(), downloads);
+    EXPECT_EQ(choose_export_folder().path, downloads);
     user_dirs->set({});
-    EXPECT_EQ(export_dir(), storage());
+    EXPECT_EQ(choose_export_folder().path, storage());
 }
 
 TEST_F(CsvExport, AProfileThatIsNotUtf8CountsAsUnset) {
@@ -117,7 +117,7 @@ TEST_F(CsvExport, AProfileThatIsNotUtf8CountsAsUnset) {
     fs::create_directory(desktop);
     user_dirs->set({std::nullopt, desktop});
     ::setenv("USERPROFILE", (profile.native() + "\xff").c_str(), 1);
-    EXPECT_EQ(export_dir(), desktop);
+    EXPECT_EQ(choose_export_folder().path, desktop);
 }
 
 TEST_F(CsvExport, WritesTheContentByteForByteAndAnswersThePath) {

@@ -271,20 +271,22 @@ TEST_F(StorageTest, SaveErrorsNameTheFailingStep) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Write error: Not a directory (os error 20)");
 
-    // A folder in the way of the entry: the move fails and the new content stays in the
-    // temporary file.
+    // A folder in the way of the entry: the move fails, the folder stays as it was and the
+    // temporary file goes.
     ::setenv("APPDATA", (tmp_ / "appdata").c_str(), 1);
     fs::create_directories(folder() / "k.json" / "inner");
     r = storage_save("k", 42);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Atomic file replacement failed: Is a directory (os error 21)");
-    EXPECT_EQ(read_text(folder() / "k.tmp"), "42");
+    EXPECT_TRUE(fs::is_directory(folder() / "k.json" / "inner"));
+    EXPECT_FALSE(fs::exists(folder() / "k.json.tmp"));
 
-    // The leftover temporary file does not disturb the next save.
+    // A temporary file left by a crash does not disturb the next save, which takes it over.
     fs::remove_all(folder() / "k.json");
+    write_text(folder() / "k.json.tmp", "{\"cut off");
     ASSERT_TRUE(storage_save("k", "next"));
     EXPECT_EQ(read_text(folder() / "k.json"), "\"next\"");
-    EXPECT_FALSE(fs::exists(folder() / "k.tmp"));
+    EXPECT_FALSE(fs::exists(folder() / "k.json.tmp"));
 }
 
 // Someone who can write the data folder plants a link at an entry's temporary name: the save
@@ -292,13 +294,13 @@ TEST_F(StorageTest, SaveErrorsNameTheFailingStep) {
 TEST_F(StorageTest, ASaveNeverWritesThroughALinkAtTheTemporaryName) {
     ASSERT_TRUE(storage_save("k", 1));
     write_text(tmp_ / "victim", "keep me");
-    fs::create_symlink(tmp_ / "victim", folder() / "k.tmp");
+    fs::create_symlink(tmp_ / "victim", folder() / "k.json.tmp");
     auto r = storage_save("k", "new");
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(read_text(tmp_ / "victim"), "keep me");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder() / "k.json")));
     EXPECT_EQ(read_text(folder() / "k.json"), "\"new\"");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / "k.tmp")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / "k.json.tmp")));
 }
 
 TEST_F(StorageTest, WipeRemovesEveryFileButKeepsSubfolders) {

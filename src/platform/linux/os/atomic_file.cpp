@@ -2,24 +2,19 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <random>
+#include <functional>
+#include <mutex>
 
 #include "base/os_error.h"
 
 namespace corvexa::platform {
 
 namespace {
-
-constexpr const char* kMoveFailed = "Atomic file replacement failed: ";
-
-Error move_failed(int err) {
-    return make_error(kMoveFailed + os_error_text(err));
-}
 
 // Retries the calls a signal may interrupt.
 template <class F>
@@ -30,22 +25,90 @@ auto retry_eintr(F f) {
     return r;
 }
 
+// Replacements of one target share its temporary name: without taking turns, one could move a
+// file that another is still writing. Targets hash onto a fixed set of locks; two that share
+// one only wait for each other.
+std::mutex& turn_for(const std::filesystem::path& target) {
+    static std::array<std::mutex, 64> turns;
+    return turns[std::hash<std::string>{}(target.native()) % turns.size()];
+}
+
+mode_t mode_of(NewFileAccess access) {
+    switch (access) {
+        case NewFileAccess::Private:
+            return 0600;
+        case NewFileAccess::Readable:
+            return 0644;
+        case NewFileAccess::Default:
+            return 0666;
+    }
+    return 0600;
+}
+
+// Opens a file that this call creates: O_EXCL refuses whatever already lies at the name, a
+// symbolic link (even a dangling one) among them, so nothing is ever written through a link.
+// What lies there is unlinked, which removes the entry and never touches what a link points
+// to; a few rounds, in case something keeps putting an entry back between the two calls.
+// The errno on failure.
+int create_new(const std::filesystem::path& path, mode_t mode, int* fd) {
+    for (int round = 0; round < 8; ++round) {
+        *fd = retry_eintr([&] {
+            return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        });
+        if (*fd >= 0) return 0;
+        if (errno != EEXIST) return errno;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return errno;
+    }
+    return EEXIST;
+}
+
+// Writes all of `bytes` to `fd`; the errno of the call that failed, else 0.
+int write_all(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = retry_eintr([&] { return ::write(fd, p, left); });
+        if (n < 0) return errno;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 }  // namespace
 
-Result<void> atomic_replace_file(const std::filesystem::path& source,
-                                 const std::filesystem::path& target) {
-    // The data first: a rename that reaches the disk before the data would leave an empty
-    // or partial target after a crash.
-    int fd = retry_eintr([&] { return ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); });
-    if (fd < 0) return move_failed(errno);
-    if (retry_eintr([&] { return ::fsync(fd); }) != 0) {
-        int err = errno;
-        ::close(fd);
-        return move_failed(err);
-    }
-    ::close(fd);
+Result<void> replace_file_contents(const std::filesystem::path& target, std::string_view bytes,
+                                   NewFileAccess access, ReplaceStep* failed_at) {
+    std::filesystem::path temp = target;
+    temp += ".tmp";
+    bool temp_made = false;
+    // Every failure takes the temporary file away: a cut-off one is never read, but on a full
+    // disk it would hold on to the space that the next save needs.
+    auto fail = [&](ReplaceStep step, int err) -> Result<void> {
+        if (temp_made) ::unlink(temp.c_str());
+        if (failed_at) *failed_at = step;
+        return make_error(os_error_text(err));
+    };
 
-    if (::rename(source.c_str(), target.c_str()) != 0) return move_failed(errno);
+    std::lock_guard turn(turn_for(target));
+    int fd = -1;
+    if (int err = create_new(temp, mode_of(access), &fd)) return fail(ReplaceStep::Write, err);
+    temp_made = true;
+    auto fail_open = [&](ReplaceStep step, int err) {
+        ::close(fd);
+        return fail(step, err);
+    };
+    // The umask narrows what open() grants; a file everyone reads gets its mode exactly.
+    if (access == NewFileAccess::Readable && ::fchmod(fd, mode_of(access)) != 0)
+        return fail_open(ReplaceStep::Write, errno);
+    if (int err = write_all(fd, bytes)) return fail_open(ReplaceStep::Write, err);
+    // The data before the move: a rename that reaches the disk before the data would leave an
+    // empty or partial target after a crash.
+    if (retry_eintr([&] { return ::fsync(fd); }) != 0) return fail_open(ReplaceStep::Move, errno);
+    if (::close(fd) != 0 && errno != EINTR) return fail(ReplaceStep::Write, errno);
+
+    // rename replaces the entry at the target, a link there included, and never follows it.
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(ReplaceStep::Move, errno);
 
     // Then the folder entry, so that the move itself is on disk when we return. The move has
     // already happened: a failure here changes nothing a reader can see, and is not reported.
@@ -60,88 +123,15 @@ Result<void> atomic_replace_file(const std::filesystem::path& source,
     return {};
 }
 
-namespace {
-
-// Writes all of `bytes` to `fd` and closes it. Failures are the errno of the call that failed.
-int write_and_close(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = retry_eintr([&] { return ::write(fd, p, left); });
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return err;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0 && errno != EINTR) return errno;
-    return 0;
-}
-
-// Opens a file that this call creates: O_EXCL refuses whatever already lies at the name,
-// a symbolic link (even a dangling one) among them, so nothing is ever written through a link
-// someone planted there.
-int create_new(const std::filesystem::path& path, mode_t mode) {
-    return retry_eintr([&] {
-        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    });
-}
-
-// A name in `folder` that nothing else uses, hidden and marked as ours.
-std::filesystem::path unique_name_beside(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".%d.%u.%08x", static_cast<int>(::getpid()),
-                  counter.fetch_add(1), rd());
-    std::filesystem::path folder = target.parent_path();
-    return folder / ("." + target.filename().string() + suffix + ".part");
-}
-
-}  // namespace
-
-Result<void> write_file_contents(const std::filesystem::path& path, std::string_view bytes) {
-    // The name is taken anew: what lies there (the leftover of a save cut off by a crash, or a
-    // link) is unlinked, which removes the entry and never touches what a link points to. A
-    // few rounds, in case something keeps putting an entry back between the two calls.
-    int fd = -1;
-    for (int round = 0; round < 8; ++round) {
-        fd = create_new(path, 0600);
-        if (fd >= 0 || errno != EEXIST) break;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return make_error(os_error_text(errno));
-    }
-    if (fd < 0) return make_error(os_error_text(errno));
-    // A cut-off temporary file is never read, but on a full disk it would hold on to the
-    // space that the next save of any entry needs.
-    if (int err = write_and_close(fd, bytes)) {
-        ::unlink(path.c_str());
-        return make_error(os_error_text(err));
-    }
-    return {};
-}
-
-Result<void> replace_with_new_file(const std::filesystem::path& target, std::string_view bytes) {
-    int fd = -1;
-    std::filesystem::path temp;
-    for (int round = 0; round < 8; ++round) {
-        temp = unique_name_beside(target);
-        fd = create_new(temp, 0666);
-        if (fd >= 0 || errno != EEXIST) break;
-    }
-    if (fd < 0) return make_error(os_error_text(errno));
-    if (int err = write_and_close(fd, bytes)) {
-        ::unlink(temp.c_str());
-        return make_error(os_error_text(err));
-    }
-    // rename replaces the entry at the target, a link there included, and never follows it.
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return make_error(os_error_text(err));
-    }
-    return {};
+Result<void> replace_data_file(const std::filesystem::path& target, std::string_view bytes,
+                               ReplaceStep* failed_at) {
+    ReplaceStep step{};
+    auto r = replace_file_contents(target, bytes, NewFileAccess::Private, &step);
+    if (r) return r;
+    if (failed_at) *failed_at = step;
+    if (step == ReplaceStep::Move)
+        return make_error("Atomic file replacement failed: " + r.error());
+    return r;
 }
 
 Result<void> move_without_replacing(const std::filesystem::path& source,

@@ -20,22 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the entry beside itself and moves it over the old one, so a reader never sees half.
-bool replace_file(const fs::path& dir, const fs::path& target, std::string_view content) {
-    const fs::path tmp = dir / (std::string(kAutostartFileName) + ".tmp");
-    std::error_code ec;
-    if (!platform::write_file_contents(tmp, content)) return false;
-    fs::permissions(tmp,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                        fs::perms::others_read,
-                    ec);
-    if (ec || !platform::atomic_replace_file(tmp, target)) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-
 Error no_place() {
     return make_error(os_error_text(ENOENT));
 }
@@ -70,7 +54,10 @@ Result<bool> XdgAutostart::write(const std::string& program) {
     auto dir = autostart_dir();
     if (!dir) return no_place();
     if (!platform::create_private_folders(*dir)) return false;
-    return replace_file(*dir, *dir / kAutostartFileName, autostart_entry_text(program));
+    // Written beside itself and moved over the old one, so the session never reads half.
+    return bool(platform::replace_file_contents(*dir / kAutostartFileName,
+                                                autostart_entry_text(program),
+                                                platform::NewFileAccess::Readable));
 }
 
 Result<bool> XdgAutostart::remove() {

@@ -80,7 +80,7 @@ class TrackerManager {
     TrackerNow read_now() const;
     void save_locked();  // with lock_ held: writes the store and waits until it is on disk
     // The day check, with lock_ held: on a new day the split of the open segment has
-    // credited it up to now, so the count goes on from there.
+    // credited it up to the start of the current second, so the count goes on from there.
     std::optional<TrackerRollover> roll_over_locked(const TrackerNow& now);
     // The one count of time, with lock_ held: the whole seconds counted since the mark, up to
     // now; the mark moves to now. `by_tick`: a tick, which counts one second without a mark or

@@ -3,7 +3,6 @@
 #include "base/log.h"
 #include "base/saturating.h"
 #include "tracker/categorizer.h"
-#include "tracker/category_counter.h"
 #include "tracker/rollover.h"
 #include "tracker/store_file.h"
 #include "tracker/tracker_events.h"
@@ -25,14 +24,6 @@ void migrate(TrackerState& s) {
     const std::uint64_t q = s.accumulatedSeconds / 10, r = s.accumulatedSeconds % 10;
     s.workSeconds = 7 * q + (7 * r) / 10;
     s.webSeconds = s.accumulatedSeconds - s.workSeconds;
-}
-
-// The day is closed: the open counting segment, if any, goes into the total; the categories
-// keep what the ticks gave them.
-void add_open_segment_to_total(TrackerState& s, std::int64_t now_seconds) {
-    if (!s.isRunning || s.isPaused) return;
-    if (const std::int64_t d = watched_seconds(s.currentSessionStartedAt, now_seconds); d > 0)
-        s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
 }
 
 }  // namespace
@@ -108,17 +99,16 @@ TrackerState TrackerManager::start(shell::AppHandle& app) {
         const TrackerNow now = read_now();
         TrackerState& s = store_.state;
         // The rollover is saved by the save below, or by the next save of any operation.
-        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone)) {
-            ticked_mark_.reset();
-            emit_rollover(app, *r, s);
-        }
+        if (auto r = roll_over_locked(now)) emit_rollover(app, *r, s);
         const bool counting = s.isRunning && !s.isPaused;
         if (!counting) {
             if (!s.isRunning) s.sessionCount = saturating_add(s.sessionCount, std::uint64_t{1});
             s.isRunning = true;
             s.isPaused = false;
             s.currentSessionStartedAt = now.seconds;
-            ticked_mark_.reset();
+            // The count goes on from this instant; the time paused before it counts nothing.
+            count_.since = now.instant;
+            count_.grant = now.seconds;
             save_locked();
         }
         emit_tick(app, s);
@@ -131,22 +121,15 @@ TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
     auto result = locked([&] {
         const TrackerNow now = read_now();
         TrackerState& s = store_.state;
-        if (auto r = roll_over_if_new_day(s, store_.history, now, *services_.zone)) {
-            ticked_mark_.reset();
-            emit_rollover(app, *r, s);
-        }
+        if (auto r = roll_over_locked(now)) emit_rollover(app, *r, s);
         if (s.isRunning && !s.isPaused) {
-            const auto mark = s.currentSessionStartedAt;
+            // The closing segment goes to the window in front now, idle or not.
+            const std::int64_t counted = count_to(now, false);
             s.currentSessionStartedAt.reset();
-            // The closing segment goes to the window in front now, idle or not; a segment
-            // longer than the idle threshold was not watched and counts nothing.
-            if (const std::int64_t d = watched_seconds(mark, now.seconds); d > 0) {
-                s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, d);
+            if (counted > 0) {
                 const auto snap =
                     platform::query_active_window(*services_.foreground, IDLE_THRESHOLD_SECS);
-                std::uint64_t& counter =
-                    category_counter(s, categorize_app(snap.appName, snap.title));
-                counter = saturating_add(counter, d);
+                credit(counted, categorize_app(snap.appName, snap.title));
             }
         }
         if (pauseOnly) {
@@ -166,13 +149,17 @@ TrackerState TrackerManager::stop(shell::AppHandle& app, bool pauseOnly) {
 TrackerRollover TrackerManager::end_day_locked(shell::AppHandle& app, bool record_empty) {
     const TrackerNow now = read_now();
     TrackerState& s = store_.state;
-    add_open_segment_to_total(s, now.seconds);
+    // The open segment goes into the total; the categories keep what the ticks gave them.
+    if (s.isRunning && !s.isPaused) {
+        const std::int64_t counted = count_to(now, false);
+        s.accumulatedSeconds = saturating_add(s.accumulatedSeconds, counted);
+    }
     if (record_empty || s.accumulatedSeconds != 0)
         upsert_history(store_.history, s.date, s.accumulatedSeconds, s.sessionCount);
     TrackerRollover r{s.date, s.accumulatedSeconds, now.today_text,
                       format_hours_minutes(s.accumulatedSeconds)};
     new_day_reset(s, now, 0);
-    ticked_mark_.reset();
+    count_from(now.instant);
     save_locked();
     emit_rollover(app, r, s);
     return r;

@@ -10,6 +10,7 @@
 // periodic save does not wait for the disk; every other save (start-up, the commands, a
 // rollover, the quit) waits under the lock until its content is on disk, as if it wrote the
 // file itself.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/resume_listener.h"
 #include "shell/api/app_handle.h"
 #include "tracker/calendar.h"
+#include "tracker/categorizer.h"
 #include "tracker/local_zone.h"
 #include "tracker/store_writer.h"
 #include "tracker/tracker_clock.h"
@@ -77,6 +79,18 @@ class TrackerManager {
   private:
     TrackerNow read_now() const;
     void save_locked();  // with lock_ held: writes the store and waits until it is on disk
+    // The day check, with lock_ held: on a new day the split of the open segment has
+    // credited it up to the start of the current second, so the count goes on from there.
+    std::optional<TrackerRollover> roll_over_locked(const TrackerNow& now);
+    // The one count of time, with lock_ held: the whole seconds counted since the mark, up to
+    // now; the mark moves to now. `by_tick`: a tick, which counts one second without a mark or
+    // with one ahead of the clock, and which may give a start its second in advance.
+    std::int64_t count_to(const TrackerNow& now, bool by_tick);
+    // Credits `seconds` to the day's total and to `category`'s counter.
+    void credit(std::int64_t seconds, AppCategory category);
+    // The count goes on from `from` (the mark's second or a later instant in it) with nothing
+    // left over, the mark's second already credited.
+    void count_from(std::chrono::system_clock::time_point from);
     // Ends the day now, with lock_ held: its total goes into the history (a day that counted
     // nothing only when `record_empty`), the state starts again from zero, is saved, and the
     // page hears of the rollover.
@@ -98,10 +112,23 @@ class TrackerManager {
     StoreWriter writer_;
     FailureLock lock_;
     TrackerStore store_;
-    // The mark as the last tick left it (with lock_ held). While the mark is still that, its
-    // own second has had its tick: another tick within it finds nothing more to count. Any
-    // other operation that sets the mark starts a new count and forgets it.
-    std::optional<std::int64_t> ticked_mark_;
+
+    // What the count keeps beside the stored mark (with lock_ held), so that it credits the
+    // time that was counted and no wall second twice, however the ticks, pauses and resumes
+    // fall within the seconds. None of it is stored: after a restart the count goes on from
+    // the stored mark's second.
+    struct Count {
+        // The instant the mark stands for: the count's last reading, within the mark's second.
+        std::optional<std::chrono::system_clock::time_point> since;
+        // Counted time not credited yet: what was left below a second, carried over pauses and
+        // sessions; below zero while a start's granted second has not been counted yet.
+        std::chrono::system_clock::duration carry{};
+        // The latest wall second that a count credited, or that a day's end settled.
+        std::optional<std::int64_t> credited;
+        // The second of the last start, while its first tick may still grant it.
+        std::optional<std::int64_t> grant;
+    };
+    Count count_;
 };
 
 template <class F>

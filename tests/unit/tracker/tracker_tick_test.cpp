@@ -1,7 +1,7 @@
 // The once-a-second count: what a tick credits, when it saves, what it emits.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <random>
 
 #include "runtime/interval.h"
@@ -30,7 +30,7 @@ TEST(TrackerTick, CreditsTheSecondsSinceTheMarkToTheWindowInFront) {
         std::uint64_t credited;
     } cases[] = {
         {"one second", kNow - 1, 1},
-        {"the same second counts one", kNow, 1},
+        {"a stored mark of this second may have been credited before the save", kNow, 0},
         {"a mark in the future counts one", kNow + 5, 1},
         {"missed seconds of a busy moment", kNow - 7, 7},
         {"up to the idle threshold", kNow - 120, 120},
@@ -186,76 +186,228 @@ TEST(TrackerTick, AStalledTickCountsTheStallOnce) {
         t.tick(*rig.app);
         if (v == t0 + std::chrono::seconds(2)) v += std::chrono::milliseconds(5300);
     }
-    // The first tick shares the start's second and counts one, as every same-second tick.
-    EXPECT_EQ(t.get_state().accumulatedSeconds, 10u + 1u);
+    // The first tick grants the start's second, and the next counted second pays it back.
+    EXPECT_EQ(t.get_state().accumulatedSeconds, 10u);
 }
 
-// Ticks at the given times (seconds after kNow, with fractions) of a tracker started at
-// kNow + `start`; the day total after each tick.
-std::vector<std::uint64_t> totals_after_ticks(double start, const std::vector<double>& at) {
+// What a test does to the tracker at a time (seconds after kNow, with fractions).
+enum class Op { Start, Pause, Tick, MidnightCheck, Reset };
+struct Step {
+    Op op;
+    double at;
+};
+
+fakes::FakeClock::time_point when(double s) {
+    return fakes::FakeClock::at_seconds(kNow) +
+           std::chrono::round<std::chrono::system_clock::duration>(
+               std::chrono::duration<double>(s));
+}
+
+// Runs the steps on a tracker with a window in front; the day total after each step. At
+// every step the total stays within a second of the time counted so far (starts to pauses):
+// it never runs more than a start's granted second ahead of it, and never loses a second (to
+// the clock's nanosecond, which the steps' times in binary fractions may miss).
+std::vector<std::uint64_t> run_steps(const std::vector<Step>& steps, const std::string& what) {
     TrackerRig rig;
+    // Only the count matters here: the store is not written, so that hundreds of pauses take
+    // no time.
+    rig.save = [](const std::filesystem::path&, const TrackerStore&) { return Result<void>{}; };
     auto& t = rig.make();
-    const auto when = [](double s) {
-        return fakes::FakeClock::at_seconds(kNow) +
-               std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                   std::chrono::duration<double>(s));
-    };
-    rig.clock->set(when(start));
-    t.start(*rig.app);
     rig.front("code", "x");
     std::vector<std::uint64_t> totals;
-    for (double s : at) {
-        rig.clock->set(when(s));
-        t.tick(*rig.app);
-        totals.push_back(t.get_state().accumulatedSeconds);
+    double counted = 0, since = 0;
+    bool counting = false;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        rig.clock->set(when(step.at));
+        if (counting) counted += step.at - since;
+        since = step.at;
+        switch (step.op) {
+            case Op::Start:
+                t.start(*rig.app);
+                counting = true;
+                break;
+            case Op::Pause:
+                t.stop(*rig.app, true);
+                counting = false;
+                break;
+            case Op::Tick:
+                t.tick(*rig.app);
+                break;
+            case Op::MidnightCheck:
+                t.check_midnight(*rig.app);
+                break;
+            case Op::Reset:
+                t.reset(*rig.app);
+                break;
+        }
+        const std::uint64_t total = t.get_state().accumulatedSeconds;
+        totals.push_back(total);
+        // A day's end gives the new day what it holds; the count goes on from there.
+        if (step.op == Op::MidnightCheck || step.op == Op::Reset)
+            counted = static_cast<double>(total);
+        EXPECT_LE(static_cast<double>(total), counted + 1)
+            << what << ": step " << i << " at " << step.at << " counted " << counted;
+        EXPECT_GT(static_cast<double>(total), counted - 1 - 1e-6)
+            << what << ": step " << i << " at " << step.at << " counted " << counted;
     }
     return totals;
 }
 
-// Over every stretch between two ticks the credited seconds stay within the wall-clock
-// seconds that passed, the session's first second (granted at its start) aside, and none of
-// them is lost.
-void expect_within_passed_seconds(double start, const std::vector<double>& at,
-                                  const std::vector<std::uint64_t>& totals, const char* what) {
-    const auto second = [](double s) { return static_cast<std::int64_t>(std::floor(s)); };
-    for (std::size_t j = 0; j < at.size(); ++j) {
-        const auto since_start = static_cast<std::uint64_t>(second(at[j]) - second(start));
-        ASSERT_LE(totals[j], since_start + 1) << what << ": tick " << j << " at " << at[j];
-        ASSERT_GE(totals[j], since_start) << what << ": tick " << j << " lost seconds";
-        for (std::size_t i = 0; i < j; ++i)
-            ASSERT_LE(totals[j] - totals[i],
-                      static_cast<std::uint64_t>(second(at[j]) - second(at[i])))
-                << what << ": from tick " << i << " at " << at[i] << " to tick " << j << " at "
-                << at[j];
-    }
+// Ticks at the given times of a tracker started at `start`; the day total after each tick.
+std::vector<std::uint64_t> totals_after_ticks(double start, const std::vector<double>& at,
+                                              const std::string& what) {
+    std::vector<Step> steps{{Op::Start, start}};
+    for (double s : at) steps.push_back({Op::Tick, s});
+    auto totals = run_steps(steps, what);
+    totals.erase(totals.begin());
+    return totals;
 }
 
-TEST(TrackerTick, TicksThatStraddleSecondBoundariesCreditOnlyTheSecondsThatPassed) {
+TEST(TrackerTick, TicksThatStraddleSecondBoundariesCreditTheTimeThatPassed) {
     struct Case {
         const char* what;
         double start;
         std::vector<double> at;
-        std::uint64_t credited;
+        std::vector<std::uint64_t> totals;
     } cases[] = {
         // The schedule sits just before the boundary; one tick comes late across it and the
         // next is on time in the same second.
-        {"a late tick across a boundary, then one on time", 0.0, {0.99, 1.99, 3.02, 3.99, 4.99}, 5},
+        {"a late tick across a boundary, then one on time",
+         0.0,
+         {0.99, 1.99, 3.02, 3.99, 4.99},
+         {1, 1, 3, 3, 4}},
         {"every other tick late across it",
          0.2,
          {0.97, 2.01, 2.97, 4.03, 4.98, 6.02, 6.97, 8.04, 8.97, 10.01},
-         11},
-        {"late ticks in a row, then on time", 0.5, {0.95, 2.10, 3.05, 4.02, 4.95, 5.95}, 6},
-        {"a stall of three seconds across boundaries", 0.0, {0.98, 4.30, 4.98, 5.98}, 6},
-        {"the session starts in a late tick's second", 3.4, {3.5, 4.01, 4.97, 6.03, 6.96}, 4},
+         {1, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"late ticks in a row, then on time",
+         0.5,
+         {0.95, 2.10, 3.05, 4.02, 4.95, 5.95},
+         {1, 1, 2, 3, 4, 5}},
+        {"a stall of three seconds across boundaries", 0.0, {0.98, 4.30, 4.98, 5.98}, {1, 4, 4, 5}},
+        {"the session starts in a late tick's second",
+         3.4,
+         {3.5, 4.01, 4.97, 6.03, 6.96},
+         {1, 1, 1, 2, 3}},
         {"jitter either side of the boundary",
          0.0,
          {0.999, 2.003, 2.998, 4.001, 4.999, 5.999, 7.002, 7.999, 9.001},
-         10},
+         {1, 2, 2, 4, 4, 5, 7, 7, 9}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(totals_after_ticks(c.start, c.at, c.what), c.totals) << c.what;
+}
+
+TEST(TrackerTick, APauseAndAResumeNeverCreditAWallSecondTwice) {
+    // Counting since kNow with a tick at 0.9 past each second, then one pause: where the
+    // pause begins and ends within the seconds decides nothing beyond the time it took.
+    struct Case {
+        const char* what;
+        double pause, resume;
+        std::uint64_t at_pause;
+        std::vector<double> ticks;  // after the resume
+        std::vector<std::uint64_t> totals;
+    } cases[] = {
+        {"within one second, after its tick", 10.92, 10.97, 10, {11.9, 12.9}, {11, 12}},
+        {"within one second, before its tick", 10.2, 10.4, 10, {10.9, 11.9, 12.9}, {10, 11, 12}},
+        // The stop credits the second just begun; the start's tick in it must not again.
+        {"a stop just past a boundary, the start in that second",
+         11.05,
+         11.1,
+         11,
+         {11.9, 12.9},
+         {11, 12}},
+        {"across a boundary", 10.95, 11.05, 10, {11.9, 12.9}, {11, 12}},
+        // The start's second is granted at its tick and paid back by the next.
+        {"a whole second, from the middle of one", 10.5, 11.5, 10, {11.9, 12.9}, {11, 11}},
+        {"a whole second, from just before its tick", 10.85, 11.85, 10, {11.9, 12.9}, {11, 11}},
+        {"several seconds", 10.2, 13.7, 10, {13.9, 14.9}, {11, 11}},
+        {"ended by a start at the same instant", 10.5, 10.5, 10, {10.9, 11.9}, {10, 11}},
     };
     for (const auto& c : cases) {
-        const auto totals = totals_after_ticks(c.start, c.at);
-        EXPECT_EQ(totals.back(), c.credited) << c.what;
-        expect_within_passed_seconds(c.start, c.at, totals, c.what);
+        std::vector<Step> steps{{Op::Start, 0.0}};
+        for (int k = 0; k + 0.9 < c.pause; ++k) steps.push_back({Op::Tick, k + 0.9});
+        steps.push_back({Op::Pause, c.pause});
+        steps.push_back({Op::Start, c.resume});
+        for (double s : c.ticks) steps.push_back({Op::Tick, s});
+        const auto totals = run_steps(steps, c.what);
+        const std::size_t paused = totals.size() - c.ticks.size() - 2;
+        EXPECT_EQ(totals[paused], c.at_pause) << c.what;
+        EXPECT_EQ(totals[paused + 1], c.at_pause) << c.what << ": the start credits nothing";
+        EXPECT_EQ(std::vector<std::uint64_t>(totals.begin() + static_cast<long>(paused) + 2,
+                                             totals.end()),
+                  c.totals)
+            << c.what;
+    }
+}
+
+TEST(TrackerTick, AfterADayEndsTheCountGoesOnFromIt) {
+    // Counting with a tick every second that leaves 0.9 s counted below the whole seconds,
+    // the last one just before the day's end. The day's end credits the old day up to then
+    // and takes that rest with it: the new day counts from its start, nothing twice and no
+    // start's grant.
+    const double midnight = static_cast<double>(utc(2024, 5, 15) - kNow);
+    struct Case {
+        const char* what;
+        double end;  // the day's end
+        Op op;
+        std::vector<double> then;  // ticks, then a pause
+        std::vector<std::uint64_t> totals;
+    } cases[] = {
+        {"the midnight check",
+         midnight + 0.03,
+         Op::MidnightCheck,
+         {midnight + 0.9, midnight + 1.9, midnight + 2.5},
+         {0, 1, 2}},
+        {"a reset", 5.85, Op::Reset, {5.9, 6.5}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Step> steps{{Op::Start, c.end - 4.95}};
+        for (double s = c.end - 4.05; s < c.end; s += 1.0) steps.push_back({Op::Tick, s});
+        steps.push_back({c.op, c.end});
+        for (double s : c.then) steps.push_back({Op::Tick, s});
+        steps.back().op = Op::Pause;
+        const auto totals = run_steps(steps, c.what);
+        EXPECT_EQ(std::vector<std::uint64_t>(totals.end() - static_cast<long>(c.then.size()),
+                                             totals.end()),
+                  c.totals)
+            << c.what;
+    }
+}
+
+TEST(TrackerTick, PausesOverAMinuteOrTwoCreditTheTimeThatWasNotPaused) {
+    // A pause of `pause` seconds every `every` seconds for `span` seconds, the tick schedule
+    // and the pauses at several phases within the second: the total stays within 1 % and a
+    // second of the time that was not paused, for however the pauses fall on the seconds.
+    struct Case {
+        const char* what;
+        double pause, every, span;
+    } cases[] = {
+        {"50 ms every 0.7 s", 0.05, 0.7, 25.3},
+        {"1 s every 5 s", 1.0, 5.0, 121.6},
+    };
+    for (const auto& c : cases) {
+        for (double tick_phase : {0.05, 0.5, 0.95}) {
+            for (double pause_phase : {0.0, 0.3, 0.65}) {
+                std::vector<Step> steps;
+                for (double s = tick_phase; s < c.span; s += 1.0) steps.push_back({Op::Tick, s});
+                double unpaused = 0;
+                for (double s = pause_phase; s < c.span; s += c.every) {
+                    const double pause = std::min(s + c.every - c.pause, c.span);
+                    steps.push_back({Op::Start, s});
+                    steps.push_back({Op::Pause, pause});
+                    unpaused += pause - s;
+                }
+                std::stable_sort(steps.begin(), steps.end(),
+                                 [](const Step& a, const Step& b) { return a.at < b.at; });
+                const std::string what = std::string(c.what) + ", ticks at ." +
+                                         std::to_string(tick_phase) + ", pauses from ." +
+                                         std::to_string(pause_phase);
+                const auto total = static_cast<double>(run_steps(steps, what).back());
+                EXPECT_NEAR(total, unpaused, unpaused * 0.01 + 1) << what;
+            }
+        }
     }
 }
 
@@ -275,8 +427,8 @@ TEST(TrackerTick, ABusyMachineCountsTheWallClockOnTheTickSchedule) {
         schedule.take(v);
         at.push_back(phase + std::chrono::duration<double>(v - t0).count());
     }
-    const auto totals = totals_after_ticks(phase, at);
-    expect_within_passed_seconds(phase, at, totals, "ten busy minutes");
+    const auto totals = totals_after_ticks(phase, at, "ten busy minutes");
+    EXPECT_EQ(totals.back(), static_cast<std::uint64_t>(at.back() - phase));
 }
 
 }  // namespace

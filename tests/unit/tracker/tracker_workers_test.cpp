@@ -53,9 +53,18 @@ void quit_after_counting(bool by_signal) {
     _exit(1);  // the quit never came
 }
 
+// The child process ends by _exit, so its rig's folder is never removed by the child: the
+// child makes its folders under one of the parent's (it inherits TMPDIR), which the parent
+// removes when the case ends.
 class TrackerWorkersQuit : public ::testing::Test {
   protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        support::set_env("TMPDIR", children_.path().string());
+    }
+
+    support::TempDir children_{"corvexa-tracker-quit"};
+    support::EnvGuard tmpdir_{"TMPDIR"};
 };
 
 TEST_F(TrackerWorkersQuit, TheQuitHookSavesTheStore) {

@@ -74,18 +74,7 @@ class SessionBus {
 };
 
 std::vector<std::string> mpv(const std::string& file) {
-    return {"mpv",
-            "--no-config",
-            "--no-video",
-            "--ao=null",
-            "--script=/usr/lib/mpv-mpris/mpris.so",
-            "--loop-file=inf",
-            "--really-quiet",
-            dir() + "/" + file};
-}
-
-std::string status_of_mpv() {
-    return output_of("playerctl -p mpv status 2>/dev/null");
+    return media_it::mpv_without_sound(dir() + "/" + file);
 }
 
 TEST(BusRestart, ThePlayerOnTheRestartedBusIsShownAndControlled) {
@@ -96,7 +85,7 @@ TEST(BusRestart, ThePlayerOnTheRestartedBusIsShownAndControlled) {
     const auto ports = media_it::linux_media_ports();
 
     auto first = std::make_unique<Child>(mpv("a.flac"));
-    ASSERT_TRUE(eventually([] { return status_of_mpv() == "Playing"; }, 10s));
+    ASSERT_TRUE(eventually([] { return media_it::status_of("mpv") == "Playing"; }, 10s));
     ASSERT_TRUE(eventually([&] { return media::build_media_info(ports).title == "Before"; }));
     RunningListener listener(ports);
     ASSERT_TRUE(eventually([&] { return has(listener.last_update(), "\"title\":\"Before\""); }));
@@ -107,7 +96,7 @@ TEST(BusRestart, ThePlayerOnTheRestartedBusIsShownAndControlled) {
 
     ASSERT_NO_FATAL_FAILURE(bus.start());
     Child second(mpv("b.flac"));
-    ASSERT_TRUE(eventually([] { return status_of_mpv() == "Playing"; }, 10s));
+    ASSERT_TRUE(eventually([] { return media_it::status_of("mpv") == "Playing"; }, 10s));
     // Seen from the listener's refresh and from a snapshot of its own alike.
     EXPECT_TRUE(eventually([&] { return media::build_media_info(ports).title == "After"; }));
     EXPECT_TRUE(eventually([&] {
@@ -119,7 +108,7 @@ TEST(BusRestart, ThePlayerOnTheRestartedBusIsShownAndControlled) {
     auto paused = media::handle_play_pause(app, ports);
     ASSERT_TRUE(paused) << paused.error();
     EXPECT_TRUE(*paused);
-    EXPECT_TRUE(eventually([] { return status_of_mpv() == "Paused"; }));
+    EXPECT_TRUE(eventually([] { return media_it::status_of("mpv") == "Paused"; }));
     EXPECT_TRUE(eventually([&] { return media::build_media_info(ports).status == "paused"; }));
 }
 

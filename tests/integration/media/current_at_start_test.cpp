@@ -14,7 +14,7 @@ using namespace corvexa;
 using namespace std::chrono_literals;
 using media_it::Child;
 using media_it::eventually;
-using media_it::output_of;
+using media_it::status_of;
 
 namespace {
 
@@ -24,18 +24,7 @@ std::string dir() {
 
 // Without sound, so that nothing but the current player's points tells the two apart.
 std::vector<std::string> mpv(const std::string& file) {
-    return {"mpv",
-            "--no-config",
-            "--no-video",
-            "--ao=null",
-            "--script=/usr/lib/mpv-mpris/mpris.so",
-            "--loop-file=inf",
-            "--really-quiet",
-            dir() + "/" + file};
-}
-
-std::string status_of(const std::string& player) {
-    return output_of("playerctl -p " + player + " status 2>/dev/null");
+    return media_it::mpv_without_sound(dir() + "/" + file);
 }
 
 TEST(CurrentAtStart, OfThePlayersAlreadyPlayingTheNewestIsShown) {
@@ -46,14 +35,7 @@ TEST(CurrentAtStart, OfThePlayersAlreadyPlayingTheNewestIsShown) {
     ASSERT_TRUE(eventually([] { return status_of("mpv") == "Playing"; }, 10s));
     Child newer(mpv("b.flac"));
     std::string second;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::string line = output_of("playerctl -l");
-            if (auto at = line.find("mpv.instance"); at != std::string::npos)
-                second = line.substr(at, line.find('\n', at) - at);
-            return !second.empty() && status_of(second) == "Playing";
-        },
-        10s));
+    ASSERT_TRUE(eventually([&] { return media_it::second_mpv_playing(second); }, 10s));
 
     // Both play and neither makes sound: alike but for the current player's points, and the
     // bus lists the older first, which would win a tie.

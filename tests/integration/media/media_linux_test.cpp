@@ -31,6 +31,7 @@ using media_it::eventually;
 using media_it::has;
 using media_it::output_of;
 using media_it::RunningListener;
+using media_it::status_of;
 
 namespace {
 
@@ -53,10 +54,6 @@ std::vector<std::string> mpv(std::vector<std::string> files, bool paused = false
     if (paused) argv.push_back("--pause");
     for (auto& f : files) argv.push_back(dir() + "/" + f);
     return argv;
-}
-
-std::string status_of(const std::string& player) {
-    return output_of("playerctl -p " + player + " status 2>/dev/null");
 }
 
 double position_of(const std::string& player) {
@@ -220,15 +217,7 @@ TEST_F(MediaLinux, PlayingBeatsPausedAndThePickFollows) {
     ready("mpv", "Paused");
     std::string second;
     Child playing(mpv({"a.flac"}));
-    ASSERT_TRUE(eventually(
-        [&] {
-            for (auto& line : {output_of("playerctl -l")})
-                for (std::size_t at = 0; (at = line.find("mpv.instance", at)) != std::string::npos;
-                     ++at)
-                    second = line.substr(at, line.find('\n', at) - at);
-            return !second.empty() && status_of(second) == "Playing";
-        },
-        10s));
+    ASSERT_TRUE(eventually([&] { return media_it::second_mpv_playing(second); }, 10s));
     EXPECT_TRUE(eventually([&] {
         auto m = media::build_media_info(ports());
         return m.title == "Song One" && m.status == "playing" && m.sourceApp == second;
@@ -248,14 +237,7 @@ TEST_F(MediaLinux, BetweenTwoPlayingAlikeTheLastToStartIsShown) {
     ready("mpv", "Playing");
     std::string second;
     Child other(mpv({"b.flac"}));
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::string line = output_of("playerctl -l");
-            if (auto at = line.find("mpv.instance"); at != std::string::npos)
-                second = line.substr(at, line.find('\n', at) - at);
-            return !second.empty() && status_of(second) == "Playing";
-        },
-        10s));
+    ASSERT_TRUE(eventually([&] { return media_it::second_mpv_playing(second); }, 10s));
     auto both_audible = [] {
         return media::build_audio_name_lists(*ports().audio).audible ==
                std::vector<std::string>{"mpv"};

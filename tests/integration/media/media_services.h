@@ -97,6 +97,31 @@ inline std::string output_of(const std::string& command) {
     return out;
 }
 
+// A player's status as playerctl reads it ("Playing", "Paused"; empty when it is not listed).
+inline std::string status_of(const std::string& player) {
+    return output_of("playerctl -p " + player + " status 2>/dev/null");
+}
+
+// The bus name of the second mpv on the bus (mpv.instanceN), once it is listed and playing.
+inline bool second_mpv_playing(std::string& name) {
+    const std::string line = output_of("playerctl -l");
+    if (auto at = line.find("mpv.instance"); at != std::string::npos)
+        name = line.substr(at, line.find('\n', at) - at);
+    return !name.empty() && status_of(name) == "Playing";
+}
+
+// An mpv that plays FILE on a loop without sound, so that no stream tells two of them apart.
+inline std::vector<std::string> mpv_without_sound(const std::string& file) {
+    return {"mpv",
+            "--no-config",
+            "--no-video",
+            "--ao=null",
+            "--script=/usr/lib/mpv-mpris/mpris.so",
+            "--loop-file=inf",
+            "--really-quiet",
+            file};
+}
+
 inline bool eventually(const std::function<bool()>& ok,
                        std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
     // Most checks start a command-line tool: not more often than this.

@@ -60,6 +60,12 @@ struct Listener : ::testing::Test {
         }
         return false;
     }
+    // Until the listener holds the session's three registrations (or a second has passed).
+    void watched(const fakes::FakeMediaSession& s) {
+        auto deadline = std::chrono::steady_clock::now() + 1s;
+        while (s.handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+    }
 };
 
 }  // namespace
@@ -97,10 +103,7 @@ TEST_F(Listener, SessionEventWakesItSoonAndBurstsMerge) {
     timing = {5s, 80ms};
     start();
     ASSERT_TRUE(wait_for("media://update", 1));
-    // The watched session has its three registrations.
-    auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (s->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    watched(*s);
     ASSERT_EQ(s->handler_count(), 3u);
 
     auto t0 = std::chrono::steady_clock::now();
@@ -147,9 +150,7 @@ TEST_F(Listener, AWakeUpReadsAheadBeforeItsRefresh) {
         return at == std::string::npos ? -1 : std::atoll(json.c_str() + at + 13);
     };
     EXPECT_EQ(position_ms(app->emitted()[0].payload), 40000) << app->emitted()[0].payload;
-    auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (s->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    watched(*s);
     ASSERT_EQ(s->handler_count(), 3u);
 
     // The next track: its title is signalled, its position (at the start) is not.
@@ -186,9 +187,7 @@ TEST_F(Listener, EverySessionsStatusIsAskedOnceAPeriod) {
     timing = {200ms, 10ms};
     start();
     ASSERT_TRUE(wait_for("media://update", 1));
-    auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (s->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    watched(*s);
     ASSERT_EQ(s->handler_count(), 3u);
 
     std::this_thread::sleep_for(1000ms);
@@ -220,9 +219,7 @@ TEST_F(Listener, SessionsChangedMovesTheSubscription) {
     timing = {5s, 10ms};
     start();
     ASSERT_TRUE(wait_for("media://update", 1));
-    auto deadline = std::chrono::steady_clock::now() + 1s;
-    while (a->handler_count() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    watched(*a);
     ASSERT_EQ(service->manager->handler_count(), 2u);
 
     service->manager->set_sessions({a, b});

@@ -43,8 +43,9 @@ test('an export onto a disk that hangs holds up no call on another thing', { tim
     assert.equal(JSON.parse(exported.value), path.join(downloads, 'hung.csv'));
     assert.equal(readFileSync(path.join(disk.root, 'hung.csv'), 'utf8'), CONTENT);
   } finally {
-    if (program) await killNow(program);
+    // The disk first: a process whose write waits on it cannot be killed until it is thawed.
     await disk.close();
+    if (program) await killNow(program);
   }
   // Nothing stays behind: the loop device goes with the last mount of its file system.
   await waitFor(() => execFileSync('losetup', ['-j', disk.img], { encoding: 'utf8' }).trim() === '', {

@@ -3,9 +3,9 @@
 // file system waits, uninterruptibly, until it is thawed, as a write to a stuck disk does.
 //
 // A frozen file system left behind would hang every process that writes to it, so the process
-// that holds the namespace always thaws and unmounts before it ends: on "thaw", when the FIFO it
-// reads its commands from closes (this test process ended, however it ended), and by itself
-// after FROZEN_LIMIT_S frozen. It is started in a session of its own, out of this test's
+// that holds the namespace thaws and unmounts it whenever it ends, and it ends when the FIFO it
+// reads its commands from closes (this test process ended, however it ended) or after
+// FROZEN_LIMIT_S frozen without a "thaw". It is started in a session of its own, out of this test's
 // process tree, so that killing the tree (CTest's timeout) leaves it to do that; the FIFO, not
 // its stdin, since Node closes a child's stdin once the child (setsid, which forks) has ended.
 import { spawn, execFileSync } from 'node:child_process';

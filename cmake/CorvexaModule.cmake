@@ -141,6 +141,7 @@ endfunction()
 
 # corvexa_node_test(NAME FILE [HARNESS option...] [TIMEOUT seconds])
 # A node:test file run as one CTest test under the harness (end-to-end tests of the program).
+# A file with a case that skipped itself, and none failed, counts as skipped (node-test.mjs).
 function(corvexa_node_test name file)
   cmake_parse_arguments(T "" "TIMEOUT" "HARNESS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -149,7 +150,7 @@ function(corvexa_node_test name file)
   find_program(NODE node REQUIRED)
   add_test(NAME ${name}
     COMMAND ${CMAKE_SOURCE_DIR}/tests/harness/with-services ${T_HARNESS} --
-            ${NODE} --test ${file})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS 2
+            ${NODE} ${CMAKE_SOURCE_DIR}/tests/harness/node-test.mjs ${file})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} PROCESSORS 2 SKIP_RETURN_CODE 77
     ENVIRONMENT "CORVEXA_BIN=$<TARGET_FILE:corvexa>;CORVEXA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVEXA_BUILD_DIR=${CMAKE_BINARY_DIR};NODE_PATH=${CMAKE_SOURCE_DIR}/frontend/node_modules")
 endfunction()

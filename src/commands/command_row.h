@@ -81,6 +81,11 @@ constexpr std::tuple<Params...> takes(Params... params) {
 
 namespace row_detail {
 
+// False, but only once a kind is given: a static_assert on it fires only in the branch that is
+// instantiated, and no compiler takes it for a comparison that is always false.
+template <ArgKind>
+inline constexpr bool no_such_kind = false;
+
 template <ArgKind K, bool Optional>
 auto decode(const CommandContext& ctx, const arg::Page<K, Optional>& a) {
     const CommandArgs& args = ctx.args;
@@ -94,7 +99,7 @@ auto decode(const CommandContext& ctx, const arg::Page<K, Optional>& a) {
         else if constexpr (K == ArgKind::U64)
             return args.optional_u64(a.key);
         else
-            static_assert(K != K, "the decoder has no optional form of this kind");
+            static_assert(no_such_kind<K>, "the decoder has no optional form of this kind");
     } else {
         if constexpr (K == ArgKind::Text)
             return args.text(a.key);

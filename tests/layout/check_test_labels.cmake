@@ -1,8 +1,15 @@
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -P check_test_labels.cmake
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DLISTING_DIR=... -P check_test_labels.cmake
 # Fails unless every unit test of the build carries a label, and every label of a test names a
 # file of the checkout: `ctest -L <source>` then runs each source's tests and misses none.
+#
+# The build's tests are listed from LISTING_DIR, a folder that only names the build folder as
+# its one subfolder: ctest writes its log into Testing/ of the folder it runs in, and in the
+# build folder that log is the one of the run this check is part of, which a listing there
+# would replace with its own few lines.
+file(MAKE_DIRECTORY ${LISTING_DIR})
+file(WRITE ${LISTING_DIR}/CTestTestfile.cmake "subdirs(\"${BUILD_DIR}\")\n")
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --show-only=json-v1
-                WORKING_DIRECTORY ${BUILD_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+                WORKING_DIRECTORY ${LISTING_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ctest could not list the tests (${rc})")
 endif()

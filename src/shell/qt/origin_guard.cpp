@@ -1,5 +1,11 @@
 #include "shell/qt/origin_guard.h"
 
+#include <QtGlobal>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
+
 #include "shell/qt/asset_scheme.h"
 
 namespace corvexa::shell::qt {
@@ -18,11 +24,17 @@ QString foreign_origin_text(const QUrl& url) {
 
 GuardedPage::GuardedPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
-    // Left unanswered, a request stays pending for as long as the page lives.
+    // Left unanswered, a request stays pending for as long as the page lives. Qt 6.8 hands the
+    // request over as an object of its own and deprecates the older signal.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(this, &QWebEnginePage::permissionRequested, this,
+            [](QWebEnginePermission permission) { permission.deny(); });
+#else
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
             });
+#endif
 }
 
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) {

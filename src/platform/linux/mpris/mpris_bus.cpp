@@ -44,6 +44,7 @@ struct Bus::Private {
     void read_position(const std::string& owner);
     void read_status(const std::string& owner);
     void heard_status(const std::string& owner, const std::string& status, Handlers::Calls& calls);
+    void heard_status_in(const std::string& owner, const Props& props, Handlers::Calls& calls);
     void on_name_owner_changed(dbus::Message& msg);
     void on_properties_changed(dbus::Message& msg);
     void on_seeked(dbus::Message& msg);
@@ -296,15 +297,7 @@ void Bus::Private::read_properties(const std::string& owner) {
                 if (from != link.get()) return;  // about a connection of a bus replaced meanwhile
                 const bool current_answer = answer.read && !copies.changed_since(owner, version);
                 position_missing = copies.take_properties(owner, asked, version, answer, now);
-                if (auto it = answer.all.find("PlaybackStatus");
-                    current_answer && it != answer.all.end()) {
-                    std::string status;
-                    try {
-                        status = it->second.get<std::string>();
-                    } catch (const dbus::Error&) {
-                    }
-                    heard_status(owner, status, calls);
-                }
+                if (current_answer) heard_status_in(owner, answer.all, calls);
             }
             // A player that leaves the position out of its listing is asked for it on its own.
             if (position_missing) read_position(owner);
@@ -387,6 +380,13 @@ void Bus::Private::heard_status(const std::string& owner, const std::string& sta
     if (current.on_status(owner, status)) handlers.current_changed(calls);
 }
 
+// The status among properties a player reported, where they hold one. Lock held.
+void Bus::Private::heard_status_in(const std::string& owner, const Props& props,
+                                   Handlers::Calls& calls) {
+    if (auto it = props.find("PlaybackStatus"); it != props.end())
+        heard_status(owner, status_of(it->second).value_or(""), calls);
+}
+
 void Bus::Private::on_name_owner_changed(dbus::Message& msg) {
     std::string name, old_owner, new_owner;
     try {
@@ -422,14 +422,7 @@ void Bus::Private::on_properties_changed(dbus::Message& msg) {
     {
         std::lock_guard lock(mu);
         reread = copies.on_changed(sender, changed, !invalidated.empty());
-        if (auto it = changed.find("PlaybackStatus"); it != changed.end()) {
-            std::string status;
-            try {
-                status = it->second.get<std::string>();
-            } catch (const dbus::Error&) {
-            }
-            heard_status(sender, status, calls);
-        }
+        heard_status_in(sender, changed, calls);
         handlers.player(sender, events, calls);
     }
     if (reread) read_position(sender);

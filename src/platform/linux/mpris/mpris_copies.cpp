@@ -61,13 +61,13 @@ std::optional<std::int64_t> position_answer(dbus::MethodReply& reply, const dbus
 
 std::optional<std::string> status_answer(dbus::MethodReply& reply, const dbus::Error* error) {
     if (error) return std::nullopt;
+    dbus::Variant v;
     try {
-        dbus::Variant v;
         reply >> v;
-        if (v.containsValueOfType<std::string>()) return v.get<std::string>();
     } catch (const dbus::Error&) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return status_of(v);
 }
 
 // The entry is made here, before the state is read, so that a change heard of while the read

@@ -1,5 +1,7 @@
 #include "platform/linux/mpris/mpris_current.h"
 
+#include "platform/linux/mpris/mpris_state.h"
+
 namespace corvexa::platform::mpris {
 
 StatusReading read_statuses(const Caller& call, const std::vector<PlayerName>& players) {
@@ -9,14 +11,16 @@ StatusReading read_statuses(const Caller& call, const std::vector<PlayerName>& p
             m << std::string(kPlayerInterface) << std::string("PlaybackStatus");
         });
         if (!reply) continue;
+        dbus::Variant v;
         try {
-            dbus::Variant v;
             *reply >> v;
-            auto status = v.get<std::string>();
-            out.by_owner[p.owner] = status;
-            if (status == "Playing") out.last_playing = p.owner;  // the newest connection wins
         } catch (const dbus::Error&) {
+            continue;
         }
+        auto status = status_of(v);
+        if (!status) continue;
+        out.by_owner[p.owner] = *status;
+        if (*status == "Playing") out.last_playing = p.owner;  // the newest connection wins
     }
     return out;
 }

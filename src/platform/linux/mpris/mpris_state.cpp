@@ -61,6 +61,14 @@ std::optional<std::int64_t> micros_of(const dbus::Variant& v) {
     return std::nullopt;
 }
 
+std::optional<std::string> status_of(const dbus::Variant& v) {
+    try {
+        if (v.containsValueOfType<std::string>()) return v.get<std::string>();
+    } catch (const dbus::Error&) {
+    }
+    return std::nullopt;
+}
+
 bool PlayerState::apply(const Props& props, std::chrono::steady_clock::time_point now) {
     const std::optional<std::int64_t> before = position_at_time(now);
     bool moved = false;

@@ -41,4 +41,7 @@ struct PlayerState {
 // A position in microseconds, as players send it (any integer type, or a double).
 std::optional<std::int64_t> micros_of(const dbus::Variant& v);
 
+// A playback status as players send it (a text); none for any other value.
+std::optional<std::string> status_of(const dbus::Variant& v);
+
 }  // namespace corvexa::platform::mpris

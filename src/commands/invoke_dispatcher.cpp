@@ -52,9 +52,9 @@ namespace {
 std::string storage_entry_of(const CommandDef& def, const shell::InvokePayload& payload) {
     const Json* args = std::get_if<Json>(&payload);
     if (!args || !args->is_object() || !def.args) return "";
-    for (const ArgSpec& spec : *def.args) {
-        if (!spec.names_entry) continue;
-        auto it = args->find(spec.key);
+    for (const ArgSpec& declared : *def.args) {
+        if (!declared.names_entry) continue;
+        auto it = args->find(declared.key);
         if (it == args->end() || !it->is_string()) return "";
         return sanitize_storage_key(it->get_ref<const std::string&>());
     }

@@ -6,6 +6,19 @@
 
 namespace corvexa::tracker {
 
+namespace {
+
+// The seconds of the open segment from `mark` to `now` that count: all of them when the
+// segment is positive and no longer than IDLE_THRESHOLD_SECS, else none.
+std::int64_t watched_seconds(std::optional<std::int64_t> mark, std::int64_t now) {
+    if (!mark) return 0;
+    const std::int64_t d = saturating_sub(now, *mark);
+    if (d <= 0 || d > static_cast<std::int64_t>(IDLE_THRESHOLD_SECS)) return 0;
+    return d;
+}
+
+}  // namespace
+
 bool is_new_day(std::string_view stored_date, std::string_view today) {
     return stored_date != today;
 }
@@ -21,13 +34,6 @@ void upsert_history(std::vector<TrackerHistoryEntry>& history, const std::string
         history.insert(history.begin(), TrackerHistoryEntry{date, seconds, sessions});
     }
     if (history.size() > HISTORY_LIMIT) history.resize(HISTORY_LIMIT);
-}
-
-std::int64_t watched_seconds(std::optional<std::int64_t> mark, std::int64_t now) {
-    if (!mark) return 0;
-    const std::int64_t d = saturating_sub(now, *mark);
-    if (d <= 0 || d > static_cast<std::int64_t>(IDLE_THRESHOLD_SECS)) return 0;
-    return d;
 }
 
 void new_day_reset(TrackerState& state, const TrackerNow& now, std::uint64_t share) {

@@ -27,10 +27,6 @@ bool is_new_day(std::string_view stored_date, std::string_view today);
 void upsert_history(std::vector<TrackerHistoryEntry>& history, const std::string& date,
                     std::uint64_t seconds, std::uint64_t sessions);
 
-// The seconds of the open segment from `mark` to `now` that count: all of them when the
-// segment is positive and no longer than IDLE_THRESHOLD_SECS, else none.
-std::int64_t watched_seconds(std::optional<std::int64_t> mark, std::int64_t now);
-
 // Starts today's record: the share carried over from before, the run state kept, a new
 // session when counting.
 void new_day_reset(TrackerState& state, const TrackerNow& now, std::uint64_t share);

@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps configure build program run test test-one test-in test-debian13 bench soak install uninstall package format lint clean
+.PHONY: all deps test-deps configure build program run display-hint test test-one test-in test-debian13 bench soak install uninstall package format lint clean
 
 all: build
 
@@ -26,14 +26,23 @@ build: configure
 program: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target corvexa
 
-run: program
+# Without a display the hint comes first, before the install and the build, which still run so
+# that the `xvfb-run -a make run` that follows starts at once.
+run: display-hint program
 	@if [ -z "$$DISPLAY" ]; then \
-	  echo "make run: no X display (DISPLAY is not set)."; \
-	  echo "Run it from an X11 desktop session, or under a virtual display:"; \
+	  echo "make run: built, but not started: no X display (DISPLAY is not set)."; \
 	  echo "  xvfb-run -a make run"; \
 	  exit 1; \
 	fi
 	@./$(BUILD)/corvexa
+
+display-hint:
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: no X display (DISPLAY is not set)."; \
+	  echo "Run it from an X11 desktop session, or under a virtual display:"; \
+	  echo "  xvfb-run -a make run"; \
+	  echo "Installing and building now all the same, so that it starts at once then."; \
+	fi
 
 test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

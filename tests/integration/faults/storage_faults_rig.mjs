@@ -21,6 +21,18 @@ export async function killNow(program) {
 }
 
 /**
+ * Why unshare could make no private mount namespace, from what it printed: in a chroot whose
+ * root is no mount point the root's propagation cannot be changed, whatever the rights.
+ */
+function noNamespaceReason(errText) {
+  if (/propagation/.test(errText)) {
+    return 'no private mount namespace here: the root folder is not a mount point (a chroot?), so its mounts cannot be made private';
+  }
+  if (/not permitted/i.test(errText)) return 'no private mount namespace here (needs root with CAP_SYS_ADMIN)';
+  return 'no private mount namespace can be made here';
+}
+
+/**
  * A process that holds a private mount namespace in which a tmpfs of `size` lies over `dir`.
  * The namespace (and the mount) lasts as long as the holder or a process that entered it: the
  * holder ends when its stdin closes, so it goes with this test process too. Resolves to
@@ -51,7 +63,8 @@ export async function tmpfsHolder(dir, size) {
     exited.then(() => resolve(false));
   });
   if (!ready) {
-    return { skip: `no tmpfs can be mounted in a private mount namespace here (needs root with CAP_SYS_ADMIN): ${errText.trim()}` };
+    const code = await exited;
+    return { skip: `${code === 3 ? 'no tmpfs can be mounted in a private mount namespace here' : noNamespaceReason(errText)}: ${errText.trim()}` };
   }
   const root = path.join(`/proc/${holder.pid}/root`, dir);
   return {

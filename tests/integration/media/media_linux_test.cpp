@@ -644,6 +644,67 @@ TEST_F(MediaLinux, BetweenTwoSilentPlayersTheLastToStartPlayingIsShown) {
     EXPECT_TRUE(shown_is("corvexafirst", "playing"));
 }
 
+// One connection may own more than one player name. The first of two silent players, both
+// playing, takes a second name and lets it go again: it never left, so what was heard of it
+// holds, and its next status reads find it playing on, not entering playing; the second, the
+// last to start, stays the current one and shown.
+TEST_F(MediaLinux, APlayerThatLetsGoOfASecondNameIsStillTheOneHeardOf) {
+    auto silent = [](const char* name) {
+        return media_it::TestPlayer::Config{.name = name,
+                                            .status = "Paused",
+                                            .title = name,
+                                            .art_url = "",
+                                            .can_next = true,
+                                            .delay = 0ms,
+                                            .has_shuffle = false};
+    };
+    media_it::TestPlayer first(silent("corvexafirst"));
+    ASSERT_TRUE(eventually([] { return listed_session("corvexafirst") != nullptr; }));
+    media_it::TestPlayer second(silent("corvexasecond"));
+    ASSERT_TRUE(eventually([] { return listed_session("corvexasecond") != nullptr; }));
+    RunningListener listener(ports());
+    auto shown_is = [&](const std::string& player) {
+        std::string update;
+        const bool shown = eventually([&] {
+            update = listener.last_update();
+            return has(update, "\"sourceApp\":\"" + player + "\"") &&
+                   has(update, "\"status\":\"playing\"");
+        });
+        EXPECT_TRUE(shown) << player << " not shown playing: " << update;
+        return shown;
+    };
+    first.change_status("Playing");
+    ASSERT_TRUE(shown_is("corvexafirst"));
+    second.change_status("Playing");
+    ASSERT_TRUE(shown_is("corvexasecond"));
+
+    // Smaller than its own, the second name is the one the first is listed by while held.
+    const std::string extra = "org.mpris.MediaPlayer2.corvexaextra";
+    first.take_name(extra);
+    ASSERT_TRUE(eventually([] { return listed_session("corvexaextra") != nullptr; }));
+    first.drop_name(extra);
+    ASSERT_TRUE(eventually([] { return listed_session("corvexafirst") != nullptr; }));
+
+    // Every player's status is read once a period: sampled until the first's was read three
+    // times since its name went, each answer handled before the next read is sent.
+    const int reads = first.status_reads;
+    std::string taken_over;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto m = media::build_media_info(ports());
+            const auto update = listener.last_update();
+            if (taken_over.empty() && m.sourceApp != "corvexasecond")
+                taken_over = "snapshot: " + m.sourceApp;
+            if (taken_over.empty() && !has(update, "\"sourceApp\":\"corvexasecond\""))
+                taken_over = "update: " + update;
+            return first.status_reads >= reads + 3;
+        },
+        10s))
+        << "the first's status was not read again";
+    EXPECT_EQ(taken_over, "");
+    EXPECT_EQ(first.status(), "Playing");
+}
+
 // An action of ours changes a player that does not say so: the snapshot that the action pushes
 // reads the player afresh instead of the copy from before.
 TEST_F(MediaLinux, AnActionsSnapshotReadsThePlayerAfresh) {

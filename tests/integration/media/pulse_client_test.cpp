@@ -4,15 +4,19 @@
 // do; every call must come back with an answer, and the client works again once the server
 // does.
 #include <gtest/gtest.h>
+#include <pulse/simple.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <thread>
+#include <utility>
 
+#include "fakes/fake_app.h"
 #include "integration/media/media_services.h"
 #include "media/media_ports.h"
 #include "media/volume_commands.h"
@@ -103,6 +107,65 @@ int stream_volume_percent() {
     auto text = output_of("pactl list sink-inputs | grep -m1 -o '[0-9]*%' | tr -d %");
     return text.empty() ? -1 : std::atoi(text.c_str());
 }
+
+// The sound server's sessions, of which the first to have its volume or its mute changed runs
+// `after_change` (given the sound server's own session) once the change has landed, before
+// anything is read back: the moment a stream can go.
+class SessionsWithAPause final : public platform::AudioSessionSource {
+  public:
+    using AfterChange = std::function<void(const platform::AudioSessionPtr&)>;
+    explicit SessionsWithAPause(AfterChange after_change)
+        : after_change_(std::move(after_change)) {}
+    platform::AudioSessionList sessions() override { return paused(ports().audio->sessions()); }
+    platform::AudioSessionList heard_sessions() override {
+        return paused(ports().audio->heard_sessions());
+    }
+
+  private:
+    class Session final : public platform::AudioSession {
+      public:
+        Session(platform::AudioSessionPtr real, AfterChange& after)
+            : real_(std::move(real)), after_(after) {}
+        Result<platform::AudioSessionState> state() override { return real_->state(); }
+        bool is_system_sounds() override { return real_->is_system_sounds(); }
+        std::uint32_t process_id() override { return real_->process_id(); }
+        std::optional<std::string> image_name() override { return real_->image_name(); }
+        std::string session_identifier() override { return real_->session_identifier(); }
+        std::string instance_identifier() override { return real_->instance_identifier(); }
+        Result<float> peak() override { return real_->peak(); }
+        Result<float> master_volume() override { return real_->master_volume(); }
+        Result<void> set_master_volume(float level) override {
+            return paused(real_->set_master_volume(level));
+        }
+        Result<bool> muted() override { return real_->muted(); }
+        Result<void> set_muted(bool muted) override { return paused(real_->set_muted(muted)); }
+
+      private:
+        Result<void> paused(Result<void> changed) {
+            if (changed && after_) std::exchange(after_, nullptr)(real_);
+            return changed;
+        }
+        platform::AudioSessionPtr real_;
+        AfterChange& after_;
+    };
+
+    platform::AudioSessionList paused(platform::AudioSessionList listed) {
+        auto* found = std::get_if<std::vector<platform::AudioSessionPtr>>(&listed);
+        if (!found) return listed;
+        std::vector<platform::AudioSessionPtr> out;
+        for (auto& s : *found)
+            out.push_back(s ? std::make_shared<Session>(s, after_change_) : nullptr);
+        return out;
+    }
+    AfterChange after_change_;
+};
+
+int sink_input_count() {
+    auto text = output_of("pactl list short sink-inputs | wc -l");
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+const std::string kNoSuchEntity = R"(Error { code: 5, message: "No such entity" })";
 
 }  // namespace
 
@@ -224,4 +287,104 @@ TEST(PulseFaults, AServerKilledAndStartedAgainIsFoundAgain) {
     ASSERT_TRUE(
         std::get<std::vector<platform::AudioSessionPtr>>(listed)[0]->set_master_volume(0.6f));
     EXPECT_EQ(stream_volume_percent(), 60);
+}
+
+// The stream goes once the change has landed and before it is read back: the answer is the
+// read-back's failure, as a change to a stream already gone is, and nothing is told. The
+// session answers the same for its volume and its mute from then on.
+TEST(PulseFaults, AStreamGoneBeforeTheReadBackFailsTheCommandAndTellsNothing) {
+    Server server;
+    server.start();
+    using Command =
+        std::function<Result<media::VolumeInfo>(shell::AppHandle&, const media::MediaPorts&)>;
+    struct Case {
+        const char* name;
+        Command command;
+    } cases[] = {
+        {"set_volume",
+         [](shell::AppHandle& app, const media::MediaPorts& p) {
+             return media::handle_set_volume(app, p, 35);
+         }},
+        {"toggle_mute",
+         [](shell::AppHandle& app, const media::MediaPorts& p) {
+             return media::handle_toggle_mute(app, p);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = stream();
+        ASSERT_EQ(sink_input_count(), 1);
+        bool gone = false;
+        platform::AudioSessionPtr changed;
+        auto source = std::make_shared<SessionsWithAPause>([&](const auto& session) {
+            changed = session;
+            player->stop();
+            gone = eventually([] { return sink_input_count() == 0; }, 10s);
+        });
+        const media::MediaPorts paused_ports{ports().sessions, source};
+        fakes::FakeApp app;
+
+        auto answer = c.command(app, paused_ports);
+        ASSERT_TRUE(gone) << "the stream was not gone before the read-back";
+        ASSERT_FALSE(answer) << media::to_json(*answer);
+        EXPECT_EQ(answer.error(), "ISimpleAudioVolume::GetMasterVolume: " + kNoSuchEntity);
+        EXPECT_TRUE(app.emitted().empty());
+
+        auto level = changed->master_volume();
+        ASSERT_FALSE(level) << *level;
+        EXPECT_EQ(level.error(), kNoSuchEntity);
+        auto muted = changed->muted();
+        ASSERT_FALSE(muted) << *muted;
+        EXPECT_EQ(muted.error(), kNoSuchEntity);
+    }
+}
+
+// A session groups one process's streams: one that went since the change is left out of the
+// read-back, which answers from those still there, and the next change reaches them; with
+// none left the read-back fails.
+TEST(PulseFaults, AReadBackAnswersFromTheStreamsOfTheSessionStillThere) {
+    Server server;
+    server.start();
+    struct Case {
+        const char* name;
+        int ended;  // of the process's two streams, after the change
+    } cases[] = {{"one of two ends", 1}, {"both end", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two streams of this process, which plays nothing on them and ends them itself.
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+        std::vector<std::unique_ptr<pa_simple, void (*)(pa_simple*)>> streams;
+        for (const char* name : {"one", "two"})
+            streams.emplace_back(pa_simple_new(nullptr, "corvexa-test", PA_STREAM_PLAYBACK, nullptr,
+                                               name, &spec, nullptr, nullptr, nullptr),
+                                 &pa_simple_free);
+        ASSERT_TRUE(streams[0] && streams[1]);
+        ASSERT_TRUE(eventually([] { return sink_input_count() == 2; }, 10s));
+        ASSERT_TRUE(eventually([] { return session_count(ports().audio->sessions()) == 1; }));
+        auto session =
+            std::get<std::vector<platform::AudioSessionPtr>>(ports().audio->sessions())[0];
+        ASSERT_TRUE(session->set_master_volume(0.35f));
+
+        for (int i = 0; i < c.ended; ++i) streams[i].reset();
+        ASSERT_TRUE(eventually([&] { return sink_input_count() == 2 - c.ended; }, 10s));
+
+        auto level = session->master_volume();
+        auto muted = session->muted();
+        if (c.ended == 2) {
+            ASSERT_FALSE(level) << *level;
+            EXPECT_EQ(level.error(), kNoSuchEntity);
+            ASSERT_FALSE(muted) << *muted;
+            EXPECT_EQ(muted.error(), kNoSuchEntity);
+            continue;
+        }
+        ASSERT_TRUE(level) << level.error();
+        EXPECT_NEAR(*level, 0.35f, 0.01f);
+        ASSERT_TRUE(muted) << muted.error();
+        EXPECT_FALSE(*muted);
+        ASSERT_TRUE(session->set_master_volume(0.6f));
+        EXPECT_EQ(stream_volume_percent(), 60);
+        level = session->master_volume();
+        ASSERT_TRUE(level) << level.error();
+        EXPECT_NEAR(*level, 0.6f, 0.01f);
+    }
 }

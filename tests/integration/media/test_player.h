@@ -50,6 +50,7 @@ class TestPlayer {
             .method("SetPosition", [](dbus::ObjectPath, std::int64_t) {})
             .property("PlaybackStatus",
                       [this] {
+                          ++status_reads;
                           wait();
                           std::lock_guard lock(mu_);
                           return status_;
@@ -109,11 +110,17 @@ class TestPlayer {
         }
         obj_ = dbus::export_object(*conn_, "/org/mpris/MediaPlayer2",
                                    "org.mpris.MediaPlayer2.Player", std::move(player));
+        // The connection is not for use on two threads: its names change on its own loop.
+        dbus::Members names;
+        names.method("TakeName", [this](std::string n) { dbus::request_name(*conn_, n); })
+            .method("DropName", [this](std::string n) { dbus::release_name(*conn_, n); });
+        names_ = dbus::export_object(*conn_, kTestPath, kTestInterface, std::move(names));
         conn_->enterEventLoopAsync();
     }
     ~TestPlayer() {
         stopping_ = true;
         conn_->leaveEventLoop();
+        names_.reset();
         obj_.reset();
         conn_.reset();
     }
@@ -133,6 +140,13 @@ class TestPlayer {
             .onInterface("org.mpris.MediaPlayer2.Player")
             .withArguments(micros);
     }
+
+    // Another bus name taken, or let go of, on the player's own connection, as a process
+    // with more than one name does; each has happened when it returns.
+    void take_name(const std::string& name) { call_self("TakeName", name); }
+    void drop_name(const std::string& name) { call_self("DropName", name); }
+    // Every read of PlaybackStatus, alone or among all properties.
+    std::atomic<int> status_reads{0};
 
     // Another track, or another status, as the player's own buttons would.
     void change_track(const std::string& title) {
@@ -158,6 +172,16 @@ class TestPlayer {
     }
 
   private:
+    static constexpr const char* kTestPath = "/org/corvexa/TestPlayer";
+    static constexpr const char* kTestInterface = "org.corvexa.TestPlayer";
+
+    void call_self(const std::string& method, const std::string& name) {
+        auto c = dbus::session_bus();
+        auto p = dbus::proxy(*c, "org.mpris.MediaPlayer2." + cfg_.name, kTestPath);
+        auto call = dbus::method_call(*p, kTestInterface, method);
+        call << name;
+        (void)p->callMethod(call);
+    }
     void wait() {
         auto until = std::chrono::steady_clock::now() + cfg_.delay;
         while (!stopping_ && std::chrono::steady_clock::now() < until)
@@ -170,7 +194,7 @@ class TestPlayer {
     std::string status_, title_;  // under mu_
     int track_ = 1;               // under mu_
     std::unique_ptr<dbus::Connection> conn_;
-    std::unique_ptr<dbus::Object> obj_;
+    std::unique_ptr<dbus::Object> obj_, names_;
 };
 
 }  // namespace media_it

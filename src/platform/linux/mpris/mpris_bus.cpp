@@ -398,8 +398,11 @@ void Bus::Private::on_name_owner_changed(dbus::Message& msg) {
     Handlers::Calls calls;
     {
         std::lock_guard lock(mu);
-        if (player_list.on_owner_changed(name, old_owner, new_owner)) copies.on_gone(old_owner);
-        if (!old_owner.empty() && current.on_owner_left(old_owner)) handlers.current_changed(calls);
+        // A connection may own several player names: it leaves with its last one, not before.
+        if (player_list.on_owner_changed(name, old_owner, new_owner)) {
+            copies.on_gone(old_owner);
+            if (current.on_owner_left(old_owner)) handlers.current_changed(calls);
+        }
         handlers.players_changed(calls);
     }
     handlers.post(std::move(calls));

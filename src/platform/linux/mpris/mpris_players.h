@@ -34,7 +34,8 @@ class PlayerList {
     void end_reading(const Result<std::vector<PlayerName>>& read);
 
     // The bus announced that `name` went from `old_owner` to `new_owner` (either may be
-    // empty). True when `old_owner` owns no player name any more: that player is gone.
+    // empty). True when `old_owner` owns no player name any more that the list knows of (so
+    // also when the list does not hold it at all): that player is gone.
     bool on_owner_changed(const std::string& name, const std::string& old_owner,
                           const std::string& new_owner);
 

@@ -80,17 +80,22 @@ class PulseSession final : public AudioSession {
     }
 
   private:
-    // After a change, the state is read back from the server before it is reported.
+    // After a change, the state is read back from the server before it is reported. A stream
+    // that went meanwhile leaves the session, which answers from the streams still there; with
+    // none left the read-back fails as a write to a gone stream does, and goes on failing.
     Result<void> refresh() {
         if (!stale_) return {};
-        for (auto& mine : rows_) {
+        std::vector<InputRow> here;
+        for (const auto& mine : rows_) {
             auto now = Client::get().read_input(mine.index);
             if (!now) return now.take_error();
-            if (*now) {
-                mine.volume = (*now)->volume;
-                mine.mute = (*now)->mute;
-            }
+            if (!*now) continue;
+            InputRow& kept = here.emplace_back(mine);
+            kept.volume = (*now)->volume;
+            kept.mute = (*now)->mute;
         }
+        if (here.empty()) return make_error(detail(PA_ERR_NOENTITY));
+        rows_ = std::move(here);
         stale_ = false;
         return {};
     }

@@ -60,6 +60,51 @@ TEST(PlayerList, AConnectionIsListedOnceUnderItsSmallestNameAndGoesWithItsLast) 
     EXPECT_TRUE(list.players().empty());
 }
 
+// The answer that tells the bus a player left: only with the last player name its connection
+// holds, as a connection may take a second name and let it go again; a connection the list
+// does not hold at all (not read yet) has no name known to it and counts as gone.
+TEST(PlayerList, AnOwnerLeavesWithTheLastPlayerNameItHolds) {
+    const std::string extra = "org.mpris.MediaPlayer2.corvexa.extra";
+    struct Change {
+        std::string name, old_owner, new_owner;
+        bool gone;
+    };
+    struct Case {
+        const char* name;
+        bool read;  // the list was read (empty) before the changes
+        std::vector<Change> changes;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"a second name taken and let go",
+         true,
+         {{kMpv, "", ":1.5", false}, {extra, "", ":1.5", false}, {extra, ":1.5", "", false}},
+         {":1.5 " + kMpv}},
+        {"its name handed on to another connection",
+         true,
+         {{kMpv, "", ":1.5", false}, {kMpv, ":1.5", ":1.7", true}},
+         {":1.7 " + kMpv}},
+        {"a name of another connection goes",
+         true,
+         {{kMpv, "", ":1.5", false}, {kVlc, "", ":1.9", false}, {kVlc, ":1.9", "", true}},
+         {":1.5 " + kMpv}},
+        {"an owner the list does not hold", false, {{kMpv, ":1.5", "", true}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerList list;
+        if (c.read) {
+            list.begin_reading();
+            list.end_reading(std::vector<PlayerName>{});
+        }
+        for (const auto& change : c.changes) {
+            SCOPED_TRACE(change.name + " " + change.old_owner + " -> " + change.new_owner);
+            EXPECT_EQ(list.on_owner_changed(change.name, change.old_owner, change.new_owner),
+                      change.gone);
+        }
+        EXPECT_EQ(listed(list), c.listed);
+    }
+}
+
 TEST(PlayerList, OrderedByTheOwnersSerialsAsNumbers) {
     PlayerList list;
     for (const char* owner : {":1.10", ":2.1", ":1.9", "odd", ":1.100"})

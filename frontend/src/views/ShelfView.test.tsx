@@ -78,6 +78,18 @@ describe('the form', () => {
     ).toBe('');
   });
 
+  it.each([
+    ['example.org', 'example.org', 'https://example.org'],
+    ['https://docs.example.com/a/b', 'docs.example.com', 'https://docs.example.com/a/b'],
+    ['http://intra.example/wiki', 'intra.example', 'http://intra.example/wiki'],
+  ])('an address %s without a name is named %s and opens %s', async (address, name, path) => {
+    const { getByText, getByPlaceholderText } = await renderShelf();
+    fireEvent.click(getByText('Добавить', { exact: false }));
+    type(getByPlaceholderText('https://youtube.com или сайт...'), address);
+    fireEvent.click(getByText('Сохранить'));
+    expect(stored()[0]).toMatchObject({ name, type: 'url', path });
+  });
+
   it('keeps a typed scheme and a typed name; an empty address saves nothing', async () => {
     const { getByText, getByPlaceholderText, onAddItem } = await renderShelf();
     fireEvent.click(getByText('Добавить', { exact: false }));

@@ -107,17 +107,28 @@ describe('the form', () => {
   });
 
   it.each([
-    ['Ярлык', 'C:\\Tools\\app.exe', 'C:\\Tools\\app', 'exe'],
-    ['Файл', '/home/me/report.final.txt', '/home/me/report.final', 'file'],
-    ['Файл', '/home/me.d/notes', '/home/me.d/notes', 'file'],
-  ])('in mode %s the path %s is named %s', async (modeLabel, path, name, itemType) => {
-    const { getByText, getByPlaceholderText } = await renderShelf();
-    fireEvent.click(getByText('Добавить', { exact: false }));
-    fireEvent.click(getByText(modeLabel));
-    type(getByPlaceholderText('Или вставьте путь к файлу...'), path);
-    fireEvent.click(getByText('Сохранить'));
-    expect(stored()[0]).toMatchObject({ name, type: itemType, path });
-  });
+    ['Ярлык', 'C:\\Tools\\app.exe', '', 'C:\\Tools\\app', 'exe'],
+    ['Файл', '/home/me/report.final.txt', '', '/home/me/report.final', 'file'],
+    ['Файл', '/home/me.d/notes', '', '/home/me.d/notes', 'file'],
+    ['Ярлык', '/usr/bin/editor', '  Редактор ', 'Редактор', 'exe'],
+    ['Файл', '/home/me/notes.txt', '   ', '/home/me/notes', 'file'],
+  ])(
+    'in mode %s the path %s with the name %j is named %s',
+    async (modeLabel, path, typed, name, itemType) => {
+      const { getByText, getByPlaceholderText } = await renderShelf();
+      fireEvent.click(getByText('Добавить', { exact: false }));
+      type(getByPlaceholderText('Название (необязательно)...'), typed);
+      fireEvent.click(getByText(modeLabel));
+      type(getByPlaceholderText('Или вставьте путь к файлу...'), path);
+      fireEvent.click(getByText('Сохранить'));
+      expect(stored()[0]).toMatchObject({ name, type: itemType, path });
+      // the save cleared the path
+      fireEvent.click(getByText('Добавить', { exact: false }));
+      expect((getByPlaceholderText('Или вставьте путь к файлу...') as HTMLInputElement).value).toBe(
+        '',
+      );
+    },
+  );
 
   it('a name typed in the address mode still names a path; cancel keeps the texts', async () => {
     const { getByText, getByPlaceholderText, queryByTestId } = await renderShelf();
@@ -197,6 +208,7 @@ describe('dropping files', () => {
     ['C:\\Games\\Game.lnk', 'Game', 'exe'],
     ['D:\\report.final.txt', 'report.final', 'file'],
     ['/usr/bin/tool.EXE', 'tool', 'exe'],
+    ['D:\\Games\\Game.v2.LNK', 'Game', 'exe'],
     ['/home/me/.bashrc', '.bashrc', 'file'],
     ['/home/me/archive.tar.gz', 'archive.tar', 'file'],
   ])('%s becomes %s of type %s', (path, name, itemType) => {

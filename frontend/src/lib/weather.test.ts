@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { SAMPLE_WEATHER, describeWeatherCode, forecastAddress, summarizeForecast } from './weather';
 
 const CITY = { name: 'Казань', lat: 55.79, lon: 49.12 };
@@ -77,13 +77,11 @@ describe('summarizeForecast', () => {
   });
 
   describe('on a computer in another zone (UTC+5)', () => {
-    const zone = process.env.TZ;
     beforeAll(() => {
-      process.env.TZ = 'Asia/Yekaterinburg';
+      vi.stubEnv('TZ', 'Asia/Yekaterinburg');
     });
     afterAll(() => {
-      if (zone === undefined) delete process.env.TZ;
-      else process.env.TZ = zone;
+      vi.unstubAllEnvs();
     });
 
     it.each([

@@ -87,6 +87,10 @@ describe('classifyActivity', () => {
     ['', '', 'other'],
     ['MyTool.EXE', 'MyTool.EXE — Hades II', 'leisure'],
     ['xterm', 'xterm — ~/src', 'other'],
+    // A name holding keys of two lists goes by the first list: communication, leisure, work.
+    ['Teams.exe', '', 'communication'], // "teams", and "ea" of the leisure list
+    ['steamcmd.exe', '', 'leisure'], // "steam", and "cmd" of the work list
+    ['cmdline.exe', '', 'communication'], // "line", and "cmd" of the work list
   ])('process %j, title %j: %s', (name, title, want) => {
     expect(classifyActivity(name, name, title)).toBe(want);
   });
@@ -100,6 +104,10 @@ describe('classifyActivity', () => {
     ['google-chrome-stable', 'New Tab', 'study'],
     ['firefox.real', 'Tor Browser', 'study'],
     ['qutebrowser', 'Twitch', 'leisure'],
+    // A title holding keys of two lists goes by the first list, as a name does.
+    ['firefox-esr', 'Discord — YouTube', 'communication'],
+    ['firefox-esr', 'YouTube — GitHub', 'leisure'],
+    ['firefox-esr', 'Slack — GitHub', 'communication'],
     // Media players and games: leisure, whatever the title.
     ['mpv', 'song.mp3 - mpv', 'leisure'],
     ['totem', 'GitHub', 'leisure'],

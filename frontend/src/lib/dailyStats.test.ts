@@ -71,9 +71,24 @@ describe('buildResetSummary', () => {
       ['0 сек', '0 сек', '1 мин 40 сек', '0 сек'],
     ],
     [
+      'a rest of 101 s: work gets 70 s, 70 % rounded down',
+      { activeTimeSeconds: 101, workSec: 0, gameSec: 0, webSec: 0, chatSec: 0 },
+      ['1 мин 10 сек', '0 сек', '31 сек', '0 сек'],
+    ],
+    [
       'work 1: web takes the rest',
       { activeTimeSeconds: 100, workSec: 1, gameSec: 0, webSec: 0, chatSec: 0 },
       ['1 сек', '0 сек', '1 мин 39 сек', '0 сек'],
+    ],
+    [
+      'games 1: web takes the rest',
+      { activeTimeSeconds: 100, workSec: 0, gameSec: 1, webSec: 0, chatSec: 0 },
+      ['0 сек', '1 сек', '1 мин 39 сек', '0 сек'],
+    ],
+    [
+      'chat 1: web takes the rest',
+      { activeTimeSeconds: 100, workSec: 0, gameSec: 0, webSec: 0, chatSec: 1 },
+      ['0 сек', '0 сек', '1 мин 39 сек', '1 сек'],
     ],
     [
       'total below the counters: unchanged',

@@ -105,15 +105,18 @@ describe('mergeWithTracker', () => {
     expect(s.categories[3].timeSeconds).toBe(20);
   });
 
-  it('tracker at 0 while the page counted: counters to 0, applications kept', () => {
-    const s = mergeWithTracker(
-      day({ activeTimeSeconds: 300, workSec: 300, topApps: apps }),
-      tracker({ accumulatedSeconds: 0 }),
-      NOW,
-    )!;
-    expect(s).toMatchObject({ activeTimeSeconds: 0, workSec: 0, topApps: apps });
-    expect(s.categories.every((c) => c.timeSeconds === 0)).toBe(true);
-  });
+  it.each([1, 300])(
+    'tracker at 0 while the page counted %d s: counters to 0, applications kept',
+    (counted) => {
+      const s = mergeWithTracker(
+        day({ activeTimeSeconds: counted, workSec: counted, topApps: apps }),
+        tracker({ accumulatedSeconds: 0 }),
+        NOW,
+      )!;
+      expect(s).toMatchObject({ activeTimeSeconds: 0, workSec: 0, topApps: apps });
+      expect(s.categories.every((c) => c.timeSeconds === 0)).toBe(true);
+    },
+  );
 
   it('otherwise every counter becomes the larger of the two', () => {
     const s = mergeWithTracker(

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { SAMPLE_WEATHER, describeWeatherCode, forecastAddress, summarizeForecast } from './weather';
 
 const CITY = { name: 'Казань', lat: 55.79, lon: 49.12 };
@@ -68,6 +68,37 @@ describe('summarizeForecast', () => {
     });
   });
 
+  it.each([
+    ['exactly an hour after 14:00 starts at 14:00', Date.UTC(2026, 2, 5, 12, 0), 14, '15:00'],
+    ['a millisecond later starts at 15:00', Date.UTC(2026, 2, 5, 12, 0) + 1, 15, '16:00'],
+  ])('%s', (_n, at, firstTemp, secondLabel) => {
+    const { hourly } = summarizeForecast(answer, CITY, at);
+    expect([hourly[0].temp, hourly[1].time]).toEqual([firstTemp, secondLabel]);
+  });
+
+  describe('on a computer in another zone (UTC+5)', () => {
+    beforeAll(() => {
+      vi.stubEnv('TZ', 'Asia/Yekaterinburg');
+    });
+    afterAll(() => {
+      vi.unstubAllEnvs();
+    });
+
+    it.each([
+      // A city at UTC+0: 12:20 UTC there is 12:20 on its clock.
+      ['a city at offset 0 goes by its own clock', 0, 12, '13:00'],
+      // Without an offset the times are read on the computer's clock: 12:20 UTC is 17:20 here.
+      ['an answer without an offset goes by the computer clock', undefined, 17, '18:00'],
+    ])('%s', (_n, offset, firstTemp, secondLabel) => {
+      const { hourly } = summarizeForecast(
+        { ...answer, utc_offset_seconds: offset },
+        CITY,
+        Date.UTC(2026, 2, 5, 12, 20),
+      );
+      expect([hourly[0].temp, hourly[1].time]).toEqual([firstTemp, secondLabel]);
+    });
+  });
+
   it('fills missing values with their defaults and the sample hours', () => {
     const s = summarizeForecast({}, CITY, now);
     expect(s).toMatchObject({
@@ -80,19 +111,23 @@ describe('summarizeForecast', () => {
     expect(s.hourly).toBe(SAMPLE_WEATHER.hourly);
   });
 
-  it('a missing hour temperature is the current one; all hours past start at the first', () => {
+  it('a missing hour temperature is the current one, the others rounded; all hours past start at the first', () => {
     const s = summarizeForecast(
       {
         utc_offset_seconds: 0,
-        current: { temperature_2m: 2 },
-        hourly: { time: ['2026-03-01T00:00', '2026-03-01T01:00'], temperature_2m: [null] },
+        current: { temperature_2m: 7 },
+        hourly: {
+          time: ['2026-03-01T00:00', '2026-03-01T01:00', '2026-03-01T02:00'],
+          temperature_2m: [null, 1.5],
+        },
       },
       CITY,
       now,
     );
     expect(s.hourly.map((h) => [h.time, h.temp])).toEqual([
-      ['Сейчас', 2],
+      ['Сейчас', 7],
       ['01:00', 2],
+      ['02:00', 7],
     ]);
   });
 });

@@ -139,6 +139,17 @@ describe('the count of each second', () => {
     expect(localStorage.getItem(SAVED_STATS_KEY)).toBeNull();
   });
 
+  it('counts again once the poll says the user is back; an answer without the flag keeps it', () => {
+    inFront('Code.exe', 'main.ts', true);
+    seconds(2);
+    hearForeground({ title: 'main.ts', appName: 'Code.exe', pid: 1, hasData: true } as any);
+    seconds(2);
+    expect(stats().activeTimeSeconds).toBe(0);
+    inFront('Code.exe', 'main.ts', false);
+    seconds(3);
+    expect(stats()).toMatchObject({ activeTimeSeconds: 3, workSec: 3 });
+  });
+
   it('pausing here pauses the native tracker too; resuming starts both again', () => {
     const tracker = {
       start: vi.fn(async () => {}),
@@ -294,6 +305,12 @@ describe('the storage entry', () => {
 
   it.each([
     ['a failed load lets the saves start', () => Promise.reject('Read error'), true, [1]],
+    [
+      'a failed load after the page went starts no save',
+      () => Promise.reject('Read error'),
+      false,
+      [],
+    ],
     [
       'an answer after the page went is not taken and starts no save',
       () => ({ ...createEmptyStats(TODAY), activeTimeSeconds: 300 }),

@@ -104,14 +104,18 @@ describe('mergeMediaSnapshot', () => {
     expect(later.syncedAt).toBe(T0 + 2_500);
   });
 
-  it('a pause resynchronises to the reported place', () => {
+  it.each([
+    ['a pause', 'playing', 'paused', 11_200],
+    // Paused 1 s ago: counting on from the pause would put the clock 1 s ahead.
+    ['a resume', 'paused', 'playing', 10_000],
+  ] as const)('%s resynchronises to the reported place', (_n, was, now, reported) => {
     const next = mergeMediaSnapshot(
-      held(),
-      track({ status: 'paused', positionMs: 11_200 }),
+      held({ media: track({ status: was }) }),
+      track({ status: now, positionMs: reported }),
       T0 + 1_000,
     );
-    expect(next).toMatchObject({ basePositionMs: 11_200, syncedAt: T0 + 1_000 });
-    expect(next.media).toMatchObject({ status: 'paused', positionMs: 11_200 });
+    expect(next).toMatchObject({ basePositionMs: reported, syncedAt: T0 + 1_000 });
+    expect(next.media).toMatchObject({ status: now, positionMs: reported });
   });
 
   it('another track is taken whole, without the old cover; the same track keeps it', () => {
@@ -316,6 +320,13 @@ describe('useVolume', () => {
     act(() => fake.emit('media://volume', { volume: 70, muted: true }));
     expect(get()).toMatchObject({ volume: 70, muted: true });
     r.unmount();
+    expect(fake.listening('media://volume')).toBe(0);
+  });
+
+  it('stops a listening that is set up after the user left', async () => {
+    const r = render(<VolumeUser onReady={() => {}} />);
+    r.unmount();
+    await settle();
     expect(fake.listening('media://volume')).toBe(0);
   });
 

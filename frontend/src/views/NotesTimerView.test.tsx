@@ -115,6 +115,21 @@ describe('notes', () => {
     const time = getByText('Без времени');
     expect(time.style.color).toMatch(/ff9f0a|255, 159, 10/i);
     expect(getAllByTestId('note-card')).toHaveLength(1);
+
+    // The form comes back empty, and the next note goes before the first.
+    fireEvent.click(getByRole('button', { name: /Добавить/ }));
+    expect(
+      ['Название заметки...', 'Описание (подробности)...', 'Время (напр. 18:00, 45 мин)...'].map(
+        (p) => (getByPlaceholderText(p) as HTMLInputElement).value,
+      ),
+    ).toEqual(['', '', '']);
+    type(getByPlaceholderText('Название заметки...'), 'Купить хлеб');
+    type(getByPlaceholderText('Время (напр. 18:00, 45 мин)...'), ' 19:00 ');
+    fireEvent.click(getByText('Сохранить'));
+    expect(storedNotes().map((n: { title: string; time: string }) => [n.title, n.time])).toEqual([
+      ['Купить хлеб', '19:00'],
+      ['Позвонить', 'Без времени'],
+    ]);
   });
 
   it('marks done without expanding, expands one card at a time, deletes only from the expanded card', () => {
@@ -125,6 +140,9 @@ describe('notes', () => {
     fireEvent.click(getAllByLabelText('Выполнено')[1]);
     expect(storedNotes()[1].done).toBe(true);
     expect(queryByTitle('Удалить')).toBeNull();
+    fireEvent.click(getAllByLabelText('Выполнено')[0]);
+    fireEvent.click(getAllByLabelText('Выполнено')[0]);
+    expect(storedNotes().map((n: { done: boolean }) => n.done)).toEqual([false, true]);
 
     fireEvent.click(cards()[0]);
     expect(cards()[0].style.background).toContain('0.08');
@@ -158,6 +176,14 @@ describe('focus timer', () => {
     [3725, '01:02:05'],
     [360000, '100:00:00'],
   ])('%s seconds read %s', (s, text) => expect(timerText(s)).toBe(text));
+
+  it.each([
+    [0, false, 'Готово'],
+    [1, false, 'Пауза'],
+    [1, true, 'Идёт отсчёт'],
+  ])('%d s left, running %s: the status reads %s', (seconds, running, status) => {
+    expect(openTimer(seconds, running).getByTestId('timer-status').textContent).toBe(status);
+  });
 
   it('a click on the ring starts or pauses the timer', () => {
     const { getByTestId, log } = openTimer(600);
@@ -216,6 +242,15 @@ describe('focus timer', () => {
     fireEvent.click(getByText('Применить'));
     expect(log).toEqual([5400]);
     expect(queryByTestId('timer-dialog')).toBeNull();
+    expect(fillPercent(getByTestId('timer-fill'))).toBe(100);
+  });
+
+  it('a time applied below the ring total makes it the new total: the ring is full', () => {
+    const { getByText, getByLabelText, getByTestId, log } = openTimer(1500);
+    fireEvent.click(getByText('Изменить'));
+    type(getByLabelText('Минуты'), '10');
+    fireEvent.click(getByText('Применить'));
+    expect(log).toEqual([600]);
     expect(fillPercent(getByTestId('timer-fill'))).toBe(100);
   });
 

@@ -78,6 +78,18 @@ describe('the form', () => {
     ).toBe('');
   });
 
+  it.each([
+    ['example.org', 'example.org', 'https://example.org'],
+    ['https://docs.example.com/a/b', 'docs.example.com', 'https://docs.example.com/a/b'],
+    ['http://intra.example/wiki', 'intra.example', 'http://intra.example/wiki'],
+  ])('an address %s without a name is named %s and opens %s', async (address, name, path) => {
+    const { getByText, getByPlaceholderText } = await renderShelf();
+    fireEvent.click(getByText('Добавить', { exact: false }));
+    type(getByPlaceholderText('https://youtube.com или сайт...'), address);
+    fireEvent.click(getByText('Сохранить'));
+    expect(stored()[0]).toMatchObject({ name, type: 'url', path });
+  });
+
   it('keeps a typed scheme and a typed name; an empty address saves nothing', async () => {
     const { getByText, getByPlaceholderText, onAddItem } = await renderShelf();
     fireEvent.click(getByText('Добавить', { exact: false }));
@@ -95,17 +107,28 @@ describe('the form', () => {
   });
 
   it.each([
-    ['Ярлык', 'C:\\Tools\\app.exe', 'C:\\Tools\\app', 'exe'],
-    ['Файл', '/home/me/report.final.txt', '/home/me/report.final', 'file'],
-    ['Файл', '/home/me.d/notes', '/home/me.d/notes', 'file'],
-  ])('in mode %s the path %s is named %s', async (modeLabel, path, name, itemType) => {
-    const { getByText, getByPlaceholderText } = await renderShelf();
-    fireEvent.click(getByText('Добавить', { exact: false }));
-    fireEvent.click(getByText(modeLabel));
-    type(getByPlaceholderText('Или вставьте путь к файлу...'), path);
-    fireEvent.click(getByText('Сохранить'));
-    expect(stored()[0]).toMatchObject({ name, type: itemType, path });
-  });
+    ['Ярлык', 'C:\\Tools\\app.exe', '', 'C:\\Tools\\app', 'exe'],
+    ['Файл', '/home/me/report.final.txt', '', '/home/me/report.final', 'file'],
+    ['Файл', '/home/me.d/notes', '', '/home/me.d/notes', 'file'],
+    ['Ярлык', '/usr/bin/editor', '  Редактор ', 'Редактор', 'exe'],
+    ['Файл', '/home/me/notes.txt', '   ', '/home/me/notes', 'file'],
+  ])(
+    'in mode %s the path %s with the name %j is named %s',
+    async (modeLabel, path, typed, name, itemType) => {
+      const { getByText, getByPlaceholderText } = await renderShelf();
+      fireEvent.click(getByText('Добавить', { exact: false }));
+      type(getByPlaceholderText('Название (необязательно)...'), typed);
+      fireEvent.click(getByText(modeLabel));
+      type(getByPlaceholderText('Или вставьте путь к файлу...'), path);
+      fireEvent.click(getByText('Сохранить'));
+      expect(stored()[0]).toMatchObject({ name, type: itemType, path });
+      // the save cleared the path
+      fireEvent.click(getByText('Добавить', { exact: false }));
+      expect((getByPlaceholderText('Или вставьте путь к файлу...') as HTMLInputElement).value).toBe(
+        '',
+      );
+    },
+  );
 
   it('a name typed in the address mode still names a path; cancel keeps the texts', async () => {
     const { getByText, getByPlaceholderText, queryByTestId } = await renderShelf();
@@ -185,6 +208,7 @@ describe('dropping files', () => {
     ['C:\\Games\\Game.lnk', 'Game', 'exe'],
     ['D:\\report.final.txt', 'report.final', 'file'],
     ['/usr/bin/tool.EXE', 'tool', 'exe'],
+    ['D:\\Games\\Game.v2.LNK', 'Game', 'exe'],
     ['/home/me/.bashrc', '.bashrc', 'file'],
     ['/home/me/archive.tar.gz', 'archive.tar', 'file'],
   ])('%s becomes %s of type %s', (path, name, itemType) => {

@@ -82,6 +82,8 @@ describe('the form', () => {
     ['example.org', 'example.org', 'https://example.org'],
     ['https://docs.example.com/a/b', 'docs.example.com', 'https://docs.example.com/a/b'],
     ['http://intra.example/wiki', 'intra.example', 'http://intra.example/wiki'],
+    ['httpbin.example/get', 'httpbin.example', 'https://httpbin.example/get'],
+    ['HTTPS://Upper.example/x', 'HTTPS:', 'HTTPS://Upper.example/x'],
   ])('an address %s without a name is named %s and opens %s', async (address, name, path) => {
     const { getByText, getByPlaceholderText } = await renderShelf();
     fireEvent.click(getByText('Добавить', { exact: false }));

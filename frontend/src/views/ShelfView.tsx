@@ -148,7 +148,8 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
       addItem({
         name: name.trim() || host || 'Сайт',
         type: 'url',
-        path: a.startsWith('http') ? a : `https://${a}`,
+        // A host that merely begins with "http" (httpbin.org) still needs the scheme.
+        path: /^https?:\/\//i.test(a) ? a : `https://${a}`,
         icon: '',
       });
       setAddress('');

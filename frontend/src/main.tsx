@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import { StrictMode } from 'preact/compat';
 import './lib/shell';
+import './text.css';
 import './styles.css';
 import { App } from './App';
 

@@ -1,6 +1,6 @@
 // Records shared by the stores, the root component and the views.
 
-import type { TabId } from './views/shell/tabs';
+import type { TabId } from './tabIds';
 
 // ---- Native tracker (payloads of tracker commands and events) ----
 
@@ -154,7 +154,7 @@ export interface ResetSummary {
 
 // ---- Widget shell, tabs and the views' shared records ----
 
-/** The seven tabs and their aliases, as the tab record names them. */
+/** The seven tabs and their aliases. */
 export type { TabId };
 
 export type CollapseState = 'expanded' | 'collapsing' | 'collapsed' | 'expanding';

@@ -31,7 +31,7 @@ export function CategorySheet({
       <div role="dialog" className="gl-sheet">
         <div className="gl-sheet-head">
           <div className="gl-sheet-app">
-            <div className="gl-title gl-one-line">{app.name}</div>
+            <div className="gl-title one-line">{app.name}</div>
             <div className="gl-sheet-exe">{app.exeName}</div>
           </div>
           <GalleryButton

@@ -121,7 +121,7 @@ export function ChatScreen({
     <div className="gl-chat">
       <div className="gl-chat-head">
         <span className="gl-chat-online" />
-        <span className="gl-chat-model">{`${config?.model ?? ''} · ${config?.preset ?? ''}`}</span>
+        <span className="gl-chat-model one-line">{`${config?.model ?? ''} · ${config?.preset ?? ''}`}</span>
         <span className="gl-grow" />
         <GalleryButton
           variant="icon"
@@ -159,6 +159,7 @@ export function ChatScreen({
                 <div
                   className={classes(
                     'gl-chat-bubble',
+                    'wrapped',
                     mine ? 'gl-chat-bubble-mine' : 'gl-chat-bubble-answer',
                     m.error && 'gl-chat-bubble-failed',
                   )}

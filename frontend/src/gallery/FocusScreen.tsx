@@ -126,7 +126,7 @@ export function FocusScreen({
             <div className="gl-muted">Последние сессии:</div>
             {recentSessions.map((r) => (
               <div key={r.id} data-testid="recent-session" className="gl-focus-recent">
-                <span className="gl-one-line">{r.taskTitle}</span>
+                <span className="one-line">{r.taskTitle}</span>
                 <span className="gl-focus-recent-time">{`${r.timeStarted} (${r.durationMinutes} мин)`}</span>
               </div>
             ))}
@@ -195,7 +195,7 @@ export function FocusScreen({
           <div data-testid="focus-remaining" className="tabular-nums gl-focus-remaining">
             {clockText(remaining)}
           </div>
-          <div className="gl-muted gl-one-line gl-focus-ring-task">
+          <div className="gl-muted one-line gl-focus-ring-task">
             {session?.taskTitle || (onBreak ? 'Отдых' : 'Фокус')}
           </div>
         </div>

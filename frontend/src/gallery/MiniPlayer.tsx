@@ -75,8 +75,8 @@ export function MiniPlayer({ media, onOpenPlayerTab, onPlayPause, onNext }: Mini
         onClick={() => onOpenPlayerTab?.()}
         className="gl-track-texts gl-clickable"
       >
-        <div className="gl-track-title">{title}</div>
-        <div className="gl-track-line">{subtitle}</div>
+        <div className="gl-track-title one-line">{title}</div>
+        <div className="gl-track-line one-line">{subtitle}</div>
       </div>
       <button
         type="button"

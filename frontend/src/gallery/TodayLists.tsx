@@ -24,7 +24,7 @@ function AppRow({
     <div data-testid="app-row" role="button" onClick={onOpen} className="gl-app-row">
       <div className="gl-app-line">
         <span className="gl-app-initial">{(app.name ?? '').charAt(0)}</span>
-        <span className="gl-app-name">{app.name}</span>
+        <span className="gl-app-name one-line">{app.name}</span>
         <span className="gl-app-source">{app.source === 'ai' ? 'ИИ' : 'вручную'}</span>
         <span className="tabular-nums gl-muted">{durationText(app.timeSeconds)}</span>
       </div>

@@ -24,8 +24,8 @@ export function TrackToast({ media, isVisible, onClose }: TrackToastProps) {
     <div data-testid="track-toast" className="gl-track-toast">
       <CoverPicture key={media.cover ?? ''} src={media.cover} size={40} radius="var(--radius-6)" />
       <div className="gl-track-texts">
-        <div className="gl-track-title">{title}</div>
-        <div className="gl-track-line">{media.artist || media.appName}</div>
+        <div className="gl-track-title one-line">{title}</div>
+        <div className="gl-track-line one-line">{media.artist || media.appName}</div>
       </div>
     </div>
   );

@@ -94,12 +94,7 @@ export const ActivityRings = memo(function ActivityRings(props: ActivityRingsPro
 
   return (
     <div style={{ position: 'relative', width: `${size}px`, height: `${size}px`, flexShrink: 0 }}>
-      <svg
-        width={size}
-        height={size}
-        viewBox="0 0 188 188"
-        style={{ overflow: 'visible', display: 'block' }}
-      >
+      <svg width={size} height={size} viewBox="0 0 188 188" className="rings-svg">
         <defs>
           {RINGS.map((r) => (
             <linearGradient key={r.gradientId} id={r.gradientId} x1="0" y1="0" x2="1" y2="1">
@@ -160,21 +155,7 @@ export const ActivityRings = memo(function ActivityRings(props: ActivityRingsPro
           </text>
         ))}
       </svg>
-      <div
-        className="tabular-nums"
-        style={{
-          position: 'absolute',
-          top: 0,
-          left: 0,
-          right: 0,
-          bottom: 0,
-          display: 'flex',
-          flexDirection: 'column',
-          alignItems: 'center',
-          justifyContent: 'center',
-          pointerEvents: 'none',
-        }}
-      >
+      <div className="tabular-nums cover-layer rings-centre">
         <div
           data-testid="ring-clock"
           style={{

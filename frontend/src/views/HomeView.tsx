@@ -63,16 +63,7 @@ export function HomeView({ stats }: HomeViewProps) {
   const size = Math.round((scale / 100) * 196);
 
   return (
-    <div
-      style={{
-        width: '100%',
-        height: '100%',
-        display: 'flex',
-        alignItems: 'center',
-        justifyContent: 'center',
-        animation: 'tabSwitch 220ms cubic-bezier(0.16, 1, 0.3, 1)',
-      }}
-    >
+    <div className="home">
       <ActivityRings
         ring1Percent={ringPercent(s.workSec, limits, 'w')}
         ring2Percent={ringPercent(s.gameSec, limits, 'g')}

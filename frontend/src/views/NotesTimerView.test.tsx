@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render } from '@testing-library/preact';
 import { useState } from 'preact/hooks';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
+import { withPageSheet } from '../test/pageSheet';
 import { NotesTimerView, SAMPLE_NOTES, timerText } from './NotesTimerView';
 
 vi.mock('../lib/shell', () => ({
@@ -112,8 +113,9 @@ describe('notes', () => {
       done: false,
     });
     expect(note.id).toMatch(/^note-\d+$/);
+    onTestFinished(withPageSheet());
     const time = getByText('Без времени');
-    expect(time.style.color).toMatch(/ff9f0a|255, 159, 10/i);
+    expect(getComputedStyle(time).color).toMatch(/ff9f0a|255, 159, 10/i);
     expect(getAllByTestId('note-card')).toHaveLength(1);
 
     // The form comes back empty, and the next note goes before the first.

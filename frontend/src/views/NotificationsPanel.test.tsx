@@ -1,7 +1,8 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import { freshPage } from '../test/fixtures';
+import { withPageSheet } from '../test/pageSheet';
 import type { NotificationEntry } from '../types';
 import { NotificationsPanel, formatTimeAgo } from './NotificationsPanel';
 
@@ -98,8 +99,10 @@ describe('opening the panel', () => {
 describe('entries', () => {
   it('a click expands one entry at a time; delete removes without expanding', () => {
     seed([entry(1), entry(2), entry(3)]);
+    onTestFinished(withPageSheet());
     const { getAllByTestId, getAllByTitle } = render(<NotificationsPanel />);
-    const bodies = () => getAllByTestId('notification-body').map((b) => b.style.whiteSpace);
+    const bodies = () =>
+      getAllByTestId('notification-body').map((b) => getComputedStyle(b).whiteSpace);
     fireEvent.click(getAllByTestId('notification')[0]);
     expect(bodies()).toEqual(['pre-wrap', 'nowrap', 'nowrap']);
     fireEvent.click(getAllByTestId('notification')[1]);

@@ -69,7 +69,7 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
         >
           <Moon size={11} fill={dnd ? '#FFFFFF' : 'none'} />
         </span>
-        <span className="notif-dnd-label">
+        <span className="notif-dnd-label one-line">
           {dnd ? 'Не беспокоить (ВКЛ)' : 'Не беспокоить (ВЫКЛ)'}
         </span>
         <span
@@ -122,12 +122,7 @@ export function NotificationsPanel(_props: Record<string, unknown>) {
                   <div className="notif-card-title">{n.title}</div>
                   <div
                     data-testid="notification-body"
-                    className="notif-card-body"
-                    style={{
-                      ...(open
-                        ? { whiteSpace: 'pre-wrap', wordBreak: 'break-word' }
-                        : { whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' }),
-                    }}
+                    className={open ? 'notif-card-body wrapped' : 'notif-card-body one-line'}
                   >
                     {n.body}
                   </div>

@@ -174,7 +174,7 @@ export function PlayerView() {
         <div
           data-testid="player-title"
           title={title}
-          className="player-title"
+          className="player-title one-line"
           style={{ fontSize: `${titleFont}px` }}
         >
           {title}
@@ -183,7 +183,7 @@ export function PlayerView() {
           <div
             data-testid="player-artist"
             title={media.artist}
-            className="player-artist"
+            className="player-artist one-line"
             style={{ fontSize: `${artistFont}px` }}
           >
             {media.artist}
@@ -282,7 +282,7 @@ export function PlayerView() {
           {playing ? (
             <Pause size={playIcon} fill="#000000" />
           ) : (
-            <Play size={playIcon} fill="#000000" style={{ marginLeft: '1px' }} />
+            <Play size={playIcon} fill="#000000" class="player-play-mark" />
           )}
         </button>
         {skipButton(

@@ -47,20 +47,12 @@ function Tile({
   onLaunch: () => void;
   onRemove: () => void;
 }) {
-  const [hover, setHover] = useState(false);
   const picture = tilePicture(item);
   const [failed, setFailed] = useState<string | null>(null);
   const name = typeof item.name === 'string' && item.name ? item.name : 'Элемент';
   const showPicture = picture !== null && picture !== failed;
   return (
-    <div
-      data-testid="shelf-tile"
-      onClick={onLaunch}
-      onMouseEnter={() => setHover(true)}
-      onMouseLeave={() => setHover(false)}
-      className="shelf-tile"
-      style={{ transform: hover ? 'scale(1.08)' : 'scale(1)' }}
-    >
+    <div data-testid="shelf-tile" onClick={onLaunch} className="shelf-tile">
       <div className="shelf-tile-picture">
         {showPicture ? (
           <img
@@ -84,7 +76,7 @@ function Tile({
           <X size={7} />
         </button>
       </div>
-      <div title={name} className="shelf-tile-name">
+      <div title={name} className="shelf-tile-name one-line">
         {name}
       </div>
     </div>

@@ -267,7 +267,7 @@ export function WeatherView({ onSelectCity }: WeatherViewProps) {
           type="button"
           title="Выбрать город"
           onClick={() => setPickerOpen(true)}
-          className="weather-city"
+          className="weather-city one-line"
         >
           {`📍 ${city.name}`}
         </button>

@@ -97,8 +97,7 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
           step={5}
           value={scale}
           onInput={(e) => changeScale(Number((e.currentTarget as HTMLInputElement).value))}
-          className="settings-slider"
-          style={{ accentColor: '#A1FF00' }}
+          className="settings-slider settings-scale-slider"
         />
         <div className="settings-scale-ends">
           <span>75% (Компактный)</span>
@@ -108,45 +107,41 @@ export function WidgetSettings({ stats, onResetTrackerStats }: WidgetSettingsPro
 
       <div className="settings-caption">Лимиты колец (шаг 30 мин):</div>
 
-      {GOAL_ROWS.map((row, i) => {
-        const goal = goalOf(limits, row.key);
-        return (
-          <div
-            key={row.key}
-            className="settings-goal"
-            style={{
-              borderBottom: i < GOAL_ROWS.length - 1 ? '1px solid rgba(255,255,255,0.04)' : 'none',
-            }}
-          >
-            <div className="settings-goal-row">
-              <span className="settings-goal-label">
-                <span className="settings-goal-dot" style={{ background: row.color }} />
-                {row.label}
-              </span>
-              <span
-                data-testid={`goal-${row.key}`}
-                className="settings-goal-value"
-                style={{ color: row.color }}
-              >
-                {hoursText(goal)}
-              </span>
+      <div className="settings-goals">
+        {GOAL_ROWS.map((row) => {
+          const goal = goalOf(limits, row.key);
+          return (
+            <div key={row.key} className="settings-goal">
+              <div className="settings-goal-row">
+                <span className="settings-goal-label">
+                  <span className="settings-goal-dot" style={{ background: row.color }} />
+                  {row.label}
+                </span>
+                <span
+                  data-testid={`goal-${row.key}`}
+                  className="settings-goal-value"
+                  style={{ color: row.color }}
+                >
+                  {hoursText(goal)}
+                </span>
+              </div>
+              <input
+                type="range"
+                aria-label={row.label}
+                min={row.min}
+                max={row.max}
+                step={0.5}
+                value={goal}
+                onInput={(e) =>
+                  changeGoal(row.key, Number((e.currentTarget as HTMLInputElement).value))
+                }
+                className="settings-slider"
+                style={{ accentColor: row.color }}
+              />
             </div>
-            <input
-              type="range"
-              aria-label={row.label}
-              min={row.min}
-              max={row.max}
-              step={0.5}
-              value={goal}
-              onInput={(e) =>
-                changeGoal(row.key, Number((e.currentTarget as HTMLInputElement).value))
-              }
-              className="settings-slider"
-              style={{ accentColor: row.color }}
-            />
-          </div>
-        );
-      })}
+          );
+        })}
+      </div>
 
       <div className="settings-day">
         <div className="settings-day-row">

@@ -1,10 +1,11 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/preact';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { resetFocusTimer, useFocusTimerStore } from '../stores/useFocusTimerStore';
 import { EMPTY_MEDIA, useMediaStore } from '../stores/useMediaStore';
 import { useNotificationStore } from '../stores/useNotificationStore';
 import { fake } from '../test/fakeShell';
 import { freshPage } from '../test/fixtures';
+import { withPageSheet } from '../test/pageSheet';
 import type { MediaInfo, NotificationEntry, TabId, WidgetShellProps } from '../types';
 import { TabBar } from './TabBar';
 import { WidgetShell, preloadViews } from './WidgetShell';
@@ -235,14 +236,15 @@ describe('tabs', () => {
   });
 
   it('the player tab lays the blurred cover behind everything, or a gradient without one', () => {
+    onTestFinished(withPageSheet());
     playing({ thumbnail: 'data:image/png;base64,QQ' });
     const withCover = shell('player');
     const layer = withCover.getByTestId('player-background');
     expect(layer.querySelector('img')!.getAttribute('src')).toBe('data:image/png;base64,QQ');
-    expect(layer.querySelector('img')!.style.filter).toBe(
+    expect(getComputedStyle(layer.querySelector('img')!).filter).toBe(
       'blur(30px) saturate(1.6) brightness(0.42)',
     );
-    expect(layer.style.pointerEvents).toBe('none');
+    expect(getComputedStyle(layer).pointerEvents).toBe('none');
     cleanup();
     playing();
     const plain = shell('player');

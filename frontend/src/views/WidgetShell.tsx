@@ -12,12 +12,11 @@ import { DndButton } from './shell/DndButton';
 import { Pill } from './shell/Pill';
 import { PlayerBackground } from './shell/PlayerBackground';
 import { contentMotion, fadeOut, squareMotion, tabBarMotion } from './shell/motion';
-import { renderView } from './shell/tabs';
-import { preloadAfterFirstPaint } from './shell/tabViews';
+import { preloadAfterFirstPaint, renderView } from './shell/tabs';
 import { TabBar } from './TabBar';
 import { roundHalfUp, useWidgetScale } from './viewSupport';
 
-export { preloadViews } from './shell/tabViews';
+export { preloadViews } from './shell/tabs';
 
 export function WidgetShell({ activeTab, onTabChange }: WidgetShellProps) {
   const isPlayingMusic = useMediaStore((s) => s.media.status === 'playing');

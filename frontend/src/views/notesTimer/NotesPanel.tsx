@@ -97,7 +97,7 @@ function NoteCard({
         </button>
         <span
           data-testid="note-title"
-          className="note-title"
+          className="note-title one-line"
           style={{
             maxWidth: open ? '150px' : '110px',
             textDecoration: note.done ? 'line-through' : 'none',
@@ -106,11 +106,7 @@ function NoteCard({
         >
           {note.title}
         </span>
-        {time !== '' && (
-          <span className="note-time" style={{ color: '#FF9F0A' }}>
-            {time}
-          </span>
-        )}
+        {time !== '' && <span className="note-time one-line">{time}</span>}
         {open && (
           <button
             type="button"
@@ -126,7 +122,7 @@ function NoteCard({
         )}
       </div>
       {desc !== '' && (
-        <div className={open ? 'note-desc note-desc-open' : 'note-desc note-desc-line'}>{desc}</div>
+        <div className={open ? 'note-desc wrapped' : 'note-desc one-line'}>{desc}</div>
       )}
     </div>
   );

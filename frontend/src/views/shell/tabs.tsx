@@ -1,8 +1,11 @@
-// The page's tabs: one record that the tab bar, the swipes and the content area all read. Its
-// order is the buttons' order and the order swipes step through; each tab brings its button's
-// title and icon, the view its content area shows, and the other ids that stand for it.
+// The page's tabs: one record that the tab bar, the swipes and the content area all read. The
+// ids and their order (tabIds.ts) are the buttons' order and the order swipes step through; each
+// tab brings its button's title and icon and the view its content area shows, and each id that
+// stands for a tab the view shown for it.
 import { Bell, CloudSun, FolderDown, Music, Settings, Timer } from 'lucide-preact';
 import type { ComponentType, JSX } from 'preact';
+import type { DeferredComponent } from '../../lib/deferred';
+import { MAIN_TAB_IDS, TAB_ALIASES, type MainTabId, type TabAlias, type TabId } from '../../tabIds';
 import {
   HomeTab,
   NotesTimerTab,
@@ -42,61 +45,42 @@ function FourCircles({ size = 24, strokeWidth = 2, color = 'currentColor' }: Tab
 }
 
 interface TabEntry {
-  id: string;
   /** The button's tooltip. */
   title: string;
   Icon: ComponentType<TabIconProps>;
   View: ComponentType;
-  /** Other ids that light this tab's button, each with what the content area shows for it (null: nothing). */
-  aliases?: Readonly<Record<string, ComponentType | null>>;
 }
 
-export const TABS = [
-  {
-    id: 'home',
-    title: 'Главная',
-    Icon: FourCircles,
-    View: HomeTab,
-    aliases: { today: HomeTab, automation: null },
-  },
-  { id: 'shelf', title: 'Загрузки', Icon: FolderDown, View: ShelfTab },
-  { id: 'player', title: 'Плеер', Icon: Music, View: PlayerTab },
-  {
-    id: 'reminders',
-    title: 'Таймер',
-    Icon: Timer,
-    View: NotesTimerTab,
-    aliases: { focus: NotesTimerTab },
-  },
-  { id: 'notifications', title: 'Уведомления', Icon: Bell, View: NotificationsPanel },
-  { id: 'weather', title: 'Погода', Icon: CloudSun, View: WeatherTab },
-  {
-    id: 'ai',
-    title: 'Настройки',
-    Icon: Settings,
-    View: SettingsTab,
-    aliases: { chat: SettingsTab },
-  },
-] as const satisfies readonly TabEntry[];
+const ENTRIES: Readonly<Record<MainTabId, TabEntry>> = {
+  home: { title: 'Главная', Icon: FourCircles, View: HomeTab },
+  shelf: { title: 'Загрузки', Icon: FolderDown, View: ShelfTab },
+  player: { title: 'Плеер', Icon: Music, View: PlayerTab },
+  reminders: { title: 'Таймер', Icon: Timer, View: NotesTimerTab },
+  notifications: { title: 'Уведомления', Icon: Bell, View: NotificationsPanel },
+  weather: { title: 'Погода', Icon: CloudSun, View: WeatherTab },
+  ai: { title: 'Настройки', Icon: Settings, View: SettingsTab },
+};
 
-type Tab = (typeof TABS)[number];
-type AliasOf<T> = T extends { aliases: infer A } ? Extract<keyof A, string> : never;
+/** What the content area shows for each other id that stands for a tab (null: nothing). */
+const ALIAS_VIEWS: Readonly<Record<TabAlias, ComponentType | null>> = {
+  today: HomeTab,
+  automation: null,
+  focus: NotesTimerTab,
+  chat: SettingsTab,
+};
 
-/** A tab with a button of its own. */
-export type MainTabId = Tab['id'];
-/** A tab, or another id that stands for one (today, focus, chat, automation). */
-export type TabId = MainTabId | AliasOf<Tab>;
+export const TABS: readonly (TabEntry & { id: MainTabId })[] = MAIN_TAB_IDS.map((id) => ({
+  id,
+  ...ENTRIES[id],
+}));
 
-const ORDER: readonly TabId[] = TABS.map((tab) => tab.id);
+const ORDER: readonly TabId[] = MAIN_TAB_IDS;
 
 /** What an id lights in the bar and shows in the content area. */
 const SHOWN = new Map<string, { lit: MainTabId; View: ComponentType | null }>();
-for (const tab of TABS) {
-  SHOWN.set(tab.id, { lit: tab.id, View: tab.View });
-  const aliases: Readonly<Record<string, ComponentType | null>> =
-    'aliases' in tab ? tab.aliases : {};
-  for (const [alias, View] of Object.entries(aliases)) SHOWN.set(alias, { lit: tab.id, View });
-}
+for (const tab of TABS) SHOWN.set(tab.id, { lit: tab.id, View: tab.View });
+for (const alias of Object.keys(TAB_ALIASES) as TabAlias[])
+  SHOWN.set(alias, { lit: TAB_ALIASES[alias], View: ALIAS_VIEWS[alias] });
 
 /** The button an id lights up. */
 export function highlightedTab(tab: TabId): TabId {
@@ -127,4 +111,33 @@ export function swipedTab(tab: TabId, dx: number): TabId | null {
   if (dx < 0 && i < ORDER.length - 1) return ORDER[i + 1];
   if (dx > 0 && i > 0) return ORDER[i - 1];
   return null;
+}
+
+/** The tabs' views that come as their own chunk, fetched after the first paint. */
+const OFF_SCREEN_VIEWS = TABS.map((tab) => tab.View).filter(
+  (View): View is DeferredComponent<object> => 'preload' in View,
+);
+
+/** Loads every tab's code; resolves when all have arrived (or failed, to be tried on use). */
+export function preloadViews(): Promise<void> {
+  return Promise.all(OFF_SCREEN_VIEWS.map((view) => view.preload())).then(() => {});
+}
+
+/** Starts the load once the frame that shows the first view has been drawn; the returned function calls it off. */
+export function preloadAfterFirstPaint(): () => void {
+  let frame = 0;
+  let timer = 0;
+  const load = () => {
+    timer = window.setTimeout(() => void preloadViews(), 0);
+  };
+  if (typeof requestAnimationFrame === 'function') {
+    frame = requestAnimationFrame(() => {
+      frame = 0;
+      load();
+    });
+  } else load();
+  return () => {
+    if (frame !== 0) cancelAnimationFrame(frame);
+    window.clearTimeout(timer);
+  };
 }

@@ -628,8 +628,10 @@ TEST_F(MediaLinux, BetweenTwoSilentPlayersTheLastToStartPlayingIsShown) {
     ASSERT_TRUE(shown_is("corvexafirst", "playing"));
     second.change_status("Playing");
     ASSERT_TRUE(shown_is("corvexasecond", "playing"));
-    // Read as one that is not on show, the first is still playing, as it was already heard to.
-    std::this_thread::sleep_for(2500ms);
+    // Read as one that is not on show, the first is still playing, as it was already heard to:
+    // after two more readings of its status the second is still the one shown.
+    const int reads = first.status_reads;
+    ASSERT_TRUE(eventually([&] { return first.status_reads >= reads + 2; }));
     EXPECT_TRUE(shown_is("corvexasecond", "playing"));
 
     // Paused and started again, the first is the last to have started.

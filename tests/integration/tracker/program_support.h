@@ -43,7 +43,13 @@ class WatchedProgram {
 
     // The tracker's state now (tracker_get_state through the page).
     nlohmann::json state() {
-        if (!page_) page_.emplace(port_, std::chrono::seconds(90));
+        if (!page_) {
+            page_.emplace(port_, std::chrono::seconds(90));
+            // The page's target shows up before its script has set up the command interface.
+            if (!poll([&] { return page_->evaluate("!!window.__corvexa") == true; },
+                      std::chrono::seconds(90)))
+                throw std::runtime_error("the page never offered its command interface");
+        }
         const nlohmann::json answer = page_->invoke("tracker_get_state", nlohmann::json::object());
         if (answer.value("ok", false) != true)
             throw std::runtime_error("tracker_get_state failed: " + answer.dump());

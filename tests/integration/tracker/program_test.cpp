@@ -136,6 +136,7 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
 
     // The tracker rewrites its file first thing (a new file moved over the old one); the
     // widget window appears once the setup hook has started the workers.
+    const auto started = std::chrono::steady_clock::now();
     auto program = start_program(store);
     // The program's own window may have taken the focus meanwhile: give it back.
     activate(game.id);
@@ -147,13 +148,17 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
     seen.web = program->hold("webSeconds");
 
     quit(program->process());
+    // The program ran this long at most: the tracker cannot have counted more.
+    const auto ran =
+        std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
 
     auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
     expect_each_of_three_credited(got, seen);
     EXPECT_GE(got.gameSeconds + got.chatSeconds + got.webSeconds, 9u);
-    EXPECT_LE(got.accumulatedSeconds, 60u) << "the unwatched hour was counted";
+    EXPECT_LE(got.accumulatedSeconds, static_cast<std::uint64_t>(ran.count()))
+        << "the unwatched hour was counted";
     EXPECT_EQ(got.accumulatedSeconds,
               got.workSeconds + got.gameSeconds + got.webSeconds + got.chatSeconds);
     EXPECT_EQ(got.currentApp, "firefox");

@@ -86,8 +86,7 @@ test('a screenshot of the window is written', async () => {
 
 test('local storage survives a restart', async () => {
   await program.evaluate(`localStorage.setItem('corvexa_e2e_probe', 'kept')`);
-  // Give the profile time to commit, then end the program the way the user would.
-  await sleep(6000);
+  // Ended at once, the way the user would: the quit commits what the web engine still holds.
   await program.invoke('app_quit').catch(() => {});
   const exit = await Promise.race([program.exited, sleep(8000).then(() => null)]);
   assert.ok(exit, 'the program ended after app_quit');

@@ -42,8 +42,8 @@ test('the player tab shows the playing track, its artist as plain text, and the 
   // 30 seconds long: the remaining time counts down from at most -0:30.
   assert.match(await program.textOf('[data-testid="time-right"]'), /^-0:[0-3]\d$/);
   const left = await program.textOf('[data-testid="time-left"]');
-  await sleep(2100);
-  assert.notEqual(await program.textOf('[data-testid="time-left"]'), left, 'the position moves while playing');
+  // The position moves while playing.
+  await waitFor(async () => (await program.textOf('[data-testid="time-left"]')) !== left, { what: 'the position moving on from ' + left });
   await program.screenshot('webui-player-playing');
 });
 

@@ -76,9 +76,17 @@ test('the focus timer set in its dialog runs on other tabs, badges its tab, and 
   const streamsBefore = sinkInputs().length;
   await program.click('[data-testid="timer-ring"]');
   await waitFor(async () => (await program.textOf('[data-testid="timer-status"]')) === 'Идёт отсчёт', { what: 'the timer running' });
-  // It goes on while another tab is shown, which badges the timer button.
+  // It goes on while another tab is shown, which badges the timer button. The badge is noted
+  // by the page as it appears: the three seconds may be over by the time the tab has settled.
+  await program.evaluate(`(() => {
+    window.__timerDotSeen = false;
+    const seen = () => document.querySelector('[data-tab="reminders"] [data-testid="tab-dot"]');
+    const watch = new MutationObserver(() => seen() && ((window.__timerDotSeen = true), watch.disconnect()));
+    watch.observe(document.body, { childList: true, subtree: true });
+    return true;
+  })()`);
   await program.openTab('home');
-  assert.ok(await program.evaluate(has('[data-tab="reminders"] [data-testid="tab-dot"]')), 'the running-timer dot');
+  assert.ok(await program.evaluate('window.__timerDotSeen'), 'the running-timer dot');
 
   const entry = await waitFor(() => storedNotifications().find((n) => n.title === 'Сессия Pomodoro завершена!'), {
     what: 'the end of the session in notifications.json',

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { startNotificationServer } from '../harness/notification_server.mjs';
 import { startWidget } from './rig/program.mjs';
 import { dataFolder, storedNotifications } from './rig/places.mjs';
-import { sleep, waitFor } from './rig/wait.mjs';
+import { waitFor } from './rig/wait.mjs';
 import { forecastAnswer, jsonAnswer } from './rig/web.mjs';
 
 let program;
@@ -88,10 +88,14 @@ test('tracker ticks reach the root component, and its day record reaches the dat
   const saved = readJsonFile(file);
   assert.ok(saved.workSec >= tick.workSeconds, JSON.stringify(saved));
   assert.ok(saved.activeTimeSeconds >= tick.accumulatedSeconds, JSON.stringify(saved));
-  // After the new load the page starts from that record, not from zero.
+  // After the new load the page starts from that record, not from zero: the first record it
+  // stores itself (its active time past the saved one) still holds the saved work seconds.
   await waitFor(() => program.evaluate(`!!document.querySelector('[data-testid="widget-shell"]')`), { what: 'the widget' });
-  await sleep(1500);
-  assert.ok((await savedStats()).workSec >= tick.workSeconds);
+  const reloaded = await waitFor(async () => {
+    const s = await savedStats();
+    return s.activeTimeSeconds > saved.activeTimeSeconds && s;
+  }, { what: 'a record stored by the reloaded page' });
+  assert.ok(reloaded.workSec >= tick.workSeconds, JSON.stringify(reloaded));
 });
 
 test('the tracker\'s day rollover reaches the page as the "Новый день" entry', async () => {

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fakes/fake_app.h"
 #include "fakes/fake_clock.h"
@@ -29,6 +33,32 @@ void emit_prepare_for_sleep(dbus::Connection& c, bool start) {
     object->emitSignal("PrepareForSleep").onInterface(kInterface).withArguments(start);
 }
 
+// The connections on the bus that listen for logind's PrepareForSleep.
+std::set<std::string> sleep_listeners(dbus::Connection& c) {
+    auto driver = dbus::proxy(c, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+    std::map<std::string, std::vector<std::string>> rules;
+    driver->callMethod("GetAllMatchRules")
+        .onInterface("org.freedesktop.DBus.Debug.Stats")
+        .storeResultsTo(rules);
+    std::set<std::string> out;
+    for (const auto& [name, list] : rules)
+        for (const auto& rule : list)
+            if (rule.find("'PrepareForSleep'") != std::string::npos) out.insert(name);
+    return out;
+}
+
+// Waits until a connection that was not among `before` listens for PrepareForSleep: a listener
+// thread subscribes in its own time, and a signal sent before that reaches nobody.
+bool new_listener_subscribed(dbus::Connection& c, const std::set<std::string>& before) {
+    return eventually(
+        [&] {
+            for (const auto& name : sleep_listeners(c))
+                if (!before.contains(name)) return true;
+            return false;
+        },
+        std::chrono::seconds(30));
+}
+
 // A listener thread of its own whose callback counts resumes.
 struct CountingListener {
     std::atomic<int> resumes{0};
@@ -43,10 +73,11 @@ struct CountingListener {
 };
 
 TEST(LogindResume, OnlyLogindsWakeUpCounts) {
-    CountingListener listener;
     auto logind = dbus::system_bus("org.freedesktop.login1");
     auto impostor = dbus::system_bus();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener subscribes
+    const auto earlier = sleep_listeners(*impostor);
+    CountingListener listener;
+    ASSERT_TRUE(new_listener_subscribed(*impostor, earlier)) << "the listener never subscribed";
 
     emit_prepare_for_sleep(*logind, true);  // going to sleep: not a resume
     emit_prepare_for_sleep(*impostor, false);
@@ -67,9 +98,11 @@ TEST(LogindResume, TheResumeRunsTheTrackersDayCheck) {
         {clock, utc_zone(), std::make_shared<fakes::FakeForegroundProbe>(),
          std::make_shared<platform::linux_desktop::LogindResumeSource>()},
         fs::path(env_or_throw("CORVEXA_TEST_TMP")) / "resume" / "tracker_store.json");
-    std::thread(power_listener_thread, app, tracker).detach();
     auto logind = dbus::system_bus("org.freedesktop.login1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The listeners of the test before listen on for as long as the bus lives.
+    const auto earlier = sleep_listeners(*logind);
+    std::thread(power_listener_thread, app, tracker).detach();
+    ASSERT_TRUE(new_listener_subscribed(*logind, earlier)) << "the listener never subscribed";
 
     clock->set_seconds(evening + 12 * 3600);  // the machine slept through midnight
     emit_prepare_for_sleep(*logind, false);

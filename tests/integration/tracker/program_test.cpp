@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "it_support.h"
 #include "program_support.h"
@@ -27,19 +28,21 @@ void write_store(const fs::path& store, const TrackerStore& content) {
     support::write_text(store, tracker_store_file_text(content));
 }
 
-// Starts the program and waits until its tracker has rewritten the store and its window is up.
-Child start_program(const fs::path& store) {
+// Starts the program and waits until its tracker has rewritten the store, its window is up and
+// the tracker is seen counting.
+std::unique_ptr<WatchedProgram> start_program(const fs::path& store) {
     struct stat before{};
     ::stat(store.c_str(), &before);
-    Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
+    auto program = std::make_unique<WatchedProgram>(std::vector<std::string>{"TZ=UTC"});
     EXPECT_TRUE(eventually(
         [&] {
             struct stat now{};
             return ::stat(store.c_str(), &now) == 0 && now.st_ino != before.st_ino;
         },
         std::chrono::seconds(30)))
-        << "the program did not start its tracker";
+        << "the program did not rewrite its store";
     EXPECT_TRUE(program_window_appears()) << "the program's window did not appear";
+    EXPECT_TRUE(program->wait_counting()) << "the tracker did not start counting";
     return program;
 }
 
@@ -78,27 +81,34 @@ TEST(TrackerProgram, LinuxNamesAndNamesThatAreNotUtf8) {
     // A program whose file name is Latin-1, not UTF-8.
     TestWindow odd = open_window("caf\xE9term", "odd name");
 
-    Child program = start_program(store);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    auto program = start_program(store);
     activate(browser_id);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const auto web = program->hold("webSeconds", std::chrono::seconds(5), 3);
+    ASSERT_TRUE(web) << "the tracker never credited the browser";
     activate(odd.id);
-    // Past a save (every ten counted seconds), so the name reaches the file while running too.
-    std::this_thread::sleep_for(std::chrono::seconds(12));
-    quit(program);
+    // The name reaches the file while running too, at the next save (every ten counted
+    // seconds).
+    const std::string odd_name = "caf\xEF\xBF\xBDterm";
+    EXPECT_TRUE(eventually(
+        [&] {
+            auto now = parse_tracker_store(support::read_text(store));
+            return now && now->state.currentApp == odd_name;
+        },
+        std::chrono::seconds(60)))
+        << "no save while running named the window in front";
+    quit(program->process());
 
     auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
-    EXPECT_GE(saved->state.webSeconds, 3u) << "the browser's seconds went elsewhere";
-    EXPECT_EQ(saved->state.currentApp, "caf\xEF\xBF\xBDterm");
+    EXPECT_GE(saved->state.webSeconds, *web) << "the browser's seconds went elsewhere";
+    EXPECT_EQ(saved->state.currentApp, odd_name);
     EXPECT_EQ(saved->history, std::vector<TrackerHistoryEntry>{yesterday});
 
     // The next start reads the file and keeps the day and the history.
     const std::uint64_t total = saved->state.accumulatedSeconds;
-    Child again = start_program(store);
-    // Past the start-up, as a session's end would find it.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    quit(again);
+    // Ended once it counts again, as a session's end would find it.
+    auto again = start_program(store);
+    quit(again->process());
     auto reread = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(reread) << reread.error();
     EXPECT_GE(reread->state.accumulatedSeconds, total);
@@ -126,24 +136,29 @@ TEST(TrackerProgram, CreditsTheFocusedWindowsToTheirCategoriesAndSavesOnSigterm)
 
     // The tracker rewrites its file first thing (a new file moved over the old one); the
     // widget window appears once the setup hook has started the workers.
-    Child program = start_program(store);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto started = std::chrono::steady_clock::now();
+    auto program = start_program(store);
     // The program's own window may have taken the focus meanwhile: give it back.
     activate(game.id);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    CreditedSeen seen;
+    seen.game = program->hold("gameSeconds");
     activate(chat.id);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    seen.chat = program->hold("chatSeconds");
     activate(web.id);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    seen.web = program->hold("webSeconds");
 
-    quit(program);
+    quit(program->process());
+    // The program ran this long at most: the tracker cannot have counted more.
+    const auto ran =
+        std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
 
     auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
-    expect_each_of_three_credited(got);
+    expect_each_of_three_credited(got, seen);
     EXPECT_GE(got.gameSeconds + got.chatSeconds + got.webSeconds, 9u);
-    EXPECT_LE(got.accumulatedSeconds, 60u) << "the unwatched hour was counted";
+    EXPECT_LE(got.accumulatedSeconds, static_cast<std::uint64_t>(ran.count()))
+        << "the unwatched hour was counted";
     EXPECT_EQ(got.accumulatedSeconds,
               got.workSeconds + got.gameSeconds + got.webSeconds + got.chatSeconds);
     EXPECT_EQ(got.currentApp, "firefox");

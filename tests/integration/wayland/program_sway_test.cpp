@@ -31,21 +31,22 @@ TEST(TrackerProgramOnSway, CreditsTheFocusedWaylandWindowsToTheirCategories) {
         eventually([&] { return focus("New Tab") && focus("Saved Messages") && focus("Steam"); },
                    std::chrono::seconds(30)));
 
-    Child program = spawn({env_or_throw("CORVEXA_BIN")}, {"TZ=UTC"});
-    ASSERT_TRUE(eventually([&] { return fs::exists(store); }, std::chrono::seconds(60)))
-        << "the program did not start its tracker";
+    // The store is fresh: the tracker counts once the page has started it.
+    WatchedProgram program({"TZ=UTC"});
+    ASSERT_TRUE(program.wait_counting()) << "the tracker did not start counting";
     ASSERT_TRUE(program_window_appears()) << "the program's window did not appear";
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    CreditedSeen seen;
+    seen.game = program.hold("gameSeconds");
     ASSERT_TRUE(focus("Saved Messages"));
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    seen.chat = program.hold("chatSeconds");
     ASSERT_TRUE(focus("New Tab"));
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    seen.web = program.hold("webSeconds");
 
-    quit(program);
+    quit(program.process());
     auto saved = parse_tracker_store(support::read_text(store));
     ASSERT_TRUE(saved) << saved.error();
     const TrackerState& got = saved->state;
-    expect_each_of_three_credited(got);
+    expect_each_of_three_credited(got, seen);
     EXPECT_EQ(got.currentApp, "firefox");
     EXPECT_EQ(got.currentTitle, "New Tab");
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -61,14 +62,14 @@ bool new_listener_subscribed(dbus::Connection& c, const std::set<std::string>& b
 
 // A listener thread of its own whose callback counts resumes.
 struct CountingListener {
-    std::atomic<int> resumes{0};
-    std::thread thread;
+    // Shared with the listening thread, which listens for as long as the bus lives: past this
+    // test, into the next one's resumes.
+    std::shared_ptr<std::atomic<int>> resumes = std::make_shared<std::atomic<int>>(0);
     CountingListener() {
-        thread = std::thread([this] {
+        std::thread([count = resumes] {
             platform::linux_desktop::LogindResumeSource source;
-            source.listen([this] { ++resumes; });
-        });
-        thread.detach();  // it listens for as long as the bus lives
+            source.listen([count] { ++*count; });
+        }).detach();
     }
 };
 
@@ -82,12 +83,12 @@ TEST(LogindResume, OnlyLogindsWakeUpCounts) {
     emit_prepare_for_sleep(*logind, true);  // going to sleep: not a resume
     emit_prepare_for_sleep(*impostor, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(listener.resumes.load(), 0) << "a signal not from logind's name owner counted";
+    EXPECT_EQ(listener.resumes->load(), 0) << "a signal not from logind's name owner counted";
 
     emit_prepare_for_sleep(*logind, false);
-    EXPECT_TRUE(eventually([&] { return listener.resumes.load() == 1; }));
+    EXPECT_TRUE(eventually([&] { return listener.resumes->load() == 1; }));
     emit_prepare_for_sleep(*logind, false);
-    EXPECT_TRUE(eventually([&] { return listener.resumes.load() == 2; }));
+    EXPECT_TRUE(eventually([&] { return listener.resumes->load() == 2; }));
 }
 
 TEST(LogindResume, TheResumeRunsTheTrackersDayCheck) {

@@ -145,8 +145,7 @@ TEST_F(Snapshot, OnlyAPlayingSessionsPositionMovesOn) {
     for (PlaybackStatus status : {PlaybackStatus::Paused, PlaybackStatus::Stopped}) {
         auto s = only(std::make_shared<FakeMediaSession>("mpv", status));
         s->timeline_ = platform::Timeline{0, 3600 * kSecond, 60 * kSecond, updated};
-        EXPECT_EQ(media::build_media_info(ports).positionMs, 60'000u)
-            << static_cast<int>(status);
+        EXPECT_EQ(media::build_media_info(ports).positionMs, 60'000u) << static_cast<int>(status);
     }
     auto s = only(std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Playing));
     s->timeline_ = platform::Timeline{0, 3600 * kSecond, 60 * kSecond, updated};

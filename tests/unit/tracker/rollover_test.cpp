@@ -229,8 +229,8 @@ TEST(Rollover, AClockSetBackAcrossMidnightAndCorrectedKeepsBothDaysTotals) {
         EXPECT_EQ(seconds["2024-05-15"], 5000u) << "counting " << counting;
         // The day entered again goes on from its recorded sessions too, the one counting
         // over the change among them.
-        EXPECT_EQ(t.get_history().back(), (TrackerHistoryEntry{"2024-05-14", 7000 + minute,
-                                                               4u + (counting ? 1u : 0u)}))
+        EXPECT_EQ(t.get_history().back(),
+                  (TrackerHistoryEntry{"2024-05-14", 7000 + minute, 4u + (counting ? 1u : 0u)}))
             << "counting " << counting;
         EXPECT_EQ(rig.stored().history.size(), 2u);
     }

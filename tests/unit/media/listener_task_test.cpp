@@ -123,6 +123,24 @@ TEST_F(Listener, SessionEventWakesItSoonAndBurstsMerge) {
     EXPECT_EQ(count("media://update"), 4u);
 }
 
+TEST_F(Listener, OnlyTheWakeUpsOwnRefreshIsForced) {
+    auto s = std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Paused);
+    service->manager->set_sessions({s});
+    start();
+    ASSERT_TRUE(wait_for("media://update", 1));
+    watched(*s);
+    s->fire(platform::MediaSession::Event::MediaProperties);
+    ASSERT_TRUE(wait_for("media://update", 2, 1000ms));
+    // Every refresh asks for the sessions twice (the snapshot, the volume): wait for at least
+    // two more ticks' refreshes. Nothing changed, so they stay silent.
+    const int asked = service->requests.load();
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (service->requests.load() < asked + 6 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GE(service->requests.load(), asked + 6);
+    EXPECT_EQ(count("media://update"), 2u);
+}
+
 // A session that signals a change need not signal what else changed with it (a new track's
 // position): the wake-up reads the session ahead, so the refresh it brings shows the new
 // position, not the copy from before, long before the next tick would.

@@ -139,6 +139,19 @@ TEST_F(Snapshot, CoverIsCachedPerTrackAndSkippedWithoutTitle) {
     EXPECT_EQ(media::cached_thumbnail("mpv|Song|Band|Record"), first);
 }
 
+TEST_F(Snapshot, OnlyAPlayingSessionsPositionMovesOn) {
+    // Last updated ten minutes ago at one minute in.
+    const std::int64_t updated = media::now_filetime_ticks() - 600 * kSecond;
+    for (PlaybackStatus status : {PlaybackStatus::Paused, PlaybackStatus::Stopped}) {
+        auto s = only(std::make_shared<FakeMediaSession>("mpv", status));
+        s->timeline_ = platform::Timeline{0, 3600 * kSecond, 60 * kSecond, updated};
+        EXPECT_EQ(media::build_media_info(ports).positionMs, 60'000u) << static_cast<int>(status);
+    }
+    auto s = only(std::make_shared<FakeMediaSession>("mpv", PlaybackStatus::Playing));
+    s->timeline_ = platform::Timeline{0, 3600 * kSecond, 60 * kSecond, updated};
+    EXPECT_GE(media::build_media_info(ports).positionMs, 660'000u);
+}
+
 TEST(Timeline, Figures) {
     using T = platform::Timeline;
     const std::int64_t now = media::kUnixEpochTicks + 1'000'000 * kSecond;

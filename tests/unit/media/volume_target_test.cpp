@@ -64,6 +64,8 @@ TEST(Ranking, AudibleFirstThenLevelActivityNameMute) {
             row("c", 0, false, false, false)};
     EXPECT_EQ(media::choose_audio_session(rows, "", ""), std::nullopt);
     EXPECT_EQ(media::choose_audio_session(rows, "", "x"), 1u);
+    EXPECT_EQ(media::choose_audio_session(rows, "", "p"), std::nullopt)
+        << "a remembered name qualifies only while muted";
     EXPECT_EQ(media::choose_audio_session(rows, "c", ""), 2u);
 }
 

@@ -61,6 +61,9 @@ TEST(Categorizer, Cases) {
         {"chrome.exe", "agar.io", AppCategory::Game},
         {"chrome.exe", "localhost:5173 - app", AppCategory::Work},
         {"chrome.exe", "http://127.0.0.1:8000/", AppCategory::Work},
+        // A title that holds keys of two lists: chat before game before work, as for names.
+        {"firefox.exe", "r/Minecraft - Reddit", AppCategory::Chat},
+        {"chrome.exe", "ytdl-org/youtube-dl · GitHub", AppCategory::Game},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(name_of(categorize_app(c.app, c.title)), name_of(c.want))

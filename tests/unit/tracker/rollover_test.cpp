@@ -26,7 +26,11 @@ std::string working_store(const std::string& date, std::uint64_t total, std::int
 TEST(Rollover, TheFirstTickAfterMidnightSplitsTheSegmentAndCountsNothingElse) {
     TrackerRig rig;
     rig.at(utc(2024, 5, 14, 23, 59, 58));
-    write_text(rig.path, working_store("2024-05-14", 100, utc(2024, 5, 14, 23, 59, 58)));
+    // The day's seconds in all four categories.
+    write_text(rig.path, testing::counting_store("2024-05-14", 100, utc(2024, 5, 14, 23, 59, 58), 3,
+                                                 ",\"workSeconds\":40,\"gameSeconds\":30,"
+                                                 "\"webSeconds\":20,\"chatSeconds\":10,"
+                                                 "\"currentApp\":\"code\",\"currentTitle\":\"x\""));
     auto& t = rig.make();
     rig.front("code", "x");
     rig.at(utc(2024, 5, 15, 0, 0, 3));
@@ -39,6 +43,9 @@ TEST(Rollover, TheFirstTickAfterMidnightSplitsTheSegmentAndCountsNothingElse) {
     EXPECT_EQ(s.date, "2024-05-15");
     EXPECT_EQ(s.accumulatedSeconds, 3u);
     EXPECT_EQ(s.workSeconds, 0u) << "the carried share credits no category";
+    EXPECT_EQ(s.gameSeconds, 0u);
+    EXPECT_EQ(s.webSeconds, 0u);
+    EXPECT_EQ(s.chatSeconds, 0u);
     EXPECT_EQ(s.sessionCount, 1u);
     EXPECT_EQ(s.currentSessionStartedAt, utc(2024, 5, 15, 0, 0, 3));
     EXPECT_EQ(s.currentApp, "");
@@ -118,6 +125,12 @@ TEST(Rollover, ZonesWhoseMidnightIsSkippedOrRepeated) {
          utc(2013, 11, 3, 4, 0, 10), 110, 10, "2013-11-03"},
         {"an ordinary zone", "Europe/Berlin", "2024-05-14", utc(2024, 5, 14, 21, 59, 59),
          utc(2024, 5, 14, 22, 0, 1), 101, 1, "2024-05-15"},
+        // The longest segment that counts is split like any other; a second longer was not
+        // watched, and neither day gets any of it.
+        {"a segment as long as the idle threshold", "Europe/Berlin", "2024-05-14",
+         utc(2024, 5, 14, 21, 59), utc(2024, 5, 14, 22, 1), 160, 60, "2024-05-15"},
+        {"a segment a second longer", "Europe/Berlin", "2024-05-14", utc(2024, 5, 14, 21, 59),
+         utc(2024, 5, 14, 22, 1, 1), 100, 0, "2024-05-15"},
         // Apia skipped 2011-12-30 whole: the stored day ends when the calendar resumes.
         {"a skipped day", "Pacific/Apia", "2011-12-29", utc(2011, 12, 30, 9, 59, 50),
          utc(2011, 12, 30, 10, 0, 5), 115, 0, "2011-12-31"},
@@ -214,6 +227,11 @@ TEST(Rollover, AClockSetBackAcrossMidnightAndCorrectedKeepsBothDaysTotals) {
         for (const auto& e : t.get_history()) seconds[e.date] = e.seconds;
         EXPECT_EQ(seconds["2024-05-14"], 7000 + minute) << "counting " << counting;
         EXPECT_EQ(seconds["2024-05-15"], 5000u) << "counting " << counting;
+        // The day entered again goes on from its recorded sessions too, the one counting
+        // over the change among them.
+        EXPECT_EQ(t.get_history().back(),
+                  (TrackerHistoryEntry{"2024-05-14", 7000 + minute, 4u + (counting ? 1u : 0u)}))
+            << "counting " << counting;
         EXPECT_EQ(rig.stored().history.size(), 2u);
     }
 }

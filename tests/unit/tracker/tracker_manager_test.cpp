@@ -76,12 +76,17 @@ TEST(TrackerStartUp, OldStoresAreSplitSeventyThirty) {
         std::uint64_t total;
         std::string counters;
         std::uint64_t work, web;
+        std::uint64_t game = 0;
     } cases[] = {
         {100, "", 70, 30},
         {15, "", 10, 5},
         {1, "", 0, 1},
         {0, "", 0, 0},
         {100, ",\"chatSeconds\":1", 0, 0},
+        // A day counted in one category alone is no old store, whichever the category.
+        {100, ",\"gameSeconds\":100", 0, 0, 100},
+        {100, ",\"workSeconds\":100", 100, 0},
+        {100, ",\"webSeconds\":100", 0, 100},
         {18446744073709551615ull, "", 12912720851596686130ull, 5534023222112865485ull},
     };
     for (const auto& c : cases) {
@@ -91,7 +96,7 @@ TEST(TrackerStartUp, OldStoresAreSplitSeventyThirty) {
         const TrackerState s = rig.stored().state;
         EXPECT_EQ(s.workSeconds, c.work) << c.total << c.counters;
         EXPECT_EQ(s.webSeconds, c.web) << c.total << c.counters;
-        EXPECT_EQ(s.gameSeconds, 0u);
+        EXPECT_EQ(s.gameSeconds, c.game) << c.total << c.counters;
         EXPECT_EQ(rig.tracker->get_state(), s);
     }
 }
@@ -161,6 +166,23 @@ TEST(TrackerOperations, StartFromStoppedAndFromPaused) {
     EXPECT_EQ(s.sessionCount, 1u) << "resuming a pause is the same session";
     EXPECT_FALSE(s.isPaused);
     EXPECT_EQ(s.currentSessionStartedAt, kNow + 60);
+}
+
+TEST(TrackerOperations, StopEndsTheRunWhetherCountingOrPaused) {
+    for (const bool paused : {false, true}) {
+        TrackerRig rig;
+        auto& t = rig.make();
+        t.start(*rig.app);
+        rig.at(kNow + 5);
+        if (paused) t.stop(*rig.app, true);
+        rig.at(kNow + 9);
+        const TrackerState s = t.stop(*rig.app, false);
+        EXPECT_FALSE(s.isRunning) << "paused " << paused;
+        EXPECT_FALSE(s.isPaused) << "paused " << paused;
+        EXPECT_FALSE(s.currentSessionStartedAt) << "paused " << paused;
+        EXPECT_EQ(s.accumulatedSeconds, paused ? 5u : 9u);
+        EXPECT_EQ(rig.stored().state, s);
+    }
 }
 
 TEST(TrackerOperations, StartWhileCountingChangesAndSavesNothing) {

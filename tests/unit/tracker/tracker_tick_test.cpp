@@ -124,6 +124,30 @@ TEST(TrackerTick, WithoutANameTheTitleDecidesAndTheLastNameStays) {
     EXPECT_EQ(s.currentTitle, "Some page");
 }
 
+TEST(TrackerTick, EachCategoryCountsInItsOwnCounter) {
+    struct Case {
+        const char* app;
+        const char* title;
+        std::uint64_t work, game, chat, web;
+    } cases[] = {
+        {"code", "main.cpp", 3, 0, 0, 0},
+        {"mpv", "song.mp3 - mpv", 0, 3, 0, 0},
+        {"telegram-desktop", "Chats", 0, 0, 3, 0},
+        {"firefox-esr", "New Tab", 0, 0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        TrackerRig rig;
+        auto& t = counting_since(rig, kNow - 3);
+        rig.front(c.app, c.title);
+        t.tick(*rig.app);
+        const TrackerState s = t.get_state();
+        EXPECT_EQ(s.workSeconds, c.work) << c.app;
+        EXPECT_EQ(s.gameSeconds, c.game) << c.app;
+        EXPECT_EQ(s.chatSeconds, c.chat) << c.app;
+        EXPECT_EQ(s.webSeconds, c.web) << c.app;
+    }
+}
+
 TEST(TrackerTick, SavesWhenTheTotalReachesAMultipleOfTenAndHasMoved) {
     struct Case {
         const char* what;

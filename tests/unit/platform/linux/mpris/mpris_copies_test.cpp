@@ -229,5 +229,16 @@ TEST(PlayerCopies, SignalsKeepTheCopyCurrentOrDropIt) {
     EXPECT_EQ(copy_of(c), nullptr);
 }
 
+TEST(PlayerCopies, AShownPlayerThatLeftIsShownAfreshWhenItComesBack) {
+    PlayerCopies c = kept_paused_at_10s(Clock::now());
+    EXPECT_TRUE(c.show(kOwner));
+    EXPECT_FALSE(c.show(kOwner)) << "already shown";
+    c.on_gone(kOwner);
+    EXPECT_EQ(c.shown(), "");
+    EXPECT_EQ(copy_of(c), nullptr);
+    // The same connection taking a player name again is shown (and so read) anew.
+    EXPECT_TRUE(c.show(kOwner));
+}
+
 }  // namespace
 }  // namespace corvexa::platform::mpris

@@ -38,6 +38,10 @@ TEST(CurrentPlayer, TheLastToEnterPlayingIsCurrent) {
           {":1.6", "Playing", ":1.6", true},
           {":1.6", nullptr, "", true},
           {":1.5", nullptr, "", false}}},
+        {"a connection that left and took a player name again enters playing anew",
+         {{":1.5", "Playing", ":1.5", true},
+          {":1.5", nullptr, "", true},
+          {":1.5", "Playing", ":1.5", true}}},
         {"a status that is no text is not playing",
          {{":1.5", "", "", false}, {":1.5", "Playing", ":1.5", true}}},
     };

@@ -594,23 +594,25 @@ TEST_F(MediaLinux, ASilentPlayerThatStartsPlayingIsShownThoughNotOnShow) {
         << update;
 }
 
+// A paused player that never signals a change of its status, named and titled `name`.
+media_it::TestPlayer::Config silent_player(const char* name) {
+    return media_it::TestPlayer::Config{.name = name,
+                                        .status = "Paused",
+                                        .title = name,
+                                        .art_url = "",
+                                        .can_next = true,
+                                        .delay = 0ms,
+                                        .has_shuffle = false};
+}
+
 // Two players that never signal score alike while both play: the one that turned to playing
 // last is the current one and is shown, though the bus lists it second. Its start is found by
 // the reading of every player's status, and the first one's, while it was on show, by the
 // reading of the shown player, after which it has no start left to be found later.
 TEST_F(MediaLinux, BetweenTwoSilentPlayersTheLastToStartPlayingIsShown) {
-    auto silent = [](const char* name) {
-        return media_it::TestPlayer::Config{.name = name,
-                                            .status = "Paused",
-                                            .title = name,
-                                            .art_url = "",
-                                            .can_next = true,
-                                            .delay = 0ms,
-                                            .has_shuffle = false};
-    };
-    media_it::TestPlayer first(silent("corvexafirst"));
+    media_it::TestPlayer first(silent_player("corvexafirst"));
     ASSERT_TRUE(eventually([] { return listed_session("corvexafirst") != nullptr; }));
-    media_it::TestPlayer second(silent("corvexasecond"));
+    media_it::TestPlayer second(silent_player("corvexasecond"));
     ASSERT_TRUE(eventually([] { return listed_session("corvexasecond") != nullptr; }));
     RunningListener listener(ports());
     auto shown_is = [&](const std::string& player, const std::string& status) {
@@ -651,18 +653,9 @@ TEST_F(MediaLinux, BetweenTwoSilentPlayersTheLastToStartPlayingIsShown) {
 // holds, and its next status reads find it playing on, not entering playing; the second, the
 // last to start, stays the current one and shown.
 TEST_F(MediaLinux, APlayerThatLetsGoOfASecondNameIsStillTheOneHeardOf) {
-    auto silent = [](const char* name) {
-        return media_it::TestPlayer::Config{.name = name,
-                                            .status = "Paused",
-                                            .title = name,
-                                            .art_url = "",
-                                            .can_next = true,
-                                            .delay = 0ms,
-                                            .has_shuffle = false};
-    };
-    media_it::TestPlayer first(silent("corvexafirst"));
+    media_it::TestPlayer first(silent_player("corvexafirst"));
     ASSERT_TRUE(eventually([] { return listed_session("corvexafirst") != nullptr; }));
-    media_it::TestPlayer second(silent("corvexasecond"));
+    media_it::TestPlayer second(silent_player("corvexasecond"));
     ASSERT_TRUE(eventually([] { return listed_session("corvexasecond") != nullptr; }));
     RunningListener listener(ports());
     auto shown_is = [&](const std::string& player) {

@@ -160,7 +160,7 @@ test('notifications with markup or element-shaped objects in the store file are 
   })()`);
   await program.clickAt(at.x, at.y);
   await waitFor(
-    () => program.evaluate(`[...document.querySelectorAll('[data-testid="notification-body"]')].some((b) => b.style.whiteSpace === 'pre-wrap' && b.textContent === ${JSON.stringify(NOTE_BODY)})`),
+    () => program.evaluate(`[...document.querySelectorAll('[data-testid="notification-body"]')].some((b) => getComputedStyle(b).whiteSpace === 'pre-wrap' && b.textContent === ${JSON.stringify(NOTE_BODY)})`),
     { what: 'the entry opened' },
   );
   await sleep(300);

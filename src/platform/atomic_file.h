@@ -33,6 +33,23 @@ enum class ReplaceStep {
 Result<void> replace_file_contents(const std::filesystem::path& target, std::string_view bytes,
                                    NewFileAccess access, ReplaceStep* failed_at = nullptr);
 
+// The turn of one target, held for as long as this lives: replace_file_contents takes it
+// around its work, so another replacement of the same target waits, and one of any other
+// target never does (a write that hangs on one disk holds up no other file).
+class ReplaceTurn {
+  public:
+    explicit ReplaceTurn(const std::filesystem::path& target);
+    ~ReplaceTurn();
+    ReplaceTurn(const ReplaceTurn&) = delete;
+    ReplaceTurn& operator=(const ReplaceTurn&) = delete;
+
+    struct Turn;  // one target's lock and how many hold or await it; kept by the source
+
+  private:
+    std::string key_;
+    Turn* turn_;
+};
+
 // replace_file_contents for the program's own data files (private to the user), whose errors
 // read alike: the write's message alone, the move's after "Atomic file replacement failed: ".
 Result<void> replace_data_file(const std::filesystem::path& target, std::string_view bytes,

@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <functional>
 #include <mutex>
+#include <unordered_map>
 
 #include "base/os_error.h"
 
@@ -25,13 +24,10 @@ auto retry_eintr(F f) {
     return r;
 }
 
-// Replacements of one target share its temporary name: without taking turns, one could move a
-// file that another is still writing. Targets hash onto a fixed set of locks; two that share
-// one only wait for each other.
-std::mutex& turn_for(const std::filesystem::path& target) {
-    static std::array<std::mutex, 64> turns;
-    return turns[std::hash<std::string>{}(target.native()) % turns.size()];
-}
+// The turns in use, one per target while a replacement of it holds or awaits it. A target's
+// own lock, not one shared with other targets: a write that hangs on a stuck disk (an export to
+// a frozen folder) must not hold up a save of the program's own files elsewhere.
+std::mutex turns_mu;
 
 mode_t mode_of(NewFileAccess access) {
     switch (access) {
@@ -77,6 +73,34 @@ int write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+struct ReplaceTurn::Turn {
+    std::mutex mu;
+    int users = 0;  // holders and waiters, under turns_mu
+};
+
+namespace {
+// Node-based: a turn stays where it is while others come and go.
+std::unordered_map<std::string, ReplaceTurn::Turn>& turns() {
+    static std::unordered_map<std::string, ReplaceTurn::Turn> all;
+    return all;
+}
+}  // namespace
+
+ReplaceTurn::ReplaceTurn(const std::filesystem::path& target) : key_(target.native()) {
+    {
+        std::lock_guard lock(turns_mu);
+        turn_ = &turns()[key_];
+        ++turn_->users;
+    }
+    turn_->mu.lock();
+}
+
+ReplaceTurn::~ReplaceTurn() {
+    turn_->mu.unlock();
+    std::lock_guard lock(turns_mu);
+    if (--turn_->users == 0) turns().erase(key_);
+}
+
 Result<void> replace_file_contents(const std::filesystem::path& target, std::string_view bytes,
                                    NewFileAccess access, ReplaceStep* failed_at) {
     std::filesystem::path temp = target;
@@ -90,7 +114,7 @@ Result<void> replace_file_contents(const std::filesystem::path& target, std::str
         return make_error(os_error_text(err));
     };
 
-    std::lock_guard turn(turn_for(target));
+    ReplaceTurn turn(target);
     int fd = -1;
     if (int err = create_new(temp, mode_of(access), &fd)) return fail(ReplaceStep::Write, err);
     temp_made = true;

@@ -14,10 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -298,6 +301,28 @@ TEST_F(AtomicFileTest, ReplacementsOfOneTargetTakeTurns) {
     const std::string last = read_text(target);
     EXPECT_NE(std::find(contents.begin(), contents.end(), last), contents.end());
     EXPECT_EQ(names(), std::vector<std::string>{"shared.json"});
+}
+
+// While one target's turn is held, as by a replacement whose write hangs on a stuck disk,
+// replacements of other targets go on: none of them waits for it.
+TEST_F(AtomicFileTest, AHeldTurnHoldsUpNoReplacementOfAnotherTarget) {
+    auto turn = std::make_unique<corvexa::platform::ReplaceTurn>(dir_ / "held.json");
+    // Many targets, so that locks shared among targets would have one of them wait.
+    std::vector<std::string> waited, failed;
+    for (int i = 0; i < 500 && waited.empty(); ++i) {
+        const fs::path other = dir_ / ("other-" + std::to_string(i) + ".json");
+        auto done = std::async(std::launch::async, [&] {
+            return replace_file_contents(other, "x", NewFileAccess::Private);
+        });
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            waited.push_back(other.filename().string());
+            turn.reset();  // so that the held-up one ends
+        }
+        if (!done.get()) failed.push_back(other.filename().string());
+    }
+    turn.reset();
+    EXPECT_EQ(waited, std::vector<std::string>{});
+    EXPECT_EQ(failed, std::vector<std::string>{});
 }
 
 }  // namespace

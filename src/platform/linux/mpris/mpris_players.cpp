@@ -91,13 +91,15 @@ bool PlayerList::on_owner_changed(const std::string& name, const std::string& ol
     if (reading_) changed_while_reading_.insert(name);
     bool gone = false;
     if (!old_owner.empty()) {
-        auto it = names_by_owner_.find(old_owner);
-        if (it != names_by_owner_.end()) it->second.erase(name);
         // An owner the list does not hold (not read yet, or the reading still under way) has
         // no player name that is known of: it counts as gone, so that a player that left
         // never stays behind. Only one that is known to own another name stays.
-        gone = it == names_by_owner_.end() || it->second.empty();
-        if (it != names_by_owner_.end() && it->second.empty()) names_by_owner_.erase(it);
+        gone = true;
+        if (auto it = names_by_owner_.find(old_owner); it != names_by_owner_.end()) {
+            it->second.erase(name);
+            gone = it->second.empty();
+            if (gone) names_by_owner_.erase(it);
+        }
     }
     if (!new_owner.empty()) names_by_owner_[new_owner].insert(name);
     return gone;

@@ -24,11 +24,6 @@ auto retry_eintr(F f) {
     return r;
 }
 
-// The turns in use, one per target while a replacement of it holds or awaits it. A target's
-// own lock, not one shared with other targets: a write that hangs on a stuck disk (an export to
-// a frozen folder) must not hold up a save of the program's own files elsewhere.
-std::mutex turns_mu;
-
 mode_t mode_of(NewFileAccess access) {
     switch (access) {
         case NewFileAccess::Private:
@@ -79,7 +74,11 @@ struct ReplaceTurn::Turn {
 };
 
 namespace {
-// Node-based: a turn stays where it is while others come and go.
+// The turns in use, one per target while a replacement of it holds or awaits it. A target's
+// own lock, not one shared with other targets: a write that hangs on a stuck disk (an export to
+// a frozen folder) must not hold up a save of the program's own files elsewhere. The map is
+// node-based, so a turn stays where it is while others come and go.
+std::mutex turns_mu;
 std::unordered_map<std::string, ReplaceTurn::Turn>& turns() {
     static std::unordered_map<std::string, ReplaceTurn::Turn> all;
     return all;

@@ -605,6 +605,20 @@ media_it::TestPlayer::Config silent_player(const char* name) {
                                         .has_shuffle = false};
 }
 
+// Waits until the listener's last update shows `player` with `status`; says which it showed
+// instead when it does not.
+bool shown_with_status(const RunningListener& listener, const std::string& player,
+                       const std::string& status) {
+    std::string update;
+    const bool shown = eventually([&] {
+        update = listener.last_update();
+        return has(update, "\"sourceApp\":\"" + player + "\"") &&
+               has(update, "\"status\":\"" + status + "\"");
+    });
+    EXPECT_TRUE(shown) << player << " not shown " << status << ": " << update;
+    return shown;
+}
+
 // Two players that never signal score alike while both play: the one that turned to playing
 // last is the current one and is shown, though the bus lists it second. Its start is found by
 // the reading of every player's status, and the first one's, while it was on show, by the
@@ -615,26 +629,16 @@ TEST_F(MediaLinux, BetweenTwoSilentPlayersTheLastToStartPlayingIsShown) {
     media_it::TestPlayer second(silent_player("corvexasecond"));
     ASSERT_TRUE(eventually([] { return listed_session("corvexasecond") != nullptr; }));
     RunningListener listener(ports());
-    auto shown_is = [&](const std::string& player, const std::string& status) {
-        std::string update;
-        const bool shown = eventually([&] {
-            update = listener.last_update();
-            return has(update, "\"sourceApp\":\"" + player + "\"") &&
-                   has(update, "\"status\":\"" + status + "\"");
-        });
-        EXPECT_TRUE(shown) << player << " not shown " << status << ": " << update;
-        return shown;
-    };
-    ASSERT_TRUE(shown_is("corvexafirst", "paused"));  // the earlier of two alike
+    ASSERT_TRUE(shown_with_status(listener, "corvexafirst", "paused"));  // the earlier of two alike
     first.change_status("Playing");
-    ASSERT_TRUE(shown_is("corvexafirst", "playing"));
+    ASSERT_TRUE(shown_with_status(listener, "corvexafirst", "playing"));
     second.change_status("Playing");
-    ASSERT_TRUE(shown_is("corvexasecond", "playing"));
+    ASSERT_TRUE(shown_with_status(listener, "corvexasecond", "playing"));
     // Read as one that is not on show, the first is still playing, as it was already heard to:
     // after two more readings of its status the second is still the one shown.
     const int reads = first.status_reads;
     ASSERT_TRUE(eventually([&] { return first.status_reads >= reads + 2; }));
-    EXPECT_TRUE(shown_is("corvexasecond", "playing"));
+    EXPECT_TRUE(shown_with_status(listener, "corvexasecond", "playing"));
 
     // Paused and started again, the first is the last to have started.
     first.change_status("Paused");
@@ -645,7 +649,7 @@ TEST_F(MediaLinux, BetweenTwoSilentPlayersTheLastToStartPlayingIsShown) {
         return info && info->status == static_cast<int>(platform::PlaybackStatus::Paused);
     }));
     first.change_status("Playing");
-    EXPECT_TRUE(shown_is("corvexafirst", "playing"));
+    EXPECT_TRUE(shown_with_status(listener, "corvexafirst", "playing"));
 }
 
 // One connection may own more than one player name. The first of two silent players, both
@@ -658,20 +662,10 @@ TEST_F(MediaLinux, APlayerThatLetsGoOfASecondNameIsStillTheOneHeardOf) {
     media_it::TestPlayer second(silent_player("corvexasecond"));
     ASSERT_TRUE(eventually([] { return listed_session("corvexasecond") != nullptr; }));
     RunningListener listener(ports());
-    auto shown_is = [&](const std::string& player) {
-        std::string update;
-        const bool shown = eventually([&] {
-            update = listener.last_update();
-            return has(update, "\"sourceApp\":\"" + player + "\"") &&
-                   has(update, "\"status\":\"playing\"");
-        });
-        EXPECT_TRUE(shown) << player << " not shown playing: " << update;
-        return shown;
-    };
     first.change_status("Playing");
-    ASSERT_TRUE(shown_is("corvexafirst"));
+    ASSERT_TRUE(shown_with_status(listener, "corvexafirst", "playing"));
     second.change_status("Playing");
-    ASSERT_TRUE(shown_is("corvexasecond"));
+    ASSERT_TRUE(shown_with_status(listener, "corvexasecond", "playing"));
 
     // Smaller than its own, the second name is the one the first is listed by while held.
     const std::string extra = "org.mpris.MediaPlayer2.corvexaextra";

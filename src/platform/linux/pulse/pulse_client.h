@@ -19,7 +19,26 @@
 
 namespace corvexa::platform::pulse {
 
-class Client {
+// What the sessions ask of the sound server; the client answers it, a test may too.
+class StreamCalls {
+  public:
+    // With `ask_server`, the server confirms first that every change it made before is in the
+    // copy (one round trip); without, the copy as the change events have left it, once the
+    // descriptions they asked for are in.
+    virtual InputList default_sink_inputs(bool ask_server) = 0;
+    // The input as the server describes it now; none when it is gone.
+    virtual Result<std::optional<InputRow>> read_input(std::uint32_t index) = 0;
+    // A change to an input that is gone fails with the server's "no such entity".
+    virtual Result<void> set_volume(std::uint32_t index, const pa_cvolume& volume) = 0;
+    virtual Result<void> set_mute(std::uint32_t index, bool mute) = 0;
+    // The input's peak meter; null when it has none (not sounding on the default sink).
+    virtual std::shared_ptr<const PeakMeter> meter(std::uint32_t index) = 0;
+
+  protected:
+    ~StreamCalls() = default;
+};
+
+class Client final : public StreamCalls {
   public:
     // The process-wide client; its thread runs to the end of the process.
     static Client& get();
@@ -27,16 +46,11 @@ class Client {
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // With `ask_server`, the server confirms first that every change it made before is in the
-    // copy (one round trip); without, the copy as the change events have left it, once the
-    // descriptions they asked for are in.
-    InputList default_sink_inputs(bool ask_server = true);
-    // The input as the server describes it now; none when it is gone.
-    Result<std::optional<InputRow>> read_input(std::uint32_t index);
-    Result<void> set_volume(std::uint32_t index, const pa_cvolume& volume);
-    Result<void> set_mute(std::uint32_t index, bool mute);
-    // The input's peak meter; null when it has none (not sounding on the default sink).
-    std::shared_ptr<const PeakMeter> meter(std::uint32_t index);
+    InputList default_sink_inputs(bool ask_server) override;
+    Result<std::optional<InputRow>> read_input(std::uint32_t index) override;
+    Result<void> set_volume(std::uint32_t index, const pa_cvolume& volume) override;
+    Result<void> set_mute(std::uint32_t index, bool mute) override;
+    std::shared_ptr<const PeakMeter> meter(std::uint32_t index) override;
 
   private:
     Client();

@@ -15,11 +15,12 @@ namespace {
 // One application's streams on the default sink, as one session.
 class PulseSession final : public AudioSession {
   public:
-    explicit PulseSession(std::vector<InputRow> rows) : rows_(std::move(rows)) {
+    PulseSession(StreamCalls& calls, std::vector<InputRow> rows)
+        : calls_(calls), rows_(std::move(rows)) {
         std::sort(rows_.begin(), rows_.end(),
                   [](const InputRow& a, const InputRow& b) { return a.index < b.index; });
         for (const auto& r : rows_)
-            if (auto m = Client::get().meter(r.index)) meters_.push_back(std::move(m));
+            if (auto m = calls_.meter(r.index)) meters_.push_back(std::move(m));
     }
 
     Result<AudioSessionState> state() override {
@@ -61,7 +62,7 @@ class PulseSession final : public AudioSession {
             pa_cvolume cv = row.volume;
             if (!pa_cvolume_valid(&cv)) continue;
             pa_cvolume_scale(&cv, target);
-            if (auto r = Client::get().set_volume(row.index, cv); !r) return r;
+            if (auto r = calls_.set_volume(row.index, cv); !r) return r;
         }
         stale_ = true;
         return {};
@@ -74,7 +75,7 @@ class PulseSession final : public AudioSession {
     }
     Result<void> set_muted(bool mute) override {
         for (auto& row : rows_)
-            if (auto r = Client::get().set_mute(row.index, mute); !r) return r;
+            if (auto r = calls_.set_mute(row.index, mute); !r) return r;
         stale_ = true;
         return {};
     }
@@ -87,7 +88,7 @@ class PulseSession final : public AudioSession {
         if (!stale_) return {};
         std::vector<InputRow> here;
         for (const auto& mine : rows_) {
-            auto now = Client::get().read_input(mine.index);
+            auto now = calls_.read_input(mine.index);
             if (!now) return now.take_error();
             if (!*now) continue;
             InputRow& kept = here.emplace_back(mine);
@@ -100,6 +101,7 @@ class PulseSession final : public AudioSession {
         return {};
     }
 
+    StreamCalls& calls_;
     std::vector<InputRow> rows_;
     std::vector<std::shared_ptr<const PeakMeter>> meters_;
     bool stale_ = false;
@@ -107,13 +109,14 @@ class PulseSession final : public AudioSession {
 
 class PulseSource final : public AudioSessionSource {
   public:
-    AudioSessionList sessions() override { return grouped(Client::get().default_sink_inputs()); }
+    explicit PulseSource(StreamCalls& calls) : calls_(calls) {}
+    AudioSessionList sessions() override { return grouped(calls_.default_sink_inputs(true)); }
     AudioSessionList heard_sessions() override {
-        return grouped(Client::get().default_sink_inputs(false));
+        return grouped(calls_.default_sink_inputs(false));
     }
 
   private:
-    static AudioSessionList grouped(InputList listed) {
+    AudioSessionList grouped(InputList listed) {
         if (auto* failed = std::get_if<AudioSessionsFailure>(&listed)) return *failed;
         // Windows groups a process's streams into one session; so do we.
         using Key = std::tuple<std::uint32_t, std::string, bool>;
@@ -127,15 +130,21 @@ class PulseSource final : public AudioSessionSource {
         }
         std::vector<AudioSessionPtr> out;
         for (const auto& key : order)
-            out.push_back(std::make_shared<PulseSession>(std::move(groups[key])));
+            out.push_back(std::make_shared<PulseSession>(calls_, std::move(groups[key])));
         return out;
     }
+
+    StreamCalls& calls_;
 };
 
 }  // namespace
 
 std::shared_ptr<AudioSessionSource> make_pulse_session_source() {
-    return std::make_shared<PulseSource>();
+    return make_pulse_session_source(Client::get());
+}
+
+std::shared_ptr<AudioSessionSource> make_pulse_session_source(StreamCalls& calls) {
+    return std::make_shared<PulseSource>(calls);
 }
 
 }  // namespace corvexa::platform::pulse

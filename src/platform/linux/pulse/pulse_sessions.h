@@ -7,6 +7,10 @@
 
 namespace corvexa::platform::pulse {
 
+class StreamCalls;
+
 std::shared_ptr<AudioSessionSource> make_pulse_session_source();
+// The same over calls of the caller's, which outlive the source and its sessions.
+std::shared_ptr<AudioSessionSource> make_pulse_session_source(StreamCalls& calls);
 
 }  // namespace corvexa::platform::pulse

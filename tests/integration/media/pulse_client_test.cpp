@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -160,10 +161,60 @@ class SessionsWithAPause final : public platform::AudioSessionSource {
     AfterChange after_change_;
 };
 
+// The sound server's sessions, which run `after_listing` once, when they have been listed: the
+// moment a stream can go before a command's change reaches it.
+class SessionsThen final : public platform::AudioSessionSource {
+  public:
+    explicit SessionsThen(std::function<void()> after_listing)
+        : after_listing_(std::move(after_listing)) {}
+    platform::AudioSessionList sessions() override {
+        auto listed = ports().audio->sessions();
+        if (after_listing_) std::exchange(after_listing_, nullptr)();
+        return listed;
+    }
+
+  private:
+    std::function<void()> after_listing_;
+};
+
 int sink_input_count() {
     auto text = output_of("pactl list short sink-inputs | wc -l");
     return text.empty() ? -1 : std::atoi(text.c_str());
 }
+
+// Whether the first stream the server lists is muted; none when there is no stream.
+std::optional<bool> stream_muted() {
+    auto text = output_of("pactl list sink-inputs | grep -m1 -o 'Mute: [a-z]*'");
+    if (text.rfind("Mute: yes", 0) == 0) return true;
+    if (text.rfind("Mute: no", 0) == 0) return false;
+    return std::nullopt;
+}
+
+using Streams = std::vector<std::unique_ptr<pa_simple, void (*)(pa_simple*)>>;
+
+// Two streams of this process, which plays nothing on them and ends them itself: one session,
+// whose first stream in the server's order is the first of these. Listed once both are known.
+Streams two_streams() {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    Streams streams;
+    for (const char* name : {"one", "two"})
+        streams.emplace_back(pa_simple_new(nullptr, "corvexa-test", PA_STREAM_PLAYBACK, nullptr,
+                                           name, &spec, nullptr, nullptr, nullptr),
+                             &pa_simple_free);
+    EXPECT_TRUE(streams[0] && streams[1]);
+    EXPECT_TRUE(eventually([] { return sink_input_count() == 2; }, 10s));
+    EXPECT_TRUE(eventually([] { return session_count(ports().audio->sessions()) == 1; }));
+    return streams;
+}
+
+platform::AudioSessionPtr the_one_session() {
+    auto listed = ports().audio->sessions();
+    auto* found = std::get_if<std::vector<platform::AudioSessionPtr>>(&listed);
+    return found && found->size() == 1 ? (*found)[0] : nullptr;
+}
+
+using Command =
+    std::function<Result<media::VolumeInfo>(shell::AppHandle&, const media::MediaPorts&)>;
 
 const std::string kNoSuchEntity = R"(Error { code: 5, message: "No such entity" })";
 
@@ -295,8 +346,6 @@ TEST(PulseFaults, AServerKilledAndStartedAgainIsFoundAgain) {
 TEST(PulseFaults, AStreamGoneBeforeTheReadBackFailsTheCommandAndTellsNothing) {
     Server server;
     server.start();
-    using Command =
-        std::function<Result<media::VolumeInfo>(shell::AppHandle&, const media::MediaPorts&)>;
     struct Case {
         const char* name;
         Command command;
@@ -351,18 +400,9 @@ TEST(PulseFaults, AReadBackAnswersFromTheStreamsOfTheSessionStillThere) {
     } cases[] = {{"one of two ends", 1}, {"both end", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Two streams of this process, which plays nothing on them and ends them itself.
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
-        std::vector<std::unique_ptr<pa_simple, void (*)(pa_simple*)>> streams;
-        for (const char* name : {"one", "two"})
-            streams.emplace_back(pa_simple_new(nullptr, "corvexa-test", PA_STREAM_PLAYBACK, nullptr,
-                                               name, &spec, nullptr, nullptr, nullptr),
-                                 &pa_simple_free);
-        ASSERT_TRUE(streams[0] && streams[1]);
-        ASSERT_TRUE(eventually([] { return sink_input_count() == 2; }, 10s));
-        ASSERT_TRUE(eventually([] { return session_count(ports().audio->sessions()) == 1; }));
-        auto session =
-            std::get<std::vector<platform::AudioSessionPtr>>(ports().audio->sessions())[0];
+        auto streams = two_streams();
+        auto session = the_one_session();
+        ASSERT_TRUE(session);
         ASSERT_TRUE(session->set_master_volume(0.35f));
 
         for (int i = 0; i < c.ended; ++i) streams[i].reset();
@@ -387,4 +427,73 @@ TEST(PulseFaults, AReadBackAnswersFromTheStreamsOfTheSessionStillThere) {
         ASSERT_TRUE(level) << level.error();
         EXPECT_NEAR(*level, 0.6f, 0.01f);
     }
+}
+
+// A session's first stream went after the command listed the sessions and before its change: the
+// change passes it over and reaches the stream still there.
+TEST(PulseFaults, AStreamGoneBeforeTheChangeLeavesTheChangeToTheStreamsStillThere) {
+    Server server;
+    server.start();
+    struct Case {
+        const char* name;
+        Command command;
+        media::VolumeInfo answer;  // and the stream still there, as the server has it
+    } cases[] = {
+        {"set_volume",
+         [](shell::AppHandle& app, const media::MediaPorts& p) {
+             return media::handle_set_volume(app, p, 35);
+         },
+         {35, false}},
+        {"toggle_mute",
+         [](shell::AppHandle& app, const media::MediaPorts& p) {
+             return media::handle_toggle_mute(app, p);
+         },
+         {100, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto streams = two_streams();
+        bool gone = false;
+        auto source = std::make_shared<SessionsThen>([&] {
+            streams[0].reset();
+            gone = eventually([] { return sink_input_count() == 1; }, 10s);
+        });
+        const media::MediaPorts ending_ports{ports().sessions, source};
+        fakes::FakeApp app;
+
+        auto answer = c.command(app, ending_ports);
+        ASSERT_TRUE(gone) << "the first stream was not gone before the change";
+        EXPECT_TRUE(answer) << answer.error();
+        if (!answer) continue;
+        EXPECT_EQ(media::to_json(*answer), media::to_json(c.answer));
+        EXPECT_EQ(stream_volume_percent(), static_cast<int>(c.answer.volume));
+        EXPECT_EQ(stream_muted(), c.answer.muted);
+    }
+}
+
+// A session's first stream goes once the volume has landed, before the command unmutes: the
+// unmute still reaches the stream left, so raising the volume makes it heard.
+TEST(PulseFaults, AStreamGoneBeforeTheUnmuteLeavesTheStreamStillThereUnmuted) {
+    Server server;
+    server.start();
+    auto streams = two_streams();
+    auto session = the_one_session();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->set_muted(true));
+    ASSERT_EQ(output_of("pactl list sink-inputs | grep -c 'Mute: yes'"), "2");
+
+    bool gone = false;
+    auto source = std::make_shared<SessionsWithAPause>([&](const auto&) {
+        streams[0].reset();
+        gone = eventually([] { return sink_input_count() == 1; }, 10s);
+    });
+    const media::MediaPorts ending_ports{ports().sessions, source};
+    fakes::FakeApp app;
+
+    auto answer = media::handle_set_volume(app, ending_ports, 50);
+    ASSERT_TRUE(gone) << "the first stream was not gone before the unmute";
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(media::to_json(*answer), media::to_json({50, false}));
+    EXPECT_EQ(stream_volume_percent(), 50);
+    EXPECT_EQ(stream_muted(), false);
 }

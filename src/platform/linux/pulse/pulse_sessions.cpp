@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/linux/proc_image_name.h"
@@ -58,14 +59,12 @@ class PulseSession final : public AudioSession {
         if (auto r = refresh(); !r) return r.take_error();
         double scaled = std::clamp(static_cast<double>(level), 0.0, 1.0) * PA_VOLUME_NORM;
         auto target = static_cast<pa_volume_t>(std::lround(scaled));
-        for (auto& row : rows_) {
+        return to_each_stream([&](const InputRow& row) -> Result<void> {
             pa_cvolume cv = row.volume;
-            if (!pa_cvolume_valid(&cv)) continue;
+            if (!pa_cvolume_valid(&cv)) return {};
             pa_cvolume_scale(&cv, target);
-            if (auto r = calls_.set_volume(row.index, cv); !r) return r;
-        }
-        stale_ = true;
-        return {};
+            return calls_.set_volume(row.index, cv);
+        });
     }
     Result<bool> muted() override {
         if (auto r = refresh(); !r) return r.take_error();
@@ -74,13 +73,30 @@ class PulseSession final : public AudioSession {
         return true;
     }
     Result<void> set_muted(bool mute) override {
-        for (auto& row : rows_)
-            if (auto r = calls_.set_mute(row.index, mute); !r) return r;
+        return to_each_stream(
+            [&](const InputRow& row) { return calls_.set_mute(row.index, mute); });
+    }
+
+  private:
+    // A change goes to every stream of the session. One that ended since the session was
+    // listed (or since the last change) is no entity to the server any more: it is passed over,
+    // so that the streams still there change all the same. The change fails when none is left,
+    // or at the first stream that refuses it for another reason.
+    template <class Write>
+    Result<void> to_each_stream(Write write) {
+        const std::string gone = detail(PA_ERR_NOENTITY);
+        bool reached = false;
+        for (const auto& row : rows_) {
+            auto r = write(row);
+            if (!r && r.error() == gone) continue;
+            if (!r) return r;
+            reached = true;
+        }
+        if (!reached) return make_error(gone);
         stale_ = true;
         return {};
     }
 
-  private:
     // After a change, the state is read back from the server before it is reported. A stream
     // that went meanwhile leaves the session, which answers from the streams still there; with
     // none left the read-back fails as a write to a gone stream does, and goes on failing.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/utf8.h"
+
 namespace corvexa {
 
 std::string lower_case(std::string_view text) {
@@ -24,6 +26,17 @@ std::string lower_case(std::string_view text) {
     std::string out;
     u.toUTF8String(out);
     return out;
+}
+
+std::string error_quote(std::string_view value) {
+    if (value.size() <= kErrorQuoteBytes) return std::string(value);
+    std::size_t end = 0;
+    while (end < value.size()) {
+        const std::size_t next = end + decode_utf8_at(value, end).length;
+        if (next > kErrorQuoteBytes) break;
+        end = next;
+    }
+    return std::string(value.substr(0, end)) + "\xE2\x80\xA6";  // U+2026, the ellipsis
 }
 
 std::string trim_white_space(std::string_view text) {

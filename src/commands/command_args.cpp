@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "base/text.h"
+
 namespace corvexa {
 
 namespace {
@@ -18,7 +20,7 @@ std::string describe(const Json& v) {
         case Json::value_t::number_float:
             return "floating-point number " + to_json_compact(v);
         case Json::value_t::string:
-            return "string " + to_json_compact(v);
+            return "string " + json_string(error_quote(v.get_ref<const std::string&>()));
         case Json::value_t::array:
             return "an array";
         case Json::value_t::object:

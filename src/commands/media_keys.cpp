@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "base/text.h"
+
 namespace corvexa {
 
 namespace {
@@ -34,7 +36,7 @@ std::optional<MediaKey> media_key_for_action(std::string_view action) {
 
 Result<bool> send_media_key(std::string_view action) {
     auto key = media_key_for_action(action);
-    if (!key) return make_error("Unknown media action: " + std::string(action));
+    if (!key) return make_error("Unknown media action: " + error_quote(action));
     // True only for a key that really went out.
     return platform::press_media_key(*key);
 }

@@ -13,7 +13,7 @@ namespace corvexa {
 std::optional<platform::MediaKey> media_key_for_action(std::string_view action);
 
 // Presses and releases the action's key and answers whether it went out, or answers
-// "Unknown media action: {action}" and presses nothing.
+// "Unknown media action: {action}" (a long one cut as error_quote cuts it) and presses nothing.
 Result<bool> send_media_key(std::string_view action);
 
 }  // namespace corvexa

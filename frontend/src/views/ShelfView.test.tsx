@@ -83,7 +83,18 @@ describe('the form', () => {
     ['https://docs.example.com/a/b', 'docs.example.com', 'https://docs.example.com/a/b'],
     ['http://intra.example/wiki', 'intra.example', 'http://intra.example/wiki'],
     ['httpbin.example/get', 'httpbin.example', 'https://httpbin.example/get'],
-    ['HTTPS://Upper.example/x', 'HTTPS:', 'HTTPS://Upper.example/x'],
+    ['HTTPS://Upper.example/x', 'Upper.example', 'HTTPS://Upper.example/x'],
+    // a scheme in any case, and any scheme, is taken off the name and kept in the address
+    ['Https://example.org', 'example.org', 'Https://example.org'],
+    ['HTTPS://Example.org/x', 'Example.org', 'HTTPS://Example.org/x'],
+    ['ftp://x.org', 'x.org', 'ftp://x.org'],
+    ['svn+ssh://repo.example/trunk', 'repo.example', 'svn+ssh://repo.example/trunk'],
+    // no host after the scheme: the name falls back
+    ['file:///home/u/a.pdf', 'Сайт', 'file:///home/u/a.pdf'],
+    // a user name and password stay off the tile
+    ['https://user:secret@example.org/x', 'example.org', 'https://user:secret@example.org/x'],
+    // a port is no scheme: the address still gets one
+    ['localhost:8080/x', 'localhost:8080', 'https://localhost:8080/x'],
   ])('an address %s without a name is named %s and opens %s', async (address, name, path) => {
     const { getByText, getByPlaceholderText } = await renderShelf();
     fireEvent.click(getByText('Добавить', { exact: false }));

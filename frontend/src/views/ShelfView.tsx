@@ -3,6 +3,7 @@ import { CloudUpload, Plus, X } from 'lucide-preact';
 import { useCallback, useEffect, useState } from 'preact/hooks';
 import { onDragDropEvent, type DragDropEvent } from '../lib/shell';
 import type { ShelfItem, ShelfItemType } from '../types';
+import { hasScheme, hostOf } from './shelfAddress';
 import { tilePicture } from './shelfPictures';
 import {
   addShelfTile,
@@ -136,12 +137,11 @@ export function ShelfView({ onAddItem, onRemoveItem, onLaunchItem }: ShelfViewPr
     if (mode === 'url') {
       const a = address.trim();
       if (!a) return;
-      const host = a.replace(/^https?:\/\//, '').split('/')[0];
       addItem({
-        name: name.trim() || host || 'Сайт',
+        name: name.trim() || hostOf(a) || 'Сайт',
         type: 'url',
         // A host that merely begins with "http" (httpbin.org) still needs the scheme.
-        path: /^https?:\/\//i.test(a) ? a : `https://${a}`,
+        path: hasScheme(a) ? a : `https://${a}`,
         icon: '',
       });
       setAddress('');

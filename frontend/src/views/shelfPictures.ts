@@ -1,5 +1,6 @@
 // Pictures of the shelf tiles: two built-in ones, else a website icon for web addresses.
 import type { ShelfItem } from '../types';
+import { hostOf } from './shelfAddress';
 
 /** A white slanted H crossed by thin dark stripes on a dark grey rounded square (44 × 44). */
 export const HAPP_ICON =
@@ -29,14 +30,6 @@ const WEB_SCHEME = /^https?:\/\//i;
 
 function text(value: unknown): string {
   return typeof value === 'string' ? value : '';
-}
-
-/** The host part of a web address, without any user name or password before it. */
-function hostOf(address: string): string {
-  const rest = address.replace(WEB_SCHEME, '');
-  const host = rest.split('/')[0];
-  const at = host.lastIndexOf('@');
-  return at >= 0 ? host.slice(at + 1) : host;
 }
 
 /**

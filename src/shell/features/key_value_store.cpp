@@ -1,5 +1,6 @@
 #include "shell/features/key_value_store.h"
 
+#include "base/text.h"
 #include "shell/features/store_file.h"
 
 namespace corvexa::shell {
@@ -11,11 +12,12 @@ bool is_plain_file_name(const std::string& name) {
 
 Result<std::uint64_t> KeyValueStores::load(const std::string& file_name, bool auto_save) {
     if (!is_plain_file_name(file_name))
-        return make_error("the store file name must be a plain file name, not \"" + file_name +
-                          "\"");
+        return make_error("the store file name must be a plain file name, not \"" +
+                          error_quote(file_name) + "\"");
     std::lock_guard lock(mu_);
     if (auto it = by_name_.find(file_name); it != by_name_.end()) return it->second;
-    if (!folder_) return make_error("there is no data folder for the store file " + file_name);
+    if (!folder_)
+        return make_error("there is no data folder for the store file " + error_quote(file_name));
     auto store = std::make_shared<Store>();
     store->file = *folder_ / file_name;
     store->auto_save = auto_save;

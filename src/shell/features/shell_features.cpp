@@ -1,12 +1,13 @@
 #include "shell/features/shell_features.h"
 
+#include "base/text.h"
 #include "shell/features/notification_feature.h"
 #include "shell/features/store_feature.h"
 
 namespace corvexa::shell {
 
 std::string not_allowed_text(const std::string& command) {
-    return command + " not allowed by ACL";
+    return error_quote(command) + " not allowed by ACL";
 }
 
 ShellFeatures::ShellFeatures(context::PermissionGrant grant, ShellFeatureParts parts)

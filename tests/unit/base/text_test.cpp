@@ -1,7 +1,10 @@
-// The shared text rules: full lower-casing, the Unicode trim and the ".exe" stem.
+// The shared text rules: full lower-casing, the Unicode trim, the quote of a refused value in
+// an error text and the ".exe" stem.
 #include "base/text.h"
 
 #include <gtest/gtest.h>
+
+#include "base/utf8.h"
 
 namespace corvexa {
 namespace {
@@ -30,6 +33,39 @@ TEST(TrimWhiteSpace, TrimsEveryWhiteSpaceCharacterAtBothEndsOnly) {
         {" \xC2", "\xC2"},   // nor is a cut sequence
     };
     for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.given), c.trimmed) << c.given;
+}
+
+TEST(ErrorQuote, KeepsAShortValueAndCutsALongOneBetweenCharacters) {
+    const std::string cut_mark = "\u2026";
+    const std::string two_bytes = "\u0436";       // ж
+    const std::string four_bytes = "\U0001F600";  // an emoji
+    const std::string at_limit(kErrorQuoteBytes, 'a');
+    std::string cyrillic;  // two bytes a character, up to the limit
+    while (cyrillic.size() < kErrorQuoteBytes) cyrillic += two_bytes;
+    const auto as = [](std::size_t n) { return std::string(n, 'a'); };
+    const std::size_t limit = kErrorQuoteBytes;
+    struct Case {
+        const char* what;
+        std::string given, quoted;
+    } cases[] = {
+        {"empty", "", ""},
+        {"short", "Next", "Next"},
+        {"at the limit", at_limit, at_limit},
+        {"multi-byte text at the limit", cyrillic, cyrillic},
+        {"one byte over", at_limit + "b", at_limit + cut_mark},
+        {"one character over", cyrillic + two_bytes, cyrillic + cut_mark},
+        {"10 MB", std::string(10 << 20, 'x'), std::string(limit, 'x') + cut_mark},
+        // A character across the limit is left out whole, the cut before it.
+        {"two bytes across the limit", as(limit - 1) + two_bytes, as(limit - 1) + cut_mark},
+        {"four bytes across the limit", as(limit - 2) + four_bytes, as(limit - 2) + cut_mark},
+        {"four bytes ending at the limit", as(limit - 4) + four_bytes + "z",
+         as(limit - 4) + four_bytes + cut_mark},
+    };
+    for (const auto& c : cases) {
+        const std::string quoted = error_quote(c.given);
+        EXPECT_EQ(quoted, c.quoted) << c.what;
+        EXPECT_TRUE(is_valid_utf8(quoted)) << c.what;
+    }
 }
 
 TEST(ExeStem, OneOrEveryExeAtTheEnd) {

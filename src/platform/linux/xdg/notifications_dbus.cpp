@@ -27,14 +27,13 @@ void deliver(dbus::Connection& bus, const std::string& title, const std::string&
         .onInterface(kInterface)
         .withTimeout(kCallTimeout)
         .storeResultsTo(caps);
-    bool markup = std::find(caps.begin(), caps.end(), "body-markup") != caps.end();
 
     std::uint32_t id = 0;
     proxy->callMethod("Notify")
         .onInterface(kInterface)
         .withTimeout(kCallTimeout)
         .withArguments(std::string("Corvexa"), std::uint32_t{0}, std::string(), title,
-                       markup ? escape_body_markup(body) : body, std::vector<std::string>{},
+                       body_for_service(caps, body), std::vector<std::string>{},
                        std::map<std::string, dbus::Variant>{}, std::int32_t{-1})
         .storeResultsTo(id);
 }
@@ -60,6 +59,12 @@ std::string escape_body_markup(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string body_for_service(const std::vector<std::string>& capabilities, std::string_view body) {
+    const bool markup =
+        std::find(capabilities.begin(), capabilities.end(), "body-markup") != capabilities.end();
+    return markup ? escape_body_markup(body) : std::string(body);
 }
 
 DbusNotifications::~DbusNotifications() {

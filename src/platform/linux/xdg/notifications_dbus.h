@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop_notifications.h"
 
@@ -19,6 +20,10 @@ namespace corvexa::platform::linux_desktop {
 // `&`, `<` and `>` as entities, for a service that reads the body as markup, so the text
 // shows as typed.
 std::string escape_body_markup(std::string_view text);
+
+// The body as a service with these capabilities (its GetCapabilities answer) is sent it:
+// escaped when it lists "body-markup", else as it stands.
+std::string body_for_service(const std::vector<std::string>& capabilities, std::string_view body);
 
 // How many notifications wait for the service at most; a new one beyond that drops the oldest.
 inline constexpr std::size_t kMaxWaitingNotifications = 16;

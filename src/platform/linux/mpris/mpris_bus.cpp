@@ -235,7 +235,11 @@ Result<std::vector<PlayerName>> Bus::Private::list_players() {
         std::lock_guard lock(mu);
         ended = signals_ended;
     }
-    if (ended) return read_players(caller());
+    if (ended) {
+        auto read = read_players(caller());
+        if (!read) return read;
+        return one_per_owner(*read);
+    }
     {
         std::lock_guard lock(mu);
         if (player_list.known()) return player_list.players();

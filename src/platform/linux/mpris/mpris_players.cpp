@@ -44,7 +44,7 @@ Result<std::vector<PlayerName>> read_players(const Caller& call) {
     } catch (const dbus::Error& e) {
         return make_error(detail_of(e));
     }
-    std::map<std::string, std::string> by_owner;  // owner -> smallest bus name
+    std::vector<PlayerName> out;
     for (const auto& name : names) {
         if (!is_player_name(name)) continue;
         auto owner = call(kDbusName, "org.freedesktop.DBus", "GetNameOwner",
@@ -56,7 +56,16 @@ Result<std::vector<PlayerName>> read_players(const Caller& call) {
         } catch (const dbus::Error&) {
             continue;
         }
-        auto [it, inserted] = by_owner.emplace(unique, name);
+        out.push_back({name, std::move(unique)});
+    }
+    sort_by_serial(out);
+    return out;
+}
+
+std::vector<PlayerName> one_per_owner(const std::vector<PlayerName>& names) {
+    std::map<std::string, std::string> by_owner;  // owner -> smallest bus name
+    for (const auto& [name, owner] : names) {
+        auto [it, inserted] = by_owner.emplace(owner, name);
         if (!inserted && name < it->second) it->second = name;
     }
     std::vector<PlayerName> out;

@@ -15,15 +15,20 @@ namespace corvexa::platform::mpris {
 
 bool is_player_name(const std::string& name);
 
-// The players as the bus lists them now, in two rounds of calls: the names, then each one's
-// owner. A connection that owns several player names is listed under the smallest.
+// Every player name on the bus now with its owner, in two rounds of calls: the names, then each
+// one's owner. A connection that owns several player names comes once for each, so that the
+// list knows it holds the others when it lets go of one.
 Result<std::vector<PlayerName>> read_players(const Caller& call);
+
+// One entry per owning connection, under its smallest name, ordered by the owner's serial: the
+// players as they are listed.
+std::vector<PlayerName> one_per_owner(const std::vector<PlayerName>& names);
 
 class PlayerList {
   public:
     // The list was read and is followed since.
     bool known() const { return known_; }
-    // The players kept, as read_players() orders them.
+    // The players kept, as one_per_owner() lists them.
     std::vector<PlayerName> players() const;
 
     // The list is being read from the bus: names announced meanwhile are noted, as their

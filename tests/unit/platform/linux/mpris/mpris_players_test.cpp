@@ -34,6 +34,29 @@ TEST(PlayerList, AnnouncementsDuringAReadingAreKnownBetterThanIt) {
     EXPECT_EQ(listed(list), (std::vector<std::string>{":1.9 org.mpris.MediaPlayer2.vlc"}));
 }
 
+// A reading brings every name of a connection with its owner; the list keeps them all, so a
+// connection found with two names stays when it lets go of the one it is listed by.
+TEST(PlayerList, AReadingKeepsEveryNameOfAnOwner) {
+    PlayerList list;
+    list.begin_reading();
+    list.end_reading(
+        std::vector<PlayerName>{{kVlcInstance, ":1.9"}, {kMpv, ":1.5"}, {kVlc, ":1.9"}});
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv, ":1.9 " + kVlc}));
+    EXPECT_FALSE(list.on_owner_changed(kVlc, ":1.9", "")) << "it still owns " << kVlcInstance;
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv, ":1.9 " + kVlcInstance}));
+    EXPECT_TRUE(list.on_owner_changed(kVlcInstance, ":1.9", ""));
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv}));
+}
+
+// Where the names are listed straight from a reading, a connection is listed once as well.
+TEST(PlayerList, OnePerOwnerUnderItsSmallestNameInTheOrderOfTheSerials) {
+    const auto players = one_per_owner(
+        {{kVlcInstance, ":1.10"}, {kMpv, ":1.9"}, {kVlc, ":1.10"}, {kMpv + ".instance3", ":1.9"}});
+    std::vector<std::string> out;
+    for (const auto& p : players) out.push_back(p.owner + " " + p.bus_name);
+    EXPECT_EQ(out, (std::vector<std::string>{":1.9 " + kMpv, ":1.10 " + kVlc}));
+}
+
 TEST(PlayerList, AFailedReadingLeavesTheListUnknown) {
     PlayerList list;
     list.begin_reading();

@@ -111,7 +111,7 @@ TEST(PlayerNames, AReadingBringsEveryNameOfAConnectionAndTheListKeepsThem) {
 
     mpris::PlayerList list;
     list.begin_reading();
-    list.end_reading(read);
+    EXPECT_TRUE(list.end_reading(read).empty());
     EXPECT_EQ(names_of(list.players(), owner), std::vector<std::string>{plain});
 
     player.drop_name(plain);

@@ -87,12 +87,21 @@ void PlayerList::begin_reading() {
     changed_while_reading_.clear();
 }
 
-void PlayerList::end_reading(const Result<std::vector<PlayerName>>& read) {
+std::vector<std::string> PlayerList::end_reading(const Result<std::vector<PlayerName>>& read) {
     reading_ = false;
-    if (!read) return;
-    for (const auto& p : *read)
-        if (!changed_while_reading_.count(p.bus_name)) names_by_owner_[p.owner].insert(p.bus_name);
-    known_ = true;
+    if (read) {
+        for (const auto& p : *read)
+            if (!changed_while_reading_.count(p.bus_name))
+                names_by_owner_[p.owner].insert(p.bus_name);
+        known_ = true;
+    }
+    // What the reading brought is all there is to know of them: one that holds no name after
+    // it left (also when the reading failed, so that a player that left never stays behind).
+    std::vector<std::string> gone;
+    for (const auto& owner : left_while_reading_)
+        if (!names_by_owner_.count(owner)) gone.push_back(owner);
+    left_while_reading_.clear();
+    return gone;
 }
 
 bool PlayerList::on_owner_changed(const std::string& name, const std::string& old_owner,
@@ -100,14 +109,18 @@ bool PlayerList::on_owner_changed(const std::string& name, const std::string& ol
     if (reading_) changed_while_reading_.insert(name);
     bool gone = false;
     if (!old_owner.empty()) {
-        // An owner the list does not hold (not read yet, or the reading still under way) has
-        // no player name that is known of: it counts as gone, so that a player that left
-        // never stays behind. Only one that is known to own another name stays.
+        // An owner the list does not hold (not read yet) has no player name that is known of:
+        // it counts as gone, so that a player that left never stays behind. Only one that is
+        // known to own another name stays, and while a reading runs one that it may bring.
         gone = true;
         if (auto it = names_by_owner_.find(old_owner); it != names_by_owner_.end()) {
             it->second.erase(name);
             gone = it->second.empty();
             if (gone) names_by_owner_.erase(it);
+        }
+        if (gone && reading_) {
+            left_while_reading_.insert(old_owner);
+            gone = false;
         }
     }
     if (!new_owner.empty()) names_by_owner_[new_owner].insert(name);
@@ -117,6 +130,7 @@ bool PlayerList::on_owner_changed(const std::string& name, const std::string& ol
 void PlayerList::forget() {
     known_ = false;
     names_by_owner_.clear();
+    left_while_reading_.clear();
 }
 
 }  // namespace corvexa::platform::mpris

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace corvexa::platform::mpris {
 namespace {
 
 const std::string kMpv = "org.mpris.MediaPlayer2.mpv";
 const std::string kVlc = "org.mpris.MediaPlayer2.vlc";
 const std::string kVlcInstance = "org.mpris.MediaPlayer2.vlc.instance42";
+const std::string kVlcExtra = "org.mpris.MediaPlayer2.vlc.extra";
 
 std::vector<std::string> listed(const PlayerList& list) {
     std::vector<std::string> out;
@@ -39,8 +42,9 @@ TEST(PlayerList, AnnouncementsDuringAReadingAreKnownBetterThanIt) {
 TEST(PlayerList, AReadingKeepsEveryNameOfAnOwner) {
     PlayerList list;
     list.begin_reading();
-    list.end_reading(
-        std::vector<PlayerName>{{kVlcInstance, ":1.9"}, {kMpv, ":1.5"}, {kVlc, ":1.9"}});
+    EXPECT_TRUE(list.end_reading(std::vector<PlayerName>{
+                                     {kVlcInstance, ":1.9"}, {kMpv, ":1.5"}, {kVlc, ":1.9"}})
+                    .empty());
     EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv, ":1.9 " + kVlc}));
     EXPECT_FALSE(list.on_owner_changed(kVlc, ":1.9", "")) << "it still owns " << kVlcInstance;
     EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv, ":1.9 " + kVlcInstance}));
@@ -55,6 +59,59 @@ TEST(PlayerList, OnePerOwnerUnderItsSmallestNameInTheOrderOfTheSerials) {
     std::vector<std::string> out;
     for (const auto& p : players) out.push_back(p.owner + " " + p.bus_name);
     EXPECT_EQ(out, (std::vector<std::string>{":1.9 " + kMpv, ":1.10 " + kVlc}));
+}
+
+// An owner that lets go of a name while the list is read may hold another that the reading
+// brings: it is gone only when it holds none once the reading has ended, and it is told then,
+// not before. Whatever the changes, the reading lists the connection :1.9 with both its names
+// (or nothing, or fails).
+TEST(PlayerList, AnOwnerThatLetsGoOfANameDuringTheReadingIsGoneOnlyWithoutAnother) {
+    struct Change {
+        std::string name, old_owner, new_owner;
+    };
+    const std::vector<PlayerName> both{{kVlc, ":1.9"}, {kVlcInstance, ":1.9"}};
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+        std::optional<std::vector<PlayerName>> read;  // nullopt: the reading failed
+        std::vector<std::string> gone;                // as end_reading tells
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"lets go of the name it is listed by",
+         {{kVlc, ":1.9", ""}},
+         both,
+         {},
+         {":1.9 " + kVlcInstance}},
+        {"lets go of both", {{kVlc, ":1.9", ""}, {kVlcInstance, ":1.9", ""}}, both, {":1.9"}, {}},
+        {"hands one on to another connection",
+         {{kVlc, ":1.9", ":1.12"}},
+         both,
+         {},
+         {":1.9 " + kVlcInstance, ":1.12 " + kVlc}},
+        {"takes a name and lets it go again",
+         {{kVlcExtra, "", ":1.9"}, {kVlcExtra, ":1.9", ""}},
+         both,
+         {},
+         {":1.9 " + kVlc}},
+        {"had left before the names were listed",
+         {{kVlc, ":1.9", ""}},
+         std::vector<PlayerName>{},
+         {":1.9"},
+         {}},
+        {"the reading failed", {{kVlc, ":1.9", ""}}, std::nullopt, {":1.9"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerList list;
+        list.begin_reading();
+        for (const auto& change : c.changes)
+            EXPECT_FALSE(list.on_owner_changed(change.name, change.old_owner, change.new_owner))
+                << change.name << " " << change.old_owner << " -> " << change.new_owner;
+        const Result<std::vector<PlayerName>> read =
+            c.read ? Result<std::vector<PlayerName>>(*c.read) : make_error("no bus");
+        EXPECT_EQ(list.end_reading(read), c.gone);
+        EXPECT_EQ(listed(list), c.listed);
+    }
 }
 
 TEST(PlayerList, AFailedReadingLeavesTheListUnknown) {

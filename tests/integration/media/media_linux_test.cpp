@@ -72,18 +72,8 @@ std::string sink_input_of(pid_t pid) {
     return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The session the media layer lists for `player`, or null, found asking the player nothing:
-// the listing follows the bus's announcements, which come a moment after the player takes its
-// name.
 platform::MediaSessionPtr listed_session(const std::string& player) {
-    auto request = ports().sessions->request();
-    auto* manager = std::get_if<platform::MediaSessionManagerPtr>(&request);
-    if (!manager || !*manager) return nullptr;
-    auto sessions = (*manager)->sessions();
-    if (!sessions) return nullptr;
-    for (const auto& s : *sessions)
-        if (auto id = s->source_app_id(); id && *id == player) return s;
-    return nullptr;
+    return media_it::listed_session(ports(), player);
 }
 
 double position_ms_in(const std::string& json) {

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the media integration tests: child processes stopped by their ids, command
-// output, generated tagged sound files with a side-car cover, and polling.
+// output, generated tagged sound files with a side-car cover, the sessions listed, and polling.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "fakes/fake_app.h"
@@ -40,6 +41,21 @@ inline corvexa::media::MediaPorts linux_media_ports() {
 inline const corvexa::media::MediaPorts& shared_linux_media_ports() {
     static const corvexa::media::MediaPorts p = linux_media_ports();
     return p;
+}
+
+// The session the media layer lists for `player`, or null, found asking the player nothing:
+// the listing follows the bus's announcements, which come a moment after the player takes its
+// name.
+inline corvexa::platform::MediaSessionPtr listed_session(const corvexa::media::MediaPorts& ports,
+                                                         const std::string& player) {
+    auto request = ports.sessions->request();
+    auto* manager = std::get_if<corvexa::platform::MediaSessionManagerPtr>(&request);
+    if (!manager || !*manager) return nullptr;
+    auto sessions = (*manager)->sessions();
+    if (!sessions) return nullptr;
+    for (const auto& s : *sessions)
+        if (auto id = s->source_app_id(); id && *id == player) return s;
+    return nullptr;
 }
 
 inline std::string tmp_dir() {

@@ -46,6 +46,7 @@ struct Bus::Private {
     void heard_status(const std::string& owner, const std::string& status, Handlers::Calls& calls);
     void heard_status_in(const std::string& owner, const Props& props, Handlers::Calls& calls);
     void on_name_owner_changed(dbus::Message& msg);
+    void player_gone(const std::string& owner, Handlers::Calls& calls);
     void on_properties_changed(dbus::Message& msg);
     void on_seeked(dbus::Message& msg);
     void on_signals_ended(const Link* link);
@@ -235,17 +236,29 @@ Result<std::vector<PlayerName>> Bus::Private::list_players() {
         std::lock_guard lock(mu);
         ended = signals_ended;
     }
-    if (ended) return read_players(caller());
+    if (ended) {
+        auto read = read_players(caller());
+        if (!read) return read;
+        return one_per_owner(*read);
+    }
     {
         std::lock_guard lock(mu);
         if (player_list.known()) return player_list.players();
         player_list.begin_reading();
     }
     auto live = read_players(caller());
-    std::lock_guard lock(mu);
-    player_list.end_reading(live);
-    if (!live) return live;
-    return player_list.players();
+    Handlers::Calls calls;
+    std::optional<std::vector<PlayerName>> players;
+    {
+        std::lock_guard lock(mu);
+        // One that let go of a name meanwhile is known to be gone only now: the reading may
+        // have brought another name of it.
+        for (const auto& owner : player_list.end_reading(live)) player_gone(owner, calls);
+        if (live) players = player_list.players();
+    }
+    handlers.post(std::move(calls));
+    if (!players) return live;
+    return std::move(*players);
 }
 
 Result<std::shared_ptr<const PlayerState>> Bus::Private::player_state(const std::string& owner) {
@@ -399,13 +412,16 @@ void Bus::Private::on_name_owner_changed(dbus::Message& msg) {
     {
         std::lock_guard lock(mu);
         // A connection may own several player names: it leaves with its last one, not before.
-        if (player_list.on_owner_changed(name, old_owner, new_owner)) {
-            copies.on_gone(old_owner);
-            if (current.on_owner_left(old_owner)) handlers.current_changed(calls);
-        }
+        if (player_list.on_owner_changed(name, old_owner, new_owner)) player_gone(old_owner, calls);
         handlers.players_changed(calls);
     }
     handlers.post(std::move(calls));
+}
+
+// Nothing heard of the player holds any more. Lock held.
+void Bus::Private::player_gone(const std::string& owner, Handlers::Calls& calls) {
+    copies.on_gone(owner);
+    if (current.on_owner_left(owner)) handlers.current_changed(calls);
 }
 
 void Bus::Private::on_properties_changed(dbus::Message& msg) {

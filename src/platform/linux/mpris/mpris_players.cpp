@@ -44,7 +44,7 @@ Result<std::vector<PlayerName>> read_players(const Caller& call) {
     } catch (const dbus::Error& e) {
         return make_error(detail_of(e));
     }
-    std::map<std::string, std::string> by_owner;  // owner -> smallest bus name
+    std::vector<PlayerName> out;
     for (const auto& name : names) {
         if (!is_player_name(name)) continue;
         auto owner = call(kDbusName, "org.freedesktop.DBus", "GetNameOwner",
@@ -56,7 +56,16 @@ Result<std::vector<PlayerName>> read_players(const Caller& call) {
         } catch (const dbus::Error&) {
             continue;
         }
-        auto [it, inserted] = by_owner.emplace(unique, name);
+        out.push_back({name, std::move(unique)});
+    }
+    sort_by_serial(out);
+    return out;
+}
+
+std::vector<PlayerName> one_per_owner(const std::vector<PlayerName>& names) {
+    std::map<std::string, std::string> by_owner;  // owner -> smallest bus name
+    for (const auto& [name, owner] : names) {
+        auto [it, inserted] = by_owner.emplace(owner, name);
         if (!inserted && name < it->second) it->second = name;
     }
     std::vector<PlayerName> out;
@@ -78,12 +87,21 @@ void PlayerList::begin_reading() {
     changed_while_reading_.clear();
 }
 
-void PlayerList::end_reading(const Result<std::vector<PlayerName>>& read) {
+std::vector<std::string> PlayerList::end_reading(const Result<std::vector<PlayerName>>& read) {
     reading_ = false;
-    if (!read) return;
-    for (const auto& p : *read)
-        if (!changed_while_reading_.count(p.bus_name)) names_by_owner_[p.owner].insert(p.bus_name);
-    known_ = true;
+    if (read) {
+        for (const auto& p : *read)
+            if (!changed_while_reading_.count(p.bus_name))
+                names_by_owner_[p.owner].insert(p.bus_name);
+        known_ = true;
+    }
+    // What the reading brought is all there is to know of them: one that holds no name after
+    // it left (also when the reading failed, so that a player that left never stays behind).
+    std::vector<std::string> gone;
+    for (const auto& owner : left_while_reading_)
+        if (!names_by_owner_.count(owner)) gone.push_back(owner);
+    left_while_reading_.clear();
+    return gone;
 }
 
 bool PlayerList::on_owner_changed(const std::string& name, const std::string& old_owner,
@@ -91,14 +109,18 @@ bool PlayerList::on_owner_changed(const std::string& name, const std::string& ol
     if (reading_) changed_while_reading_.insert(name);
     bool gone = false;
     if (!old_owner.empty()) {
-        // An owner the list does not hold (not read yet, or the reading still under way) has
-        // no player name that is known of: it counts as gone, so that a player that left
-        // never stays behind. Only one that is known to own another name stays.
+        // An owner the list does not hold (not read yet) has no player name that is known of:
+        // it counts as gone, so that a player that left never stays behind. Only one that is
+        // known to own another name stays, and while a reading runs one that it may bring.
         gone = true;
         if (auto it = names_by_owner_.find(old_owner); it != names_by_owner_.end()) {
             it->second.erase(name);
             gone = it->second.empty();
             if (gone) names_by_owner_.erase(it);
+        }
+        if (gone && reading_) {
+            left_while_reading_.insert(old_owner);
+            gone = false;
         }
     }
     if (!new_owner.empty()) names_by_owner_[new_owner].insert(name);
@@ -108,6 +130,7 @@ bool PlayerList::on_owner_changed(const std::string& name, const std::string& ol
 void PlayerList::forget() {
     known_ = false;
     names_by_owner_.clear();
+    left_while_reading_.clear();
 }
 
 }  // namespace corvexa::platform::mpris

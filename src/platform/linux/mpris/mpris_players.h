@@ -15,27 +15,35 @@ namespace corvexa::platform::mpris {
 
 bool is_player_name(const std::string& name);
 
-// The players as the bus lists them now, in two rounds of calls: the names, then each one's
-// owner. A connection that owns several player names is listed under the smallest.
+// Every player name on the bus now with its owner, in two rounds of calls: the names, then each
+// one's owner. A connection that owns several player names comes once for each, so that the
+// list knows it holds the others when it lets go of one.
 Result<std::vector<PlayerName>> read_players(const Caller& call);
+
+// One entry per owning connection, under its smallest name, ordered by the owner's serial: the
+// players as they are listed.
+std::vector<PlayerName> one_per_owner(const std::vector<PlayerName>& names);
 
 class PlayerList {
   public:
     // The list was read and is followed since.
     bool known() const { return known_; }
-    // The players kept, as read_players() orders them.
+    // The players kept, as one_per_owner() lists them.
     std::vector<PlayerName> players() const;
 
     // The list is being read from the bus: names announced meanwhile are noted, as their
     // announcement knows them better than the reading does.
     void begin_reading();
     // The reading ended; when it succeeded, its names join those announced meanwhile and the
-    // list is known from then on.
-    void end_reading(const Result<std::vector<PlayerName>>& read);
+    // list is known from then on. Returns the owners that let go of a name while it ran and
+    // hold none now: those players are gone (see on_owner_changed).
+    std::vector<std::string> end_reading(const Result<std::vector<PlayerName>>& read);
 
     // The bus announced that `name` went from `old_owner` to `new_owner` (either may be
     // empty). True when `old_owner` owns no player name any more that the list knows of (so
-    // also when the list does not hold it at all): that player is gone.
+    // also when the list does not hold it at all): that player is gone. While a reading runs,
+    // an owner left with no name known may still hold one that the reading brings: it is not
+    // called gone then, end_reading() tells whether it is.
     bool on_owner_changed(const std::string& name, const std::string& old_owner,
                           const std::string& new_owner);
 
@@ -46,6 +54,7 @@ class PlayerList {
     bool known_ = false;
     bool reading_ = false;
     std::set<std::string> changed_while_reading_;
+    std::set<std::string> left_while_reading_;  // owners left with no name known meanwhile
     std::map<std::string, std::set<std::string>> names_by_owner_;
 };
 

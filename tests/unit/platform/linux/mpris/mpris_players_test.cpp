@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace corvexa::platform::mpris {
 namespace {
 
 const std::string kMpv = "org.mpris.MediaPlayer2.mpv";
 const std::string kVlc = "org.mpris.MediaPlayer2.vlc";
 const std::string kVlcInstance = "org.mpris.MediaPlayer2.vlc.instance42";
+const std::string kVlcExtra = "org.mpris.MediaPlayer2.vlc.extra";
 
 std::vector<std::string> listed(const PlayerList& list) {
     std::vector<std::string> out;
@@ -32,6 +35,83 @@ TEST(PlayerList, AnnouncementsDuringAReadingAreKnownBetterThanIt) {
     // After the reading an announcement of a name it brought counts as any other.
     EXPECT_TRUE(list.on_owner_changed("org.mpris.MediaPlayer2.x", ":1.6", ""));
     EXPECT_EQ(listed(list), (std::vector<std::string>{":1.9 org.mpris.MediaPlayer2.vlc"}));
+}
+
+// A reading brings every name of a connection with its owner; the list keeps them all, so a
+// connection found with two names stays when it lets go of the one it is listed by.
+TEST(PlayerList, AReadingKeepsEveryNameOfAnOwner) {
+    PlayerList list;
+    list.begin_reading();
+    EXPECT_TRUE(list.end_reading(std::vector<PlayerName>{
+                                     {kVlcInstance, ":1.9"}, {kMpv, ":1.5"}, {kVlc, ":1.9"}})
+                    .empty());
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv, ":1.9 " + kVlc}));
+    EXPECT_FALSE(list.on_owner_changed(kVlc, ":1.9", "")) << "it still owns " << kVlcInstance;
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv, ":1.9 " + kVlcInstance}));
+    EXPECT_TRUE(list.on_owner_changed(kVlcInstance, ":1.9", ""));
+    EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv}));
+}
+
+// Where the names are listed straight from a reading, a connection is listed once as well.
+TEST(PlayerList, OnePerOwnerUnderItsSmallestNameInTheOrderOfTheSerials) {
+    const auto players = one_per_owner(
+        {{kVlcInstance, ":1.10"}, {kMpv, ":1.9"}, {kVlc, ":1.10"}, {kMpv + ".instance3", ":1.9"}});
+    std::vector<std::string> out;
+    for (const auto& p : players) out.push_back(p.owner + " " + p.bus_name);
+    EXPECT_EQ(out, (std::vector<std::string>{":1.9 " + kMpv, ":1.10 " + kVlc}));
+}
+
+// An owner that lets go of a name while the list is read may hold another that the reading
+// brings: it is gone only when it holds none once the reading has ended, and it is told then,
+// not before. Whatever the changes, the reading lists the connection :1.9 with both its names
+// (or nothing, or fails).
+TEST(PlayerList, AnOwnerThatLetsGoOfANameDuringTheReadingIsGoneOnlyWithoutAnother) {
+    struct Change {
+        std::string name, old_owner, new_owner;
+    };
+    const std::vector<PlayerName> both{{kVlc, ":1.9"}, {kVlcInstance, ":1.9"}};
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+        std::optional<std::vector<PlayerName>> read;  // nullopt: the reading failed
+        std::vector<std::string> gone;                // as end_reading tells
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"lets go of the name it is listed by",
+         {{kVlc, ":1.9", ""}},
+         both,
+         {},
+         {":1.9 " + kVlcInstance}},
+        {"lets go of both", {{kVlc, ":1.9", ""}, {kVlcInstance, ":1.9", ""}}, both, {":1.9"}, {}},
+        {"hands one on to another connection",
+         {{kVlc, ":1.9", ":1.12"}},
+         both,
+         {},
+         {":1.9 " + kVlcInstance, ":1.12 " + kVlc}},
+        {"takes a name and lets it go again",
+         {{kVlcExtra, "", ":1.9"}, {kVlcExtra, ":1.9", ""}},
+         both,
+         {},
+         {":1.9 " + kVlc}},
+        {"had left before the names were listed",
+         {{kVlc, ":1.9", ""}},
+         std::vector<PlayerName>{},
+         {":1.9"},
+         {}},
+        {"the reading failed", {{kVlc, ":1.9", ""}}, std::nullopt, {":1.9"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerList list;
+        list.begin_reading();
+        for (const auto& change : c.changes)
+            EXPECT_FALSE(list.on_owner_changed(change.name, change.old_owner, change.new_owner))
+                << change.name << " " << change.old_owner << " -> " << change.new_owner;
+        const Result<std::vector<PlayerName>> read =
+            c.read ? Result<std::vector<PlayerName>>(*c.read) : make_error("no bus");
+        EXPECT_EQ(list.end_reading(read), c.gone);
+        EXPECT_EQ(listed(list), c.listed);
+    }
 }
 
 TEST(PlayerList, AFailedReadingLeavesTheListUnknown) {

@@ -34,7 +34,7 @@ async function windowBecomes(expected, what) {
       last = id && windowGeometry(id);
       return last && JSON.stringify(last) === JSON.stringify(expected);
     },
-    { what: `${what} (${JSON.stringify(expected)}, last ${JSON.stringify(last)})`, timeoutMs: 8000 },
+    { what: () => `${what} (${JSON.stringify(expected)}, last ${JSON.stringify(last)})`, timeoutMs: 8000 },
   );
 }
 

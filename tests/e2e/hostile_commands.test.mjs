@@ -54,9 +54,11 @@ const expectedLaunches = []; // the argument lists the stand-ins must have recor
 const history = []; // the recent calls, shown when one fails
 
 function standIn(name) {
-  // Records its arguments, NUL-separated, one file per start; opens nothing.
+  // Records its arguments, NUL-separated, one file per start; opens nothing. The record is
+  // written under a hidden name and then moved to its own, so that no record is read half written.
   const file = path.join(binDir, name);
-  writeFileSync(file, `#!/bin/sh\nprintf '%s\\0' "${name}" "$@" > "${launchDir}/$$.$(date +%s%N)"\n`);
+  const part = `${launchDir}/.$$.part`;
+  writeFileSync(file, `#!/bin/sh\nprintf '%s\\0' "${name}" "$@" > "${part}" && mv "${part}" "${launchDir}/$$.$(date +%s%N)"\n`);
   chmodSync(file, 0o755);
 }
 
@@ -251,7 +253,10 @@ test('every command answers hostile arguments within a bound, refuses what it mu
   await program.invoke('toggle_window_visibility', { visible: true });
 
   // Every launch that answered true started one stand-in with exactly the trimmed path.
-  const records = () => readdirSync(launchDir).map((f) => readFileSync(path.join(launchDir, f), 'utf8').split('\0').slice(0, -1));
+  const records = () =>
+    readdirSync(launchDir)
+      .filter((f) => !f.startsWith('.'))
+      .map((f) => readFileSync(path.join(launchDir, f), 'utf8').split('\0').slice(0, -1));
   await waitFor(() => records().length >= expectedLaunches.length, { timeoutMs: 20000, what: 'the launched stand-ins' });
   const got = records();
   assert.equal(got.length, expectedLaunches.length, 'stand-ins started without a launch that answered true');

@@ -116,7 +116,7 @@ after(async () => {
 test('a player\'s title and artist with markup are shown as their literal text', async () => {
   await program.openTab('player');
   await waitFor(async () => (await program.textOf('[data-testid="player-title"]')) === TITLE, {
-    what: `the title (${await program.textOf('[data-testid="player-title"]')})`,
+    what: async () => `the title (${await program.textOf('[data-testid="player-title"]')})`,
     timeoutMs: 10000,
   });
   assert.equal(await program.textOf('[data-testid="player-artist"]'), ARTIST);
@@ -235,11 +235,11 @@ test('shelf items with markup names and javascript: targets are text, and a clic
     await program.clickAt(at.x, at.y);
   };
   await clickTile(0);
-  await waitFor(() => opened().includes(SHELF_TARGET), { what: `the form's target opened (${opened()})` });
+  await waitFor(() => opened().includes(SHELF_TARGET), { what: () => `the form's target opened (${opened()})` });
   await clickTile(2);
-  await waitFor(() => opened().includes(STORED_TARGET), { what: `the stored target opened (${opened()})` });
+  await waitFor(() => opened().includes(STORED_TARGET), { what: () => `the stored target opened (${opened()})` });
   await clickTile(3);
-  await waitFor(() => opened().includes('file:///etc/hostname'), { what: `the file address opened (${opened()})` });
+  await waitFor(() => opened().includes('file:///etc/hostname'), { what: () => `the file address opened (${opened()})` });
   await sleep(300);
   await assertNothingRan('shelf');
 });

@@ -26,9 +26,22 @@ before(async () => {
 
 after(async () => program?.stop());
 
-async function takeEvents() {
-  const got = {};
-  for (const e of EVENTS) got[e.slice('shell://drag-'.length)] = await program.events(e);
+/**
+ * The drag events that have reached the page, by kind, once the last one of a drag (`until`:
+ * drop or leave) is there; they are cleared for the next drag only then, so that none that came
+ * between two looks is lost.
+ */
+async function takeEvents(until) {
+  const seen = async () => {
+    const got = {};
+    for (const e of EVENTS) got[e.slice('shell://drag-'.length)] = await program.events(e);
+    return got;
+  };
+  let last;
+  const got = await waitFor(async () => {
+    last = await seen();
+    return last[until].length > 0 && last;
+  }, { what: () => `the ${until} event (seen ${JSON.stringify(last)})` });
   await program.evaluate(`(${JSON.stringify(EVENTS)}).forEach((e) => { window.__collected[e].length = 0; })`);
   return got;
 }
@@ -42,10 +55,7 @@ test('a dropped file reaches the page with its path, and the view stays where it
     points: [{ x: target.x + 100, y: target.y + 120 }, { x: target.x + 103, y: target.y + 122 }],
   });
   assert.deepEqual(result, { accepted: true, dropped: true });
-  const got = await waitFor(async () => {
-    const ev = await takeEvents();
-    return ev.drop.length > 0 && ev;
-  }, { what: 'the drop event' });
+  const got = await takeEvents('drop');
   assert.deepEqual(got.enter, [{ paths: [file], position: { x: 100, y: 120 } }]);
   assert.ok(got.over.length >= 1);
   assert.deepEqual(got.over.at(-1), { position: { x: 103, y: 122 } });
@@ -63,10 +73,7 @@ test('a drag that leaves again ends with the leave event and drops nothing', asy
     leave: true,
   });
   assert.equal(result.accepted, true);
-  const got = await waitFor(async () => {
-    const ev = await takeEvents();
-    return ev.leave.length > 0 && ev;
-  }, { what: 'the leave event' });
+  const got = await takeEvents('leave');
   assert.deepEqual(got.enter, [{ paths: [file], position: { x: 50, y: 50 } }]);
   assert.deepEqual(got.leave, [null]);
   assert.deepEqual(got.drop, []);

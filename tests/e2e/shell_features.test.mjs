@@ -273,7 +273,7 @@ test('a script can neither read nor write the clipboard on its own; a press stil
       document.body.appendChild(b);
     })()`);
     await program.click('#e2e-copy');
-    await waitFor(() => clipboardText() === 'copied on a press', { what: `the pressed copy on the clipboard (${clipboardText()})` });
+    await waitFor(() => clipboardText() === 'copied on a press', { what: () => `the pressed copy on the clipboard (${clipboardText()})` });
     assert.equal(await program.evaluate('window.__copied'), true);
     await program.evaluate(`document.getElementById('e2e-copy').remove()`);
   } finally {

@@ -77,7 +77,7 @@ test('a volume drag while the sound server hangs, continues and restarts leaves 
   assert.equal(await drag(20), 41);
   server.kill('SIGCONT');
   await waitFor(async () => (await program.invoke('set_volume', { volume: 44 })).ok && streamPercent() === 44, {
-    what: `the volume set once the server answers (${streamPercent()} %)`,
+    what: () => `the volume set once the server answers (${streamPercent()} %)`,
     timeoutMs: 15000,
   });
 
@@ -87,7 +87,7 @@ test('a volume drag while the sound server hangs, continues and restarts leaves 
   server = await startServer();
 
   await waitFor(async () => (await program.invoke('set_volume', { volume: 33 })).ok && streamPercent() === 33, {
-    what: `the volume set on the restarted server (${streamPercent()} %)`,
+    what: () => `the volume set on the restarted server (${streamPercent()} %)`,
     timeoutMs: 15000,
   });
   assert.equal(await Promise.race([exited, sleep(100).then(() => 'running')]), 'running');

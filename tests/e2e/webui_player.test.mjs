@@ -63,7 +63,7 @@ test('a click on the seek bar moves the player to that point of the track', asyn
   })()`);
   // The bar's track spans the whole slider.
   await program.clickAt(bar.left + bar.width * 0.6, bar.y);
-  await waitFor(() => Math.abs(position() - 18) < 1.5, { what: `mpv near 18 s (at ${playerctl('mpv', 'position')})` });
+  await waitFor(() => Math.abs(position() - 18) < 1.5, { what: () => `mpv near 18 s (at ${playerctl('mpv', 'position')})` });
   await waitFor(async () => /^0:1[89]$/.test(await program.textOf('[data-testid="time-left"]')), { what: 'the shown position near 0:18' });
 });
 
@@ -90,7 +90,7 @@ test('a pass over the volume bar from a press beside it leaves the volume, and t
   assert.equal(await shownVolume(), 'Громкость: 40%');
   // Another mixer sets the stream: the bar shows it at the listener's next refresh.
   execFileSync('pactl', ['set-sink-input-volume', String(mpvStream().index), '15%']);
-  await waitFor(async () => (await shownVolume()) === 'Громкость: 15%', { what: `the bar at 15 % (${await shownVolume()})`, timeoutMs: 8000 });
+  await waitFor(async () => (await shownVolume()) === 'Громкость: 15%', { what: async () => `the bar at 15 % (${await shownVolume()})`, timeoutMs: 8000 });
 });
 
 test('the volume bar and the mute button set the player\'s own stream on the sound server', async () => {
@@ -101,7 +101,7 @@ test('the volume bar and the mute button set the player\'s own stream on the sou
   })()`);
   // A quarter of the way up from the bottom.
   await program.clickAt(bar.x, bar.top + bar.height * 0.75);
-  await waitFor(() => Math.abs(mpvStream().volumePercent - 25) <= 2, { what: `mpv's stream near 25 % (${mpvStream()?.volumePercent})` });
+  await waitFor(() => Math.abs(mpvStream().volumePercent - 25) <= 2, { what: () => `mpv's stream near 25 % (${mpvStream()?.volumePercent})` });
   const shown = Number(await program.evaluate(`document.querySelector('[aria-label="Громкость"]').getAttribute('aria-valuenow')`));
   assert.ok(Math.abs(shown - 25) <= 2, `shown ${shown}`);
 

@@ -91,10 +91,10 @@ test('a click on a tile opens its address or file through the desktop\'s opener'
     })()`);
   const site = await clickTile(0);
   await program.clickAt(site.x, site.y);
-  await waitFor(() => opened().includes('https://example.org/docs/page'), { what: `the address opened (${opened()})` });
+  await waitFor(() => opened().includes('https://example.org/docs/page'), { what: () => `the address opened (${opened()})` });
   const file = await clickTile(2);
   await program.clickAt(file.x, file.y);
-  await waitFor(() => opened().includes(path.join(TMP, 'report.final.txt')), { what: `the file opened (${opened()})` });
+  await waitFor(() => opened().includes(path.join(TMP, 'report.final.txt')), { what: () => `the file opened (${opened()})` });
 });
 
 test('the remove button takes the tile away without opening it', async () => {

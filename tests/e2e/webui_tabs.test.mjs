@@ -10,7 +10,7 @@ import { has, shows } from './rig/page.mjs';
 import { dataFolder, shellFolder } from './rig/places.mjs';
 import { sleep, waitFor } from './rig/wait.mjs';
 import { screenSize, widgetWindowId, windowGeometry } from './rig/x11.mjs';
-import { forecastAnswer, jsonAnswer } from './rig/web.mjs';
+import { cityHour, forecastAnswer, jsonAnswer } from './rig/web.mjs';
 
 let program;
 const routes = [[/^https:\/\/api\.open-meteo\.com\/v1\/forecast\?/, () => jsonAnswer(forecastAnswer())]];
@@ -34,7 +34,7 @@ async function windowBecomes(expected, what) {
       last = id && windowGeometry(id);
       return last && JSON.stringify(last) === JSON.stringify(expected);
     },
-    { what: `${what} (${JSON.stringify(expected)}, last ${JSON.stringify(last)})`, timeoutMs: 8000 },
+    { what: () => `${what} (${JSON.stringify(expected)}, last ${JSON.stringify(last)})`, timeoutMs: 8000 },
   );
 }
 
@@ -91,12 +91,19 @@ test('each tab opens on a click of its button and draws its view; a screenshot i
     assert.equal(await program.evaluate(has('button[title="Включить «Не беспокоить»"]')), id === 'home', id);
     await program.screenshot(`webui-tab-${id}`);
   }
-  // The weather tab drew the fixture's forecast, not the placeholder.
+  // The weather tab draws the fixture's forecast, not the placeholder: the view is made anew
+  // and asks again, so its columns show the answer only once it has come. The fixture's city
+  // clock is UTC's, and its temperature at hour h is h - 20 (either side of an hour's turn).
   await program.openTab('weather');
-  const temps = await program.evaluate(
-    `[...document.querySelectorAll('[data-testid="hour-column"]')].map((c) => c.innerText.replace(/\\s+/g, ' ').trim())`,
+  let first;
+  await waitFor(
+    async () => {
+      const hours = [cityHour(0), (cityHour(0) + 23) % 24].map((h) => `Сейчас ${h - 20}°`);
+      first = await program.evaluate(`document.querySelector('[data-testid="hour-column"]')?.innerText.replace(/\\s+/g, ' ').trim()`);
+      return hours.includes(first);
+    },
+    { what: () => `the fixture's forecast in the first column (shown ${JSON.stringify(first)})` },
   );
-  assert.match(temps[0], /^Сейчас -?\d+°$/);
 });
 
 test('the collapse button makes the window the pill at the bottom-right; a click on the pill brings the square back', async () => {
@@ -172,7 +179,10 @@ test('the size slider in the settings resizes the native window and stores the s
 
 test('the active tab and the scale are kept across a quit and a new start', async () => {
   await program.openTab('weather');
-  assert.equal(await program.evaluate(`localStorage.getItem('brindlecove_tab')`), 'weather');
+  // The tab is stored by an effect after the render that shows it.
+  await waitFor(async () => (await program.evaluate(`localStorage.getItem('brindlecove_tab')`)) === 'weather', {
+    what: 'the weather tab in local storage',
+  });
   await program.invoke('app_quit').catch(() => {});
   const exit = await Promise.race([program.exited, sleep(8000).then(() => null)]);
   assert.ok(exit, 'the program ended after app_quit');

@@ -25,8 +25,9 @@ after(async () => program?.stop());
 
 test('a note added through the form is shown as text, first, and kept in local storage', async () => {
   await program.openTab('reminders');
-  // The sample notes are stored on the first start.
-  const samples = JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_notes_v2')`));
+  // The sample notes are stored on the first start, by an effect after the view's first render.
+  const notes = async () => JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_notes_v2')`));
+  const samples = await waitFor(notes, { what: 'the sample notes in local storage' });
   assert.deepEqual(samples.map((n) => n.id), ['note-1', 'note-2']);
 
   await program.clickText('Добавить');
@@ -43,7 +44,7 @@ test('a note added through the form is shown as text, first, and kept in local s
   // The list is written by an effect after the render that shows it: wait for that write.
   const stored = await waitFor(
     async () => {
-      const list = JSON.parse(await program.evaluate(`localStorage.getItem('brindlecove_notes_v2')`));
+      const list = await notes();
       return list?.length === 3 && list;
     },
     { what: 'the three notes in local storage' },

@@ -83,11 +83,17 @@ test('tracker ticks reach the root component, and its day record reaches the dat
   await waitFor(() => existsSync(file), { what: 'stats.json' });
   assert.equal(readJsonFile(file).date, tick.date);
 
-  // Leaving the page saves the current record whatever the save throttle says.
+  // Leaving the page saves the current record whatever the save throttle says. That save is a
+  // command the page sends as it goes, so it may reach the disk after the new page has loaded.
   await program.reload();
-  const saved = readJsonFile(file);
-  assert.ok(saved.workSec >= tick.workSeconds, JSON.stringify(saved));
-  assert.ok(saved.activeTimeSeconds >= tick.accumulatedSeconds, JSON.stringify(saved));
+  let onDisk;
+  const saved = await waitFor(
+    () => {
+      onDisk = readJsonFile(file);
+      return onDisk.workSec >= tick.workSeconds && onDisk.activeTimeSeconds >= tick.accumulatedSeconds && onDisk;
+    },
+    { what: () => `the record saved as the page left, with the tick's seconds (${JSON.stringify(tick)}); on disk ${JSON.stringify(onDisk)}` },
+  );
   // After the new load the page starts from that record, not from zero: the first record it
   // stores itself (its active time past the saved one) still holds the saved work seconds.
   await waitFor(() => program.evaluate(`!!document.querySelector('[data-testid="widget-shell"]')`), { what: 'the widget' });

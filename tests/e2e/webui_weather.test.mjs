@@ -57,7 +57,7 @@ async function showsForecastOf(shift, what) {
       last = await columns();
       return JSON.stringify(last) === before || JSON.stringify(last) === JSON.stringify(expectedColumns(shift));
     },
-    { what: `${what}: ${JSON.stringify(expectedColumns(shift))}, shown ${JSON.stringify(last)}` },
+    { what: () => `${what}: ${JSON.stringify(expectedColumns(shift))}, shown ${JSON.stringify(last)}` },
   );
 }
 const viewRequests = () => program.requests.filter((r) => r.url.includes('/v1/forecast?') && r.url.includes('daily='));

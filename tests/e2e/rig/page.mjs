@@ -1,6 +1,8 @@
 // The DevTools protocol channel to the program's page: evaluating script in it, calling the
 // program's commands and collecting its events through the page's script interface, real pointer
-// and keyboard input, and answering the page's web requests from fixtures.
+// and keyboard input, and answering the page's web requests from fixtures. What the page says
+// (its console, its uncaught errors, the engine's own log, its loads and crashes, the requests
+// answered) goes to the program's run log.
 import { createRequire } from 'node:module';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -15,7 +17,6 @@ export const has = (selector) => `!!document.querySelector(${JSON.stringify(sele
 /** A script expression: whether the page's visible text contains `text`. */
 export const shows = (text) => `document.body.innerText.includes(${JSON.stringify(text)})`;
 
-/** The page of the program whose DevTools port is `port`; attach() opens the channel. */
 /** The value of an expression in the page of a DevTools client; a thrown error is thrown here. */
 export async function evaluateIn(client, expression) {
   const { result, exceptionDetails } = await client.Runtime.evaluate({
@@ -27,10 +28,41 @@ export async function evaluateIn(client, expression) {
   return result.value;
 }
 
+/** A console call's argument as text: a plain value as it is, an object by its preview. */
+function argumentText(arg) {
+  if (arg.type === 'string') return arg.value;
+  if ('value' in arg) return JSON.stringify(arg.value);
+  if (arg.unserializableValue) return arg.unserializableValue;
+  const shown = arg.preview?.properties?.map((p) => `${p.name}: ${p.value ?? p.type}`);
+  return shown && arg.subtype !== 'error' ? `${arg.description ?? arg.type} {${shown.join(', ')}}` : (arg.description ?? arg.type);
+}
+
+/** The page of the program whose DevTools port is `port`; attach() opens the channel. */
 export class Page {
-  constructor(port) {
+  /** `log`: the run log the page's messages go to (none: they are not kept). */
+  constructor(port, log = null) {
     this.port = port;
     this.client = null;
+    this.log = log;
+  }
+
+  /** Sends what the page says to the run log; before the domains are enabled, so that what came earlier is replayed into it. */
+  async watchMessages(client) {
+    const log = this.log;
+    if (!log) return;
+    client.Runtime.consoleAPICalled(({ type, args }) => log.add(`console.${type}`, args.map(argumentText).join(' ')));
+    client.Runtime.exceptionThrown(({ exceptionDetails: d }) => {
+      const where = d.url ? ` (${d.url}:${d.lineNumber + 1}:${d.columnNumber + 1})` : '';
+      log.add('page error', `${d.exception?.description ?? d.text}${where}`);
+    });
+    client.Log.entryAdded(({ entry }) => log.add(`${entry.source}.${entry.level}`, `${entry.text}${entry.url ? ` (${entry.url})` : ''}`));
+    client.Page.frameNavigated(({ frame }) => {
+      if (!frame.parentId) log.add('page', `navigated to ${frame.url}`);
+    });
+    client.Page.loadEventFired(() => log.add('page', 'loaded'));
+    client.Inspector.targetCrashed(() => log.add('page', 'its renderer crashed'));
+    await client.Log.enable();
+    await client.Inspector.enable().catch(() => {});
   }
 
   async attach(timeoutMs = 30000) {
@@ -42,6 +74,7 @@ export class Page {
       { timeoutMs, what: 'the page target' },
     );
     this.client = await CDP({ host: '127.0.0.1', port: this.port, target });
+    await this.watchMessages(this.client);
     await this.client.Runtime.enable();
     await this.client.Page.enable();
     await waitFor(() => this.evaluate('document.readyState === "complete" && !!window.__corvexa'), {
@@ -106,18 +139,24 @@ export class Page {
         const url = request.url;
         const seen = { url, answered: false };
         this.requests.push(seen);
+        // Logged as it is asked and as it is answered: a fixture may take its time.
+        const n = this.requests.length;
+        const asked = Date.now();
+        this.log?.add('request', `#${n} ${request.method} ${url}`);
         let answer = null;
         for (const [test, handler] of this.routes) {
           const hit = typeof test === 'function' ? test(url) : test.test(url);
           if (!hit) continue;
           try {
             answer = await handler(url, request);
-          } catch {
+          } catch (err) {
+            this.log?.add('request', `#${n}: its fixture failed: ${err?.message ?? err}`);
             answer = null;
           }
           if (answer) break;
         }
         seen.answered = !!answer;
+        this.log?.add('request', `#${n} → ${answer ? (answer.status ?? 200) : 'failed: no fixture answers it'} after ${Date.now() - asked} ms`);
         try {
           if (!answer) {
             await this.client.Fetch.failRequest({ requestId, errorReason: 'InternetDisconnected' });
@@ -133,8 +172,9 @@ export class Page {
             responseHeaders: headers,
             body: body.toString('base64'),
           });
-        } catch {
-          // The page went away meanwhile.
+        } catch (err) {
+          // The page went away, or gave the request up, meanwhile.
+          this.log?.add('request', `#${n}: the answer was not delivered (${err.message})`);
         }
       });
     }

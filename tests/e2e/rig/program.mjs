@@ -1,9 +1,12 @@
 // Starting the real program under the harness's services with its DevTools port open, and
-// stopping it. A started program is also its page (see page.mjs).
+// stopping it. A started program is also its page (see page.mjs). Its output and its page's
+// messages go to its run log, which a failing test prints (run_log.mjs).
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
+import path from 'node:path';
 import { Page } from './page.mjs';
 import { BIN } from './places.mjs';
+import { openRunLog } from './run_log.mjs';
 import { sleep, waitFor } from './wait.mjs';
 
 /** A loopback TCP port that is free now (for the program's DevTools port). */
@@ -27,8 +30,8 @@ export async function freePort() {
 export const OFFLINE_FLAGS = '--proxy-server=127.0.0.1:9';
 
 export class Program extends Page {
-  constructor(proc, port, stderr) {
-    super(port);
+  constructor(proc, port, stderr, log) {
+    super(port, log);
     this.proc = proc;
     this.stderr = stderr;
     this.exited = new Promise((resolve) => proc.on('exit', (code, signal) => resolve({ code, signal })));
@@ -62,10 +65,17 @@ export async function startProgram({ env = {}, attach = true, args = [], offline
   const [cmd, ...cmdArgs] = [...prefix, BIN, ...args];
   const proc = spawn(cmd, cmdArgs, {
     env: { ...process.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env },
-    stdio: ['ignore', 'ignore', 'pipe'],
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
-  proc.stderr.on('data', (d) => stderr.push(d.toString()));
-  const program = new Program(proc, port, stderr);
+  const log = openRunLog(`${path.basename(BIN)} (pid ${proc.pid}, DevTools port ${port})`);
+  proc.stdout.on('data', (d) => log.chunk('stdout', d));
+  proc.stderr.on('data', (d) => {
+    stderr.push(d.toString());
+    log.chunk('stderr', d);
+  });
+  proc.on('error', (err) => log.add('program', `could not be started: ${err.message}`));
+  proc.on('exit', (code, signal) => log.end(`ended: code ${code}, signal ${signal}`));
+  const program = new Program(proc, port, stderr, log);
   if (attach) {
     try {
       await program.attach(attachMs);

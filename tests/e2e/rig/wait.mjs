@@ -2,7 +2,11 @@
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** Polls `fn` until it returns a truthy value or `timeoutMs` passes. */
+/**
+ * Polls `fn` until it returns a truthy value or `timeoutMs` passes. `what` names the awaited
+ * state in the error; given as a function, it is asked when the time is up, so that the error
+ * can tell what was seen last.
+ */
 export async function waitFor(fn, { timeoutMs = 10000, intervalMs = 50, what = 'condition' } = {}) {
   const end = Date.now() + timeoutMs;
   let lastErr;
@@ -15,5 +19,13 @@ export async function waitFor(fn, { timeoutMs = 10000, intervalMs = 50, what = '
     }
     await sleep(intervalMs);
   }
-  throw new Error(`timed out waiting for ${what}${lastErr ? `: ${lastErr.message}` : ''}`);
+  let told = what;
+  if (typeof what === 'function') {
+    try {
+      told = await what();
+    } catch (err) {
+      told = `condition (its description failed: ${err.message})`;
+    }
+  }
+  throw new Error(`timed out waiting for ${told}${lastErr ? `: ${lastErr.message}` : ''}`);
 }

@@ -118,7 +118,7 @@ test('the X server goes away: the program ends at once, without a crash, and lea
     assert.notEqual(exit.code, 0, 'a lost display is no normal end');
     const left = () => tree.filter((pid) => !['Z', null].includes(processState(pid)));
     await waitFor(() => left().length === 0, {
-      what: `the program's processes gone (left: ${left()})`,
+      what: () => `the program's processes gone (left: ${left()})`,
       timeoutMs: 15000,
     });
   } finally {

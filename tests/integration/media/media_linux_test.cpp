@@ -586,13 +586,7 @@ TEST_F(MediaLinux, ASilentPlayerThatStartsPlayingIsShownThoughNotOnShow) {
 
 // A paused player that never signals a change of its status, named and titled `name`.
 media_it::TestPlayer::Config silent_player(const char* name) {
-    return media_it::TestPlayer::Config{.name = name,
-                                        .status = "Paused",
-                                        .title = name,
-                                        .art_url = "",
-                                        .can_next = true,
-                                        .delay = 0ms,
-                                        .has_shuffle = false};
+    return media_it::named_player(name, "Paused");
 }
 
 // Waits until the listener's last update shows `player` with `status`; says which it showed

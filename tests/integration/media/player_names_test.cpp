@@ -22,16 +22,6 @@ namespace mpris = corvexa::platform::mpris;
 
 namespace {
 
-media_it::TestPlayer::Config player_named(const char* name, const char* status) {
-    return media_it::TestPlayer::Config{.name = name,
-                                        .status = status,
-                                        .title = name,
-                                        .art_url = "",
-                                        .can_next = true,
-                                        .delay = 0ms,
-                                        .has_shuffle = false};
-}
-
 // The player the media layer calls current; empty when none.
 std::string current_app(const media::MediaPorts& ports) {
     auto request = ports.sessions->request();
@@ -48,7 +38,7 @@ std::string current_app(const media::MediaPorts& ports) {
 // it stays listed under the name it kept, current and shown.
 TEST(PlayerNames, APlayerFoundWithTwoNamesStaysWhenItLetsGoOfOne) {
     const std::string plain = std::string(mpris::kPlayerPrefix) + "corvexax";
-    media_it::TestPlayer player(player_named("corvexax", "Playing"));
+    media_it::TestPlayer player(media_it::named_player("corvexax", "Playing"));
     player.take_name(plain + ".instance42");
 
     const auto ports = media_it::linux_media_ports();
@@ -86,7 +76,7 @@ std::vector<std::string> names_of(const std::vector<mpris::PlayerName>& players,
 TEST(PlayerNames, AReadingBringsEveryNameOfAConnectionAndTheListKeepsThem) {
     const std::string plain = std::string(mpris::kPlayerPrefix) + "corvexareading";
     const std::string instance = plain + ".instance7";
-    media_it::TestPlayer player(player_named("corvexareading", "Paused"));
+    media_it::TestPlayer player(media_it::named_player("corvexareading", "Paused"));
     player.take_name(instance);
 
     const auto ignore = [](platform::dbus::Message&) {};

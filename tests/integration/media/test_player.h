@@ -197,4 +197,15 @@ class TestPlayer {
     std::unique_ptr<dbus::Object> obj_, names_;
 };
 
+// A player named and titled `name`, in `status`, that can skip to the next track.
+inline TestPlayer::Config named_player(const char* name, const char* status) {
+    return TestPlayer::Config{.name = name,
+                              .status = status,
+                              .title = name,
+                              .art_url = "",
+                              .can_next = true,
+                              .delay = std::chrono::milliseconds{0},
+                              .has_shuffle = false};
+}
+
 }  // namespace media_it

@@ -58,8 +58,7 @@ Result<std::vector<PlayerName>> read_players(const Caller& call) {
         }
         out.push_back({name, std::move(unique)});
     }
-    sort_by_serial(out);
-    return out;
+    return out;  // in the bus's order: whoever lists the players orders them (one_per_owner)
 }
 
 std::vector<PlayerName> one_per_owner(const std::vector<PlayerName>& names) {

@@ -95,6 +95,14 @@ describe('the form', () => {
     ['https://user:secret@example.org/x', 'example.org', 'https://user:secret@example.org/x'],
     // a port is no scheme: the address still gets one
     ['localhost:8080/x', 'localhost:8080', 'https://localhost:8080/x'],
+    // the host ends at a query or fragment too: an "@" there names no host
+    ['example.org?ref=a@b.c', 'example.org', 'https://example.org?ref=a@b.c'],
+    [
+      'https://example.org?u=me@evil.example',
+      'example.org',
+      'https://example.org?u=me@evil.example',
+    ],
+    ['https://example.org#x@y.z', 'example.org', 'https://example.org#x@y.z'],
   ])('an address %s without a name is named %s and opens %s', async (address, name, path) => {
     const { getByText, getByPlaceholderText } = await renderShelf();
     fireEvent.click(getByText('Добавить', { exact: false }));
@@ -316,6 +324,32 @@ describe('tile pictures', () => {
       'no credentials go to the icon service',
       { name: 'Wiki', type: 'url', path: 'https://me:secret@wiki.example/x' },
       icon('wiki.example'),
+    ],
+    [
+      'the host that opens, not one named in the query or fragment',
+      { name: 'Ref', type: 'url', path: 'https://example.org?u=me@evil.example' },
+      icon('example.org'),
+    ],
+    [
+      'the host before a fragment',
+      { name: 'Frag', type: 'url', path: 'https://example.org#x@y.z' },
+      icon('example.org'),
+    ],
+    // only http and https go out: a local file or place shows its letter, whatever its name
+    [
+      'a file address on a local host stays local',
+      { name: 'nas.local', type: 'url', path: 'file://nas.local/share/x.pdf' },
+      null,
+    ],
+    [
+      'a network share stays local',
+      { name: 'fileserver', type: 'url', path: 'smb://fileserver/share' },
+      null,
+    ],
+    [
+      'another scheme in any case stays local',
+      { name: 'Steam share', type: 'url', path: 'SMB://steam.lan/games' },
+      null,
     ],
     [
       'a web item named like a domain',

@@ -1,6 +1,6 @@
 // Pictures of the shelf tiles: two built-in ones, else a website icon for web addresses.
 import type { ShelfItem } from '../types';
-import { hostOf } from './shelfAddress';
+import { hasScheme, hostOf } from './shelfAddress';
 
 /** A white slanted H crossed by thin dark stripes on a dark grey rounded square (44 × 44). */
 export const HAPP_ICON =
@@ -33,8 +33,9 @@ function text(value: unknown): string {
 }
 
 /**
- * The picture of a tile, or null for none. Only web-address items are ever looked up at the
- * icon service: the name of a local file or program must not leave the machine.
+ * The picture of a tile, or null for none. Only web addresses (http, https) are ever looked up
+ * at the icon service: the name of a local file, program or place (file://, smb://, …) must
+ * not leave the machine.
  */
 export function tilePicture(item: Partial<ShelfItem>): string | null {
   const name = text(item.name) || 'Элемент';
@@ -45,7 +46,7 @@ export function tilePicture(item: Partial<ShelfItem>): string | null {
   if (icon.startsWith('http') || icon.startsWith('data:')) return icon;
   const path = text(item.path);
   if (WEB_SCHEME.test(path)) return faviconUrl(hostOf(path));
-  if (item.type !== 'url') return null;
+  if (item.type !== 'url' || hasScheme(path)) return null;
 
   const trimmed = n.trim();
   if (trimmed.includes('.') && !trimmed.endsWith('.exe') && !trimmed.endsWith('.lnk'))

@@ -100,8 +100,8 @@ TEST(PlayerNames, AReadingBringsEveryNameOfAConnectionAndTheListKeepsThem) {
     EXPECT_EQ(names_of(mpris::one_per_owner(*read), owner), std::vector<std::string>{plain});
 
     mpris::PlayerList list;
-    list.begin_reading();
-    EXPECT_TRUE(list.end_reading(read).empty());
+    const auto reading = list.begin_reading();
+    EXPECT_TRUE(list.end_reading(reading, read).empty());
     EXPECT_EQ(names_of(list.players(), owner), std::vector<std::string>{plain});
 
     player.drop_name(plain);

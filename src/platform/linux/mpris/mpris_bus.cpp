@@ -241,10 +241,11 @@ Result<std::vector<PlayerName>> Bus::Private::list_players() {
         if (!read) return read;
         return one_per_owner(*read);
     }
+    PlayerList::Reading reading;
     {
         std::lock_guard lock(mu);
         if (player_list.known()) return player_list.players();
-        player_list.begin_reading();
+        reading = player_list.begin_reading();
     }
     auto live = read_players(caller());
     Handlers::Calls calls;
@@ -253,7 +254,7 @@ Result<std::vector<PlayerName>> Bus::Private::list_players() {
         std::lock_guard lock(mu);
         // One that let go of a name meanwhile is known to be gone only now: the reading may
         // have brought another name of it.
-        for (const auto& owner : player_list.end_reading(live)) player_gone(owner, calls);
+        for (const auto& owner : player_list.end_reading(reading, live)) player_gone(owner, calls);
         if (live) players = player_list.players();
     }
     handlers.post(std::move(calls));

@@ -81,21 +81,27 @@ std::vector<PlayerName> PlayerList::players() const {
     return out;
 }
 
-void PlayerList::begin_reading() {
-    reading_ = true;
-    changed_while_reading_.clear();
+PlayerList::Reading PlayerList::begin_reading() {
+    const Reading reading = next_reading_++;
+    readings_[reading];
+    return reading;
 }
 
-std::vector<std::string> PlayerList::end_reading(const Result<std::vector<PlayerName>>& read) {
-    reading_ = false;
+std::vector<std::string> PlayerList::end_reading(Reading reading,
+                                                 const Result<std::vector<PlayerName>>& read) {
+    auto it = readings_.find(reading);
+    const std::set<std::string> changed =
+        it != readings_.end() ? std::move(it->second) : std::set<std::string>{};
+    if (it != readings_.end()) readings_.erase(it);
     if (read) {
         for (const auto& p : *read)
-            if (!changed_while_reading_.count(p.bus_name))
-                names_by_owner_[p.owner].insert(p.bus_name);
+            if (!changed.count(p.bus_name)) names_by_owner_[p.owner].insert(p.bus_name);
         known_ = true;
     }
-    // What the reading brought is all there is to know of them: one that holds no name after
-    // it left (also when the reading failed, so that a player that left never stays behind).
+    // Another reading still under way may yet bring a name of one that left: it is told then.
+    if (!readings_.empty()) return {};
+    // What the readings brought is all there is to know of them: one that holds no name after
+    // it left (also when a reading failed, so that a player that left never stays behind).
     std::vector<std::string> gone;
     for (const auto& owner : left_while_reading_)
         if (!names_by_owner_.count(owner)) gone.push_back(owner);
@@ -105,7 +111,7 @@ std::vector<std::string> PlayerList::end_reading(const Result<std::vector<Player
 
 bool PlayerList::on_owner_changed(const std::string& name, const std::string& old_owner,
                                   const std::string& new_owner) {
-    if (reading_) changed_while_reading_.insert(name);
+    for (auto& [reading, changed] : readings_) changed.insert(name);
     bool gone = false;
     if (!old_owner.empty()) {
         // An owner the list does not hold (not read yet) has no player name that is known of:
@@ -117,7 +123,7 @@ bool PlayerList::on_owner_changed(const std::string& name, const std::string& ol
             gone = it->second.empty();
             if (gone) names_by_owner_.erase(it);
         }
-        if (gone && reading_) {
+        if (gone && !readings_.empty()) {
             left_while_reading_.insert(old_owner);
             gone = false;
         }

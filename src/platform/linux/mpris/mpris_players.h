@@ -2,6 +2,7 @@
 // The players on the bus, one per owning connection, ordered by the owner's serial: read once
 // from the bus's list of names and kept current from its announcements of names coming and
 // going. The list itself does no locking; the bus's lock guards it.
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -31,13 +32,19 @@ class PlayerList {
     // The players kept, as one_per_owner() lists them.
     std::vector<PlayerName> players() const;
 
-    // The list is being read from the bus: names announced meanwhile are noted, as their
-    // announcement knows them better than the reading does.
-    void begin_reading();
+    // One reading of the list from the bus, from begin_reading() to its end_reading().
+    using Reading = std::uint64_t;
+    // The list is being read from the bus: names announced meanwhile are noted for this
+    // reading, as their announcement knows them better than the reading does. Readings may
+    // overlap (several callers before the first one ends, or one during a reconnect's): each
+    // keeps what was announced while it ran.
+    Reading begin_reading();
     // The reading ended; when it succeeded, its names join those announced meanwhile and the
-    // list is known from then on. Returns the owners that let go of a name while it ran and
-    // hold none now: those players are gone (see on_owner_changed).
-    std::vector<std::string> end_reading(const Result<std::vector<PlayerName>>& read);
+    // list is known from then on. When it was the last one under way, returns the owners that
+    // let go of a name while any reading ran and hold none now: those players are gone (see
+    // on_owner_changed).
+    std::vector<std::string> end_reading(Reading reading,
+                                         const Result<std::vector<PlayerName>>& read);
 
     // The bus announced that `name` went from `old_owner` to `new_owner` (either may be
     // empty). True when `old_owner` owns no player name any more that the list knows of (so
@@ -52,8 +59,9 @@ class PlayerList {
 
   private:
     bool known_ = false;
-    bool reading_ = false;
-    std::set<std::string> changed_while_reading_;
+    Reading next_reading_ = 0;
+    // The readings under way, each with the names announced since it began.
+    std::map<Reading, std::set<std::string>> readings_;
     std::set<std::string> left_while_reading_;  // owners left with no name known meanwhile
     std::map<std::string, std::set<std::string>> names_by_owner_;
 };

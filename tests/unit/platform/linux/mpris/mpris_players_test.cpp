@@ -23,11 +23,12 @@ std::vector<std::string> listed(const PlayerList& list) {
 
 TEST(PlayerList, AnnouncementsDuringAReadingAreKnownBetterThanIt) {
     PlayerList list;
-    list.begin_reading();
+    const auto reading = list.begin_reading();
     // While the names were being read, mpv left and VLC came.
     list.on_owner_changed(kMpv, ":1.5", "");
     list.on_owner_changed(kVlc, "", ":1.9");
-    list.end_reading(std::vector<PlayerName>{{kMpv, ":1.5"}, {"org.mpris.MediaPlayer2.x", ":1.6"}});
+    list.end_reading(reading,
+                     std::vector<PlayerName>{{kMpv, ":1.5"}, {"org.mpris.MediaPlayer2.x", ":1.6"}});
     EXPECT_TRUE(list.known());
     EXPECT_EQ(listed(list), (std::vector<std::string>{":1.6 org.mpris.MediaPlayer2.x",
                                                       ":1.9 org.mpris.MediaPlayer2.vlc"}));
@@ -41,8 +42,9 @@ TEST(PlayerList, AnnouncementsDuringAReadingAreKnownBetterThanIt) {
 // connection found with two names stays when it lets go of the one it is listed by.
 TEST(PlayerList, AReadingKeepsEveryNameOfAnOwner) {
     PlayerList list;
-    list.begin_reading();
-    EXPECT_TRUE(list.end_reading(std::vector<PlayerName>{
+    const auto reading = list.begin_reading();
+    EXPECT_TRUE(list.end_reading(reading,
+                                 std::vector<PlayerName>{
                                      {kVlcInstance, ":1.9"}, {kMpv, ":1.5"}, {kVlc, ":1.9"}})
                     .empty());
     EXPECT_EQ(listed(list), (std::vector<std::string>{":1.5 " + kMpv, ":1.9 " + kVlc}));
@@ -103,24 +105,87 @@ TEST(PlayerList, AnOwnerThatLetsGoOfANameDuringTheReadingIsGoneOnlyWithoutAnothe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PlayerList list;
-        list.begin_reading();
+        const auto reading = list.begin_reading();
         for (const auto& change : c.changes)
             EXPECT_FALSE(list.on_owner_changed(change.name, change.old_owner, change.new_owner))
                 << change.name << " " << change.old_owner << " -> " << change.new_owner;
         const Result<std::vector<PlayerName>> read =
             c.read ? Result<std::vector<PlayerName>>(*c.read) : make_error("no bus");
-        EXPECT_EQ(list.end_reading(read), c.gone);
+        EXPECT_EQ(list.end_reading(reading, read), c.gone);
         EXPECT_EQ(listed(list), c.listed);
+    }
+}
+
+// Readings that overlap (several callers before the first reading ends, or one during a
+// reconnect's) each keep what was announced while they ran, and a player that left is told
+// gone once the last of them has ended, whichever order they end in. The connection :1.5
+// owns only mpv; each reading's answer is what the bus listed when it was asked.
+TEST(PlayerList, OverlappingReadingsEachKeepWhatWasAnnouncedWhileTheyRan) {
+    const std::vector<PlayerName> mpv{{kMpv, ":1.5"}};
+    struct Case {
+        const char* name;
+        // The steps in order: 'A' and 'B' begin a reading, 'a' and 'b' end it with its answer,
+        // 'x' is :1.5 letting go of mpv.
+        const char* steps;
+        std::vector<PlayerName> answer_a, answer_b;
+        std::vector<std::string> gone_at_a, gone_at_b;  // as each end_reading tells
+    } cases[] = {
+        {"the name dropped before the second began; the first answers with it",
+         "AxBab",
+         mpv,
+         {},
+         {},
+         {":1.5"}},
+        {"the name dropped between the two ends; the second answers with it",
+         "ABaxb",
+         mpv,
+         mpv,
+         {},
+         {":1.5"}},
+        {"the second ends first with the name", "ABxba", mpv, mpv, {":1.5"}, {}},
+        {"no name dropped: both answers are kept", "ABab", mpv, mpv, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerList list;
+        std::optional<PlayerList::Reading> a, b;
+        for (const char* step = c.steps; *step; ++step) {
+            switch (*step) {
+                case 'A':
+                    a = list.begin_reading();
+                    break;
+                case 'B':
+                    b = list.begin_reading();
+                    break;
+                case 'a':
+                    EXPECT_EQ(list.end_reading(*a, c.answer_a), c.gone_at_a);
+                    break;
+                case 'b':
+                    EXPECT_EQ(list.end_reading(*b, c.answer_b), c.gone_at_b);
+                    break;
+                case 'x':
+                    EXPECT_FALSE(list.on_owner_changed(kMpv, ":1.5", ""));
+                    break;
+            }
+        }
+        EXPECT_TRUE(list.known());
+        const bool dropped = std::string(c.steps).find('x') != std::string::npos;
+        EXPECT_EQ(listed(list),
+                  dropped ? std::vector<std::string>{} : std::vector<std::string>{":1.5 " + kMpv});
+        // Told once: after the readings the next change is an ordinary one.
+        if (!dropped) {
+            EXPECT_TRUE(list.on_owner_changed(kMpv, ":1.5", ""));
+        }
     }
 }
 
 TEST(PlayerList, AFailedReadingLeavesTheListUnknown) {
     PlayerList list;
-    list.begin_reading();
-    list.end_reading(make_error("no bus"));
+    const auto failed = list.begin_reading();
+    list.end_reading(failed, make_error("no bus"));
     EXPECT_FALSE(list.known());
-    list.begin_reading();
-    list.end_reading(std::vector<PlayerName>{{kMpv, ":1.5"}});
+    const auto reading = list.begin_reading();
+    list.end_reading(reading, std::vector<PlayerName>{{kMpv, ":1.5"}});
     EXPECT_TRUE(list.known());
     list.forget();
     EXPECT_FALSE(list.known());
@@ -129,8 +194,8 @@ TEST(PlayerList, AFailedReadingLeavesTheListUnknown) {
 
 TEST(PlayerList, AConnectionIsListedOnceUnderItsSmallestNameAndGoesWithItsLast) {
     PlayerList list;
-    list.begin_reading();
-    list.end_reading(std::vector<PlayerName>{});
+    const auto reading = list.begin_reading();
+    list.end_reading(reading, std::vector<PlayerName>{});
     EXPECT_FALSE(list.on_owner_changed(kVlcInstance, "", ":1.9"));
     EXPECT_FALSE(list.on_owner_changed(kVlc, "", ":1.9"));
     EXPECT_EQ(listed(list), (std::vector<std::string>{":1.9 " + kVlc}));
@@ -173,8 +238,8 @@ TEST(PlayerList, AnOwnerLeavesWithTheLastPlayerNameItHolds) {
         SCOPED_TRACE(c.name);
         PlayerList list;
         if (c.read) {
-            list.begin_reading();
-            list.end_reading(std::vector<PlayerName>{});
+            const auto reading = list.begin_reading();
+            list.end_reading(reading, std::vector<PlayerName>{});
         }
         for (const auto& change : c.changes) {
             SCOPED_TRACE(change.name + " " + change.old_owner + " -> " + change.new_owner);

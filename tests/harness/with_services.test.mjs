@@ -141,3 +141,24 @@ for (const mode of MODES) {
     });
   });
 }
+
+// A test that runs out of time is killed with its whole process group, the harness's cleanup
+// with it, as CTest does: what it started, detached or not, and its services end all the same.
+test('what a test killed for its time started ends with it', { timeout: 60000 }, async () => {
+  const mark = randomBytes(6).toString('hex');
+  const proc = spawn(harness, ['--', 'sh', '-c', 'setsid -f sleep 300 </dev/null >/dev/null 2>&1; echo started; exec sleep 300'], {
+    env: { ...session.env, CORVEXA_PROBE_MARK: mark },
+    stdio: ['ignore', 'pipe', 'ignore'],
+    detached: true,
+  });
+  let out = '';
+  proc.stdout.on('data', (d) => (out += d.toString()));
+  await waitFor(() => out.includes('started'), { timeoutMs: 30000, what: 'the command started' });
+  const running = processesWith('CORVEXA_PROBE_MARK', mark).map((p) => p.command);
+  assert.ok(running.some((c) => c.startsWith('Xvfb')) && running.includes('sleep 300'), running.join('\n'));
+  process.kill(-proc.pid, 'SIGKILL');
+  await waitFor(() => processesWith('CORVEXA_PROBE_MARK', mark).length === 0, {
+    timeoutMs: 10000,
+    what: () => `no process left: ${JSON.stringify(processesWith('CORVEXA_PROBE_MARK', mark))}`,
+  });
+});

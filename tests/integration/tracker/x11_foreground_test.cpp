@@ -6,10 +6,15 @@
 #include "platform/linux/x11/x11_foreground.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iomanip>
+#include <limits>
+#include <sstream>
 
 #include "it_support.h"
 #include "tracker/categorizer.h"
@@ -334,34 +339,144 @@ TEST_P(X11Foreground, SnapshotsFromSeveralThreadsAtOnce) {
     EXPECT_EQ(snapshot_when(probe, [](const auto& i) { return i.title == "one"; }).title, "one");
 }
 
-// Idle seconds of a probe; none when it cannot tell.
-std::optional<std::uint64_t> idle_seconds(X11ForegroundProbe& probe) {
-    const auto ticks = probe.read_foreground().ticks;
-    if (!ticks) return std::nullopt;
-    return platform::idle_seconds_between(*ticks);
+// The second a snapshot shows, at which the probe's alarms sit.
+constexpr std::int64_t kSecondMs = 1000;
+
+// How far behind the moment it is read the server's count can be: the server counts whole
+// milliseconds of the monotonic clock, or of the kernel's coarse one where that ticks at
+// least every millisecond, which trails by up to a tick (two when one comes late).
+double server_count_lag_ms() {
+    timespec res{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0 && res.tv_sec == 0 &&
+        res.tv_nsec <= 1'000'000)
+        return 1.0 + 2.0 * static_cast<double>(res.tv_nsec) / 1e6;
+    return 1.0;
 }
+
+// Judges a probe's idle time against the server's count on the milliseconds. The screen saver
+// (asked every time) is read just before and just after the probe, each call timed on the
+// steady clock, the one the server counts on:
+//  - A count S the server made within a call [a0, a1] puts its count at a moment t of the
+//    probe's call [b0, b1] within [S + (b0 - a1), S + lag + (b1 - a0)), lag being how far the
+//    count trails the moment it is read; the count just after bounds it the same way, and the
+//    tighter of each pair holds.
+//  - The probe follows the count from one reading of it, taken at the midpoint of its
+//    question and answer: up to half that round trip off, and up to `lag` behind like any
+//    count; the round trip lay within one of the probe's calls since the input after which it
+//    read the count afresh, the longest of which bounds it. It rounds to the millisecond.
+// A correct clock reads within (low, high]; one off by more than high - low fails.
+// Under the second the probe keeps its reading across input that fires no alarm (input
+// within the second): it may then read more than the server, never less; and it holds at
+// 999 ms until the server's alarm at the second has reached it.
+class IdleJudge {
+  public:
+    IdleJudge(X11ForegroundProbe& probe, X11ForegroundProbe& saver)
+        : probe_(probe), saver_(saver) {}
+
+    struct Reading {
+        std::int64_t ours = 0;  // the probe's milliseconds since the last input
+        double low = 0, high = 0;
+        std::int64_t before = 0, after = 0;  // the screen saver's
+        double longest_call = 0;  // ms, of the calls in which the probe may have read the count
+
+        bool ok() const { return static_cast<double>(ours) > low && ours <= high; }
+        double uncertainty() const { return high - low; }
+        std::uint64_t seconds() const { return static_cast<std::uint64_t>(ours) / 1000u; }
+        std::string text() const {
+            std::ostringstream os;
+            os << std::fixed << std::setprecision(2) << ours << " ms, where a correct clock reads ("
+               << low << ", " << high << "] ms; the screen saver read " << before
+               << " ms before and " << after << " ms after, the probe's longest call took "
+               << longest_call << " ms";
+            return os.str();
+        }
+    };
+
+    // After input the test gave (done when the call returns).
+    void input() {
+        // Input when the probe read a second or more fires its alarm, and the count is read
+        // afresh; input within the second fires none.
+        counted_since_input_ = !last_ || *last_ >= kSecondMs;
+        if (counted_since_input_) longest_ = {};
+    }
+
+    // The probe's idle time judged; none when the probe or the screen saver could not tell.
+    std::optional<Reading> read() {
+        const Timed a = timed(saver_), b = timed(probe_), c = timed(saver_);
+        longest_ = std::max(longest_, b.t1 - b.t0);
+        if (!a.ms || !b.ms || !c.ms) return std::nullopt;
+        last_ = *b.ms;
+        auto ms = [](std::chrono::steady_clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count();
+        };
+        const double lag = server_count_lag_ms();
+        // The server's count at the moment the probe read it lies within [lo, hi).
+        const double lo = std::max(static_cast<double>(*a.ms) + ms(b.t0 - a.t1),
+                                   static_cast<double>(*c.ms) - ms(c.t1 - b.t0));
+        const double hi = std::min(static_cast<double>(*a.ms) + lag + ms(b.t1 - a.t0),
+                                   static_cast<double>(*c.ms) + lag - ms(c.t0 - b.t1));
+        const double half_call = ms(longest_) / 2;
+        constexpr double kRounding = 0.501;  // to the nearest ms, of whole microseconds
+        Reading r;
+        r.ours = *b.ms;
+        r.low = lo - lag - half_call - kRounding;
+        r.high = hi + half_call + kRounding;
+        r.before = *a.ms;
+        r.after = *c.ms;
+        r.longest_call = ms(longest_);
+        if (r.ours < kSecondMs) {
+            // Held at 999 ms until the alarm at the second has reached the probe.
+            r.low = std::min(r.low, static_cast<double>(kSecondMs - 2));
+            // Counted from before input within the second: more than the server, never less.
+            if (!counted_since_input_) r.high = static_cast<double>(kSecondMs - 1);
+        }
+        return r;
+    }
+
+  private:
+    struct Timed {
+        std::optional<std::int64_t> ms;
+        std::chrono::steady_clock::time_point t0, t1;
+    };
+    static Timed timed(X11ForegroundProbe& p) {
+        Timed t;
+        t.t0 = std::chrono::steady_clock::now();
+        const auto ticks = p.read_foreground().ticks;
+        t.t1 = std::chrono::steady_clock::now();
+        // The count is 32 bits of milliseconds: the difference is taken modulo it.
+        if (ticks) t.ms = static_cast<std::uint32_t>(ticks->now - ticks->last_input);
+        return t;
+    }
+
+    X11ForegroundProbe& probe_;
+    X11ForegroundProbe& saver_;
+    // The longest of the probe's calls since the input after which it read the count afresh.
+    std::chrono::steady_clock::duration longest_{};
+    // The probe has read the count after the last input (one not yet read reads it first).
+    bool counted_since_input_ = true;
+    std::optional<std::int64_t> last_;  // the probe's last reading
+};
 
 TEST_P(X11Foreground, IdleSecondsAgreeWithTheScreenSaverAcrossTheSecond) {
     X11ForegroundProbe saver{asking_every_time()};
-    // Each reading lies between the screen saver's readings just before and just after it.
+    IdleJudge judge(probe, saver);
     std::string disagreement;
-    auto agree = [&] {
-        const auto before = idle_seconds(saver);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto ours = idle_seconds(probe);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto after = idle_seconds(saver);
-        if (!before || !ours || !after) {
-            disagreement = "no idle time";
-        } else if ((*ours < *before || *ours > *after) && disagreement.empty()) {
-            disagreement = std::to_string(*before) + " <= " + std::to_string(*ours) +
-                           " <= " + std::to_string(*after) + " fails";
+    auto agree = [&]() -> std::uint64_t {
+        const auto r = judge.read();
+        if (!r) {
+            if (disagreement.empty()) disagreement = "no idle time";
+            return 0;
         }
-        return ours.value_or(0);
+        if (!r->ok() && disagreement.empty()) disagreement = r->text();
+        return r->seconds();
     };
+    // Whatever the idle time is as the test begins; the probe's connection is opened here, so
+    // that the time this takes is no part of the later readings' uncertainty.
+    agree();
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(10 + round * 100), "10"}),
                   0);
+        judge.input();
         EXPECT_EQ(agree(), 0u) << "right after input";
         // Through the first second without input and into the third.
         std::uint64_t ours = 0;
@@ -376,9 +491,62 @@ TEST_P(X11Foreground, IdleSecondsAgreeWithTheScreenSaverAcrossTheSecond) {
     for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
         ASSERT_EQ(run({"xdotool", "mousemove", "--sync", std::to_string(300 + i % 2 * 50), "40"}),
                   0);
+        judge.input();
         for (int j = 0; j < 20; ++j) agree();
     }
     EXPECT_EQ(disagreement, "") << "input every few hundred milliseconds";
+}
+
+// The judgement above fails a clock that is off by a good deal less than a second: the probe's
+// clock is made to lag, or to run ahead, after it has read the count.
+TEST(X11ForegroundIdleClock, TheScreenSaverCheckCatchesAClockOffBy50Ms) {
+    constexpr std::int64_t kOffMs = 50;
+    // A reading less certain may judge such a clock either way; one this certain, only wrong.
+    constexpr double kCertainMs = kOffMs / 2.0;
+    const struct {
+        const char* what;
+        std::int64_t skew_ms;
+        const char* x;  // where the input moves the pointer
+    } cases[] = {{"lags", -kOffMs, "70"}, {"runs ahead", kOffMs, "90"}};
+    for (const auto& c : cases) {
+        std::atomic<std::int64_t> skew_ms{0};
+        X11ForegroundProbe probe{{true, true, [&] {
+                                      return std::chrono::steady_clock::now() +
+                                             std::chrono::milliseconds(skew_ms.load());
+                                  }}};
+        X11ForegroundProbe saver{asking_every_time()};
+        IdleJudge judge(probe, saver);
+        ASSERT_TRUE(judge.read()) << "the connections opened";
+        ASSERT_EQ(run({"xdotool", "mousemove", "--sync", c.x, "70"}), 0);
+        judge.input();
+        // Past the second the probe has read the count after the alarm, on the true clock.
+        std::optional<IdleJudge::Reading> r;
+        ASSERT_TRUE(eventually(
+            [&] {
+                r = judge.read();
+                return r && (!r->ok() || r->ours >= 1200);
+            },
+            std::chrono::seconds(10)))
+            << c.what;
+        ASSERT_TRUE(r->ok()) << c.what << " before it was made to: " << r->text();
+        skew_ms = c.skew_ms;
+        // Readings until one is certain enough; under load most may not be.
+        double least = std::numeric_limits<double>::infinity();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool judged = false;
+        while (!judged && std::chrono::steady_clock::now() < end) {
+            r = judge.read();
+            ASSERT_TRUE(r) << c.what;
+            least = std::min(least, r->uncertainty());
+            if (r->uncertainty() > kCertainMs) continue;
+            judged = true;
+            EXPECT_FALSE(r->ok()) << "a clock that " << c.what << " by " << kOffMs
+                                  << " ms was judged right: " << r->text();
+        }
+        EXPECT_TRUE(judged) << "no reading in 10 s was certain to " << kCertainMs
+                            << " ms (the most certain: " << least
+                            << " ms): the machine is too busy to tell";
+    }
 }
 
 TEST(X11ForegroundIdleClock, BetweenAlarmsTheIdleTimeRunsOnTheLocalClock) {

@@ -48,7 +48,10 @@ set(gs_seen "as set")
 if(NOT gs_version)
   find_program(GNOME_SHELL_PROGRAM gnome-shell)
   if(GNOME_SHELL_PROGRAM)
-    execute_process(COMMAND ${GNOME_SHELL_PROGRAM} --version OUTPUT_VARIABLE out ERROR_QUIET TIMEOUT 30)
+    # Asked with a session bus address that leads nowhere: the shell connects to the session
+    # bus even to tell its version, and the desktop that a build runs in is none of its business.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus
+                            ${GNOME_SHELL_PROGRAM} --version OUTPUT_VARIABLE out ERROR_QUIET TIMEOUT 30)
     if(out MATCHES "GNOME Shell ([0-9]+)")
       set(gs_version ${CMAKE_MATCH_1})
       set(gs_seen "installed")

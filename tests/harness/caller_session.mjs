@@ -15,6 +15,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sleep, waitFor } from '../e2e/rig/wait.mjs';
+import { MPRIS_SCRIPT, toneFile } from '../e2e/rig/player.mjs';
+import { commandLine } from './processes.mjs';
 
 const BUS_CONFIG = (socket) => `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -174,11 +176,10 @@ export async function startCallerSession() {
     };
 
     // The player: a real one, looping a tone on that server, its MPRIS script on that bus.
-    const tone = path.join(dir, 'tone.ogg');
-    run('sox', ['-n', '-r', '44100', '-c', '2', '--add-comment', 'TITLE=Caller Song', tone, 'synth', '30', 'sine', '330'], base);
+    const tone = toneFile(path.join(dir, 'tone.ogg'), { title: 'Caller Song', frequency: 330 });
     spawnKept(
       'mpv',
-      ['--no-config', '--no-video', '--ao=pulse', '--loop=inf', '--script=/usr/lib/mpv-mpris/mpris.so', '--really-quiet', tone],
+      ['--no-config', '--no-video', '--ao=pulse', '--loop=inf', `--script=${MPRIS_SCRIPT}`, '--really-quiet', tone],
       { ...pulseEnv, DISPLAY: display, XAUTHORITY: xauth },
     );
     const playerctl = (...args) => tryRun('playerctl', ['-p', 'mpv', ...args], env)?.trim() ?? null;
@@ -296,7 +297,7 @@ export function processesWith(name, value) {
     if (!/^\d+$/.test(pid) || Number(pid) === process.pid) continue;
     try {
       if (readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(want)) {
-        found.push({ pid: Number(pid), command: readFileSync(`/proc/${pid}/cmdline`, 'latin1').replace(/\0/g, ' ').trim() });
+        found.push({ pid: Number(pid), command: commandLine(pid) });
       }
     } catch {
       // gone meanwhile, or not ours to read

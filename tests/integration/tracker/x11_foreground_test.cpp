@@ -381,7 +381,7 @@ class IdleJudge {
 
         bool ok() const { return static_cast<double>(ours) > low && ours <= high; }
         double uncertainty() const { return high - low; }
-        std::uint64_t seconds() const { return static_cast<std::uint64_t>(ours) / 1000u; }
+        std::uint64_t seconds() const { return static_cast<std::uint64_t>(ours / kSecondMs); }
         std::string text() const {
             std::ostringstream os;
             os << std::fixed << std::setprecision(2) << ours << " ms, where a correct clock reads ("
@@ -409,7 +409,7 @@ class IdleJudge {
         auto ms = [](std::chrono::steady_clock::duration d) {
             return std::chrono::duration<double, std::milli>(d).count();
         };
-        const double lag = server_count_lag_ms();
+        static const double lag = server_count_lag_ms();
         // The server's count at the moment the probe read it lies within [lo, hi).
         const double lo = std::max(static_cast<double>(*a.ms) + ms(b.t0 - a.t1),
                                    static_cast<double>(*c.ms) - ms(c.t1 - b.t0));

@@ -89,10 +89,9 @@ PlayerList::Reading PlayerList::begin_reading() {
 
 std::vector<std::string> PlayerList::end_reading(Reading reading,
                                                  const Result<std::vector<PlayerName>>& read) {
-    auto it = readings_.find(reading);
+    auto ended = readings_.extract(reading);
     const std::set<std::string> changed =
-        it != readings_.end() ? std::move(it->second) : std::set<std::string>{};
-    if (it != readings_.end()) readings_.erase(it);
+        ended ? std::move(ended.mapped()) : std::set<std::string>{};
     if (read) {
         for (const auto& p : *read)
             if (!changed.count(p.bus_name)) names_by_owner_[p.owner].insert(p.bus_name);
